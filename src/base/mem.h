@@ -1,0 +1,29 @@
+// Allocation wrappers with an injectable failure for out-of-memory tests.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+// size 0 gives null without allocating.
+void* MemAlloc(size_t size);
+void* MemAllocZeroed(size_t size);
+void MemFree(void* p);
+
+// Failure injection: after MemFailAfter(n) the allocation n+1 from now fails
+// (n = 0: the next one); MemFailAfter(-1) turns it off. Every MemAlloc,
+// MemAllocZeroed and MemNew counts. The program reads KESTRIX_FAIL_ALLOC at start.
+void MemFailAfter(long n);
+// Counts one allocation; true when it is to fail.
+bool MemInjectedFailure();
+
+// Allocates a value-initialised T; null on an injected failure or std::bad_alloc.
+template <class T, class... A>
+std::unique_ptr<T> MemNew(A&&... args) {
+  if (MemInjectedFailure()) return nullptr;
+  try {
+    return std::unique_ptr<T>(new T(std::forward<A>(args)...));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
