@@ -1,0 +1,65 @@
+// Numbered UTF-16 strings read from a string file.
+//
+// File: u32 count N; u32 offset[N]; u32 length[N] (units, with the 0);
+// the strings back to back, UTF-16LE. The 16-bit word sum of the file is 0.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error_codes.h"
+
+struct AppState;
+
+struct StringTable {
+  char16_t* path = nullptr;
+  std::FILE* file = nullptr;
+  uint32_t count = 0;
+  uint32_t* offsets = nullptr;
+  uint32_t* lengths = nullptr;
+  char16_t** strings = nullptr;
+  char16_t* block = nullptr;
+};
+
+// Result codes of the table operations.
+enum : int {
+  kStrOk = 0,
+  kStrNoPath = 1,
+  kStrNoMemory = 2,
+  kStrPathCopy = 3,
+  kStrOpen = 4,
+  kStrRead = 5,
+  kStrWordSum = 6,
+  kStrCountZero = 7,
+  kStrBadTable = 8,
+  kStrOutOfRange = 9,
+  kStrNotLoaded = 10,
+  kStrCountMismatch = 11,
+};
+
+void StringTableInit(StringTable* table);
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount);
+int StringTablePreload(StringTable* table);
+const char16_t* StringTableGet(StringTable* table, uint32_t n);
+int StringTableReleaseAll(StringTable* table);
+int StringTableReleaseOne(StringTable* table, uint32_t n);
+void StringTableFree(StringTable* table);
+
+// Start-up: loads and preloads config->stringFile as the program's table (-1 on failure).
+ErrorCode StringFileOpen(AppState* app);
+
+// The program's string table (null before StringFileOpen).
+StringTable* ProgramStrings();
+// Replaces the program's table (tests); the previous one is freed. Takes ownership.
+void SetProgramStrings(StringTable* table);
+void ProgramStringsFree();
+// String n of the program's table; an empty text (never null) when missing.
+const char16_t* Str(uint32_t n);
+
+// String source: one entry a line, "NUMBER<TAB or blanks>TEXT"; escapes \n \t \\
+// \uXXXX; lines starting with # and blank lines are ignored; numbers not given
+// are empty strings. Builds the binary file image with a balancing word, or
+// returns false with a message naming the line.
+bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, std::string* error);
