@@ -128,7 +128,9 @@ TEST_F(EnglishStrings, IdentifiesTheProgramAndHoldsEveryUsedNumber) {
   EXPECT_EQ(S(0), u"Kestrix Ver 1.1.1");
   ASSERT_GE(table_.count, kHighestUsed + 1);
   for (uint32_t n = 0; n <= kHighestUsed; ++n) {
-    if (IsUsed(n)) EXPECT_FALSE(S(n).empty()) << "string " << n << " is empty";
+    if (IsUsed(n)) {
+      EXPECT_FALSE(S(n).empty()) << "string " << n << " is empty";
+    }
   }
 }
 
