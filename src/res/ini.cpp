@@ -27,6 +27,20 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// Opens a regular file for reading; anything else (a directory, a FIFO that
+// would block, a device that never ends) cannot be opened.
+File OpenRegularFile(const char* fileName, struct stat* info) {
+  int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  File f(::fdopen(fd, "r"));
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Reads the next line as a text-mode read would: CR LF becomes LF, and a line
 // longer than kIniLineMax comes back in pieces. False at end of file.
 bool ReadLine(FILE* f, std::string* line) {
@@ -262,7 +276,8 @@ void IniFree() {
 int IniLoad(const char* fileName) {
   if (!g_cache.cachedFile.empty() && g_cache.cachedFile == fileName) return 0;
   IniFree();
-  File f(std::fopen(fileName, "r"));
+  struct stat info {};
+  File f(OpenRegularFile(fileName, &info));
   if (!f) return kIniCannotOpen;
   int result;
   try {
@@ -308,10 +323,9 @@ int IniGetInt(const char* section, const char* key, int defaultValue, const char
 int IniWriteString(const char* fileName, const char* section, const char* key, const char* value) {
   // The new text goes to a temporary beside the file and replaces it in one
   // rename, so a failure at any point leaves the former file as it was.
-  File in(std::fopen(fileName, "r"));
-  if (!in) return kIniCannotOpen;
   struct stat original {};
-  if (::fstat(::fileno(in.get()), &original) != 0 || !S_ISREG(original.st_mode)) return kIniCannotOpen;
+  File in(OpenRegularFile(fileName, &original));
+  if (!in) return kIniCannotOpen;
   // A symbolic link keeps pointing at the rewritten file.
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName, nullptr), &std::free);
   if (!real) return kIniCannotOpen;

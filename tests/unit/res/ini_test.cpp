@@ -84,6 +84,12 @@ TEST_F(IniTest, ReaderSyntax) {
 
 TEST_F(IniTest, LoadResults) {
   EXPECT_EQ(IniLoad(dir.File("missing.ini").c_str()), kIniCannotOpen);
+  // Only regular files are read: a FIFO would block, a device never end.
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  for (const std::string& name : {dir.path(), dir.File("fifo"), std::string("/dev/zero")}) {
+    EXPECT_EQ(IniLoad(name.c_str()), kIniCannotOpen) << name;
+    EXPECT_EQ(IniWriteString(name.c_str(), "S", "k", "v"), kIniCannotOpen) << name;
+  }
   EXPECT_EQ(IniLoad(Put("[S]\nbad\n").c_str()), kIniMalformed);
   EXPECT_EQ(IniCacheInstance().cachedFile, "");
   EXPECT_EQ(IniLoad(Put("no header\n").c_str()), kIniMalformed);
@@ -211,8 +217,6 @@ TEST_F(IniTest, WriterFailuresKeepTheOriginal) {
   // Missing file: nothing is created.
   EXPECT_EQ(IniWriteString(dir.File("sel.ini").c_str(), "S", "k", "v"), kIniCannotOpen);
   EXPECT_TRUE(dir.Names().empty());
-  // A directory is not a file to rewrite.
-  EXPECT_EQ(IniWriteString(dir.path().c_str(), "S", "k", "v"), kIniCannotOpen);
 
   // Malformed line after the key: the original stays byte for byte.
   const std::string malformed[] = {"[S]\nk=1\nno equals here\n", "[S]\nk=1\n[T;x]\n", "[S]\nk=1\n = 2\n"};
