@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "res/string_table.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -92,19 +90,16 @@ TEST(StringSource, LayoutGapsAndBalancingWord) {
   EXPECT_EQ(sum, 0);
 
   // The image loads as a string file.
-  char path[] = "/tmp/kestrix_strsrc_XXXXXX";
-  int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, image.data(), image.size()), static_cast<ssize_t>(image.size()));
-  ::close(fd);
+  ScratchDir scratch;
+  scratch.Write("a.str", std::string(image.begin(), image.end()));
+  std::string path = scratch.File("a.str");
   StringTable table;
   StringTableInit(&table);
-  std::u16string wide(path, path + std::char_traits<char>::length(path));
+  std::u16string wide(path.begin(), path.end());
   EXPECT_EQ(StringTableLoad(&table, wide.c_str(), 4), kStrOk);
   EXPECT_EQ(StringTablePreload(&table), kStrOk);
   EXPECT_EQ(std::u16string(StringTableGet(&table, 3)), u"three");
   StringTableFree(&table);
-  std::remove(path);
 }
 
 TEST(StringSource, ErrorsNameTheLine) {
@@ -142,29 +137,23 @@ TEST(StringSource, ErrorsNameTheLine) {
 
 TEST(StringSource, ToolExitsNonZeroAndNamesTheLine) {
   const std::string tool = KESTRIX_BUILD_DIR "/tools/strc/strc";
-  char dir[] = "/tmp/kestrix_strc_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string source = std::string(dir) + "/src";
-  std::string out = std::string(dir) + "/out.str";
-  std::string err = std::string(dir) + "/err";
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
   auto run = [&](const std::string& text) {
-    std::ofstream(source, std::ios::binary) << text;
-    std::string cmd = tool + " " + source + " " + out + " 2>" + err;
+    scratch.Write("src", text);
+    std::string cmd = tool + " " + scratch.File("src") + " " + scratch.File("out.str") + " 2>" +
+                      scratch.File("err");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   EXPECT_EQ(run("0 fine\n1 \\x\n"), 1);
-  std::ifstream errIn(err);
-  std::string message((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-  EXPECT_NE(message.find("line 2"), std::string::npos) << message;
-  EXPECT_NE(::access(out.c_str(), F_OK), 0);  // no output from a bad source
+  EXPECT_NE(scratch.Read("err").find("line 2"), std::string::npos) << scratch.Read("err");
+  EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"err", "src"}));  // no output, no leftovers
 
   EXPECT_EQ(run("0 fine\n"), 0);
-  EXPECT_EQ(::access(out.c_str(), R_OK), 0);
-  std::remove(source.c_str());
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  ::rmdir(dir);
+  std::vector<uint8_t> expected;
+  ASSERT_TRUE(CompileStringSource("0 fine\n", &expected, nullptr));
+  EXPECT_EQ(scratch.Read("out.str"), std::string(expected.begin(), expected.end()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "base/mem.h"
 #include "res/config.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -69,24 +70,17 @@ size_t LengthAt(uint32_t n, uint32_t i) { return 4 + 4 * n + 4 * i; }
 class StringTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/kestrix_strtab_XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     StringTableInit(&table_);
   }
   void TearDown() override {
     MemFailAfter(-1);
     StringTableFree(&table_);
-    for (const auto& f : files_) std::remove(f.c_str());
-    ::rmdir(dir_.c_str());
   }
   std::u16string Write(const Bytes& bytes, const std::string& name = "t.str") {
-    std::string path = dir_ + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    files_.push_back(path);
+    scratch_.Write(name, std::string(bytes.begin(), bytes.end()));
+    std::string path = scratch_.File(name);
     return std::u16string(path.begin(), path.end());
   }
   int Load(const Bytes& bytes, uint32_t expected = 0) {
@@ -103,8 +97,8 @@ class StringTableTest : public ::testing::Test {
     EXPECT_EQ(StringTableGet(&table_, 0), nullptr);
   }
 
+  ScratchDir scratch_;
   std::string dir_;
-  std::vector<std::string> files_;
   StringTable table_;
 };
 
@@ -421,6 +415,19 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
 
   ASSERT_EQ(StringFileOpen(&app_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"new");
+}
+
+TEST_F(StringFileOpenTest, RelativeNameTriesTheCurrentDirectoryThenBesideTheProgram) {
+  // The test program lives in the build directory, beside the built zavavad.str.
+  CurrentDirectoryGuard guard;
+  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  std::snprintf(config_.stringFile, sizeof config_.stringFile, "zavavad.str");
+  Write(Image({u"from the current directory"}), "zavavad.str");
+  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  EXPECT_EQ(std::u16string(Str(0)), u"from the current directory");
+  std::remove(scratch_.File("zavavad.str").c_str());
+  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  EXPECT_EQ(std::u16string(Str(0)), u"Kestrix Ver 1.1.1");
 }
 
 TEST_F(StringFileOpenTest, SetProgramStringsReplacesAndFrees) {
