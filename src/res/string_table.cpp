@@ -109,11 +109,10 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   table->path = static_cast<char16_t*>(MemAlloc((length + 1) * sizeof(char16_t)));
   if (!table->path) return LoadFailed(table, kStrNoMemory);
   WideCopy(table->path, path);
-  std::string narrow;
-  for (size_t i = 0; i < length; ++i) {
-    if (path[i] > 0xFF) return LoadFailed(table, kStrPathCopy);  // no 8-bit form
-  }
-  narrow = NarrowFromWide(std::u16string_view(path, length));
+  // The file is opened by the 8-bit form, unit by unit; a unit above 0xFF has none.
+  for (size_t i = 0; i < length; ++i)
+    if (path[i] > 0xFF) return LoadFailed(table, kStrPathCopy);
+  std::string narrow = NarrowFromWide(std::u16string_view(path, length));
 
   table->file = std::fopen(narrow.c_str(), "rb");
   if (!table->file) return LoadFailed(table, kStrOpen);

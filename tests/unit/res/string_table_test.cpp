@@ -143,6 +143,7 @@ std::vector<LoadCase> MalformedCases() {
   }
   cases.push_back({"count differs from expected", good, 5, kStrCountMismatch});
   cases.push_back({"count equals expected", good, 4, kStrOk});
+  cases.push_back({"N=1 offset 12", Image({u"a"}), 0, kStrOk});
   {
     Bytes b = Image({u"a"});
     Set32(b, OffsetAt(0), 16);  // N = 1: must be 12
