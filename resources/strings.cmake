@@ -9,3 +9,12 @@ add_custom_command(
 add_custom_target(string_file ALL DEPENDS ${KESTRIX_OUT}/zavavad.str)
 add_dependencies(kestrix string_file)
 install(FILES ${KESTRIX_OUT}/zavavad.str DESTINATION share/kestrix)
+
+# The unit tests read the built file too; the test targets are made after this
+# directory, so the dependency is added at the end of the top-level directory.
+function(kestrix_tests_need_string_file)
+  if(TARGET kestrix_unit_tests)
+    add_dependencies(kestrix_unit_tests string_file)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kestrix_tests_need_string_file)
