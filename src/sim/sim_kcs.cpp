@@ -20,7 +20,7 @@ constexpr size_t kRequestMax = 66;
 uint8_t SimKcs::ReadStatus() {
   if (ibf_ && !stuck_) Process();
   return static_cast<uint8_t>((static_cast<uint8_t>(state_) << 6) | (commandPending_ ? 0x08 : 0) |
-                              (ibf_ ? 0x02 : 0) | (obf_ ? 0x01 : 0));
+                              (ibf_ || stuck_ ? 0x02 : 0) | (obf_ ? 0x01 : 0));
 }
 
 uint8_t SimKcs::ReadData() {
