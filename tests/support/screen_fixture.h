@@ -4,10 +4,28 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "platform/test/memory_console.h"
+
+// Keys from a script that keep what the console showed at every read, so a
+// test can look at a modal box while it waits.
+class RecordingKeys : public KeySource {
+ public:
+  RecordingKeys(const MemoryConsole& console, ScriptedKeys& keys) : console_(console), keys_(keys) {}
+  uint16_t ReadKey() override {
+    shots.push_back(console_);
+    return keys_.ReadKey();
+  }
+  bool KeyReady() override { return keys_.KeyReady(); }
+  std::vector<MemoryConsole> shots;
+
+ private:
+  const MemoryConsole& console_;
+  ScriptedKeys& keys_;
+};
 
 class ScreenFixture : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,29 +11,14 @@
 
 namespace {
 
-// Keys that remember what the console showed when the first key was read.
-class SnapshotKeys : public KeySource {
- public:
-  SnapshotKeys(MemoryConsole& console, ScriptedKeys& keys) : console_(console), keys_(keys) {}
-  uint16_t ReadKey() override {
-    if (!first) first = console_;
-    return keys_.ReadKey();
-  }
-  bool KeyReady() override { return keys_.KeyReady(); }
-  std::optional<MemoryConsole> first;
-
- private:
-  MemoryConsole& console_;
-  ScriptedKeys& keys_;
-};
-
 class BoxTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
     SetKeys(&snapshot);
   }
-  SnapshotKeys snapshot{console, keys};
+  RecordingKeys snapshot{console, keys};
+  const MemoryConsole& First() { return snapshot.shots.front(); }
 };
 
 TEST_F(BoxTest, FrameCellByCell) {
@@ -124,8 +108,8 @@ TEST_F(BoxTest, MessageBoxGeometryOn80x25) {
   const char16_t* lines[] = {line.c_str()};
   EXPECT_EQ(MessageBox(nullptr, lines, 1, kAlignCentre, FrameSingle, 0x1F, 0x1E, true, kButtonsOk),
             kChoiceOk);
-  ASSERT_TRUE(snapshot.first);
-  const MemoryConsole& shown = *snapshot.first;
+  ASSERT_FALSE(snapshot.shots.empty());
+  const MemoryConsole& shown = First();
   EXPECT_EQ(shown.CharAt(28, 9), 0xDA);
   EXPECT_EQ(shown.CharAt(52, 9), 0xBF);
   EXPECT_EQ(shown.CharAt(28, 15), 0xC0);
@@ -179,7 +163,7 @@ TEST_F(BoxTest, MessageBoxButtonsOfSetThreeFollowTheLabels) {
   keys.Push(BiosKey::kEscape);
   const char16_t* lines[] = {u"x"};
   MessageBox(u"T", lines, 1, kAlignLeft, FrameSingle, 0x3F, 0x3F, false, kButtonsOkCancel);
-  const MemoryConsole& shown = *snapshot.first;
+  const MemoryConsole& shown = First();
   // w = 4 + 11 + 8 = 23: left 26, right 53; OK at (27 + 53 - 19) / 2 = 30.
   EXPECT_EQ(shown.CharAt(26, 9), 0xDA);
   EXPECT_EQ(shown.CharAt(53, 9), 0xBF);
@@ -210,7 +194,7 @@ TEST_F(BoxTest, ErrorBoxColours) {
   const char16_t* lines[] = {u"Failed"};
   keys.Push(BiosKey::kEnter);
   EXPECT_EQ(ErrorBox(u"Error", lines, 1), kChoiceOk);
-  const MemoryConsole& shown = *snapshot.first;
+  const MemoryConsole& shown = First();
   // w 6: left 35, right 45, top 9.
   EXPECT_EQ(shown.CharAt(35, 9), 0xDA);
   EXPECT_EQ(shown.AttrAt(35, 9), 0x4F);
