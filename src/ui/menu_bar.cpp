@@ -93,7 +93,11 @@ StatusWord MenuBarCreate(MenuBar* bar, const MenuItemSpec* specs, uint16_t count
                          uint32_t top, uint8_t normalAttr, uint8_t selectedAttr, uint32_t framed,
                          uint8_t frameAttr) {
   *bar = MenuBar{};
-  if (const StatusWord status = ScreenBufferCreate(); status != kStatusOk) return status;
+  // A failed bar leaves no half-made screen buffer behind.
+  if (const StatusWord status = ScreenBufferCreate(); status != kStatusOk) {
+    ScreenBufferDestroy();
+    return status;
+  }
   ScreenBuffer* screen = Screen();
   bool ok = !MemInjectedFailure();
   if (ok) {
