@@ -83,16 +83,16 @@ void ChooseLocale() {
 }
 
 short PairOf(uint8_t foreground, uint8_t background) {
-  // Pair 0 is white on black, the default pair.
-  if (g_term.palette == Palette::Sixteen) return static_cast<short>(background * 16 + (foreground ^ 7));
+  if (g_term.palette == Palette::Sixteen) return static_cast<short>(1 + background * 16 + foreground);
+  // 64 pairs leave no room beside pair 0: light grey on black, the most
+  // common cell, takes the terminal's default pair.
   return static_cast<short>(background * 8 + ((foreground & 7) ^ 7));
 }
 
 void SetUpColours() {
   g_term.palette = Palette::Mono;
   if (!has_colors() || start_color() != OK) return;
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
     g_term.palette = Palette::Sixteen;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     g_term.palette = Palette::Eight;
