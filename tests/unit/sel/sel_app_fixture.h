@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "base/mem.h"
 #include "ipmi/ipmi_transact.h"
 #include "sim/sim.h"
 #include "unit/sel/sel_test_strings.h"
