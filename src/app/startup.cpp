@@ -5,6 +5,8 @@
 #include "res/string_table.h"
 #include "sel/sel_load.h"
 #include "ui/box.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ ErrorCode AppStartup(AppState* app) {
   app->highResolution = 0;
   app->fileLoaded = 0;
 
+  app->menuBar = MemNew<MenuBar>().release();
+  if (!app->menuBar) return kErrOutOfMemory;
+  app->menuBar->itemCount = 0;  // an empty bar: nothing for AppRelease to destroy
   app->selInfo = NewZeroed<SelInfo>();
   if (!app->selInfo) return kErrOutOfMemory;
   app->config = NewZeroed<AppConfig>();
@@ -70,11 +75,17 @@ void AppRelease(AppState* app) {
   for (Window** w : {&app->tableWindow, &app->infoWindow}) {
     if (*w) {
       LinesFree(*w);
+      WindowDestroy(*w);
       delete *w;
       *w = nullptr;
     }
   }
   DescriptionStoreFree(app);
+  if (app->menuBar) {
+    if (app->menuBar->itemCount > 0) MenuBarDestroy(app->menuBar);
+    delete app->menuBar;
+    app->menuBar = nullptr;
+  }
   ProgramStringsFree();
   MemFree(app->columnHeader);
   app->columnHeader = nullptr;
