@@ -1,0 +1,54 @@
+// Console seam: the text screen the screen layer draws on.
+//
+// Cells hold code page 437 bytes; colours are the PC's 16 foreground and 8
+// background colours. Coordinates are 0-based (x column, y row). Output that
+// runs past the last column continues on the next row; cells outside the
+// screen are dropped.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Text columns and rows of the current mode.
+  virtual void GetTextSize(int32_t& columns, int32_t& rows) = 0;
+  // Text mode 3 with 25 rows (high = false) or the most rows the display has.
+  virtual void SetTextRows(bool high) = 0;
+  // PC video mode number (1, 3, 0x0D, 0x0E, 0x12, 0x102); text mode 3 keeps
+  // the rows chosen by SetTextRows.
+  virtual void SetVideoMode(int32_t mode) = 0;
+  virtual int32_t VideoMode() = 0;
+  // Foreground 0..15, background 0..7: the colour of the following output.
+  virtual void SetTextColor(uint8_t foreground) = 0;
+  virtual void SetBackground(uint8_t background) = 0;
+  virtual uint8_t TextColor() = 0;
+  virtual uint8_t Background() = 0;
+  virtual void MoveTo(int32_t x, int32_t y) = 0;
+  // Writes bytes at the text position in the current colours and advances it.
+  virtual void Output(const uint8_t* bytes, size_t count) = 0;
+  // Whole screen to blanks in the current background; position to (0, 0).
+  virtual void Clear() = 0;
+  // PC cursor shape: bit 13 (0x2000) hides the cursor.
+  virtual void SetCursorShape(uint16_t shape) = 0;
+  // Makes everything drawn so far visible.
+  virtual void Flush() {}
+};
+
+// The console the program draws on: the terminal unless a test replaced it.
+Console& TextConsole();
+// null restores the terminal.
+void SetTextConsole(Console* console);
+
+// The terminal backend (src/platform/linux/terminal_console.cpp). It starts
+// the full-screen terminal on the first output, clear, cursor or key call;
+// size, mode and colour calls before that only record what was asked.
+Console& TerminalConsole();
+// Ends the full-screen terminal if it runs and restores the terminal as it
+// was; the next output starts it again. Also runs at exit and on fatal signals.
+void TerminalRestore();
+
+// Text columns and rows of a PC video mode (text cells of 8 x 16 in the
+// graphics modes); false for a mode number not in the table. Mode 3 is given
+// with 25 rows.
+bool VideoModeTextSize(int32_t mode, int32_t& columns, int32_t& rows);

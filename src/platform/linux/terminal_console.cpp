@@ -1,0 +1,385 @@
+// The console on a terminal, through ncursesw.
+//
+// The text screen lives in a pad of the mode's size, shown at the top left of
+// the terminal; a terminal smaller than the pad shows a size message instead
+// and the pad comes back when it is large enough. Cells are code page 437
+// bytes shown as their Unicode glyphs; colours are the PC's 16 foreground and
+// 8 background colours as colour pairs.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "base/cp437.h"
+#include "platform/console.h"
+#include "platform/linux/terminal.h"
+
+namespace {
+
+constexpr int32_t kLowColumns = 80;
+constexpr int32_t kLowRows = 25;
+constexpr int32_t kMaxColumns = 255;
+constexpr int32_t kMaxRows = 200;
+constexpr uint16_t kCursorHiddenBit = 0x2000;
+
+// PC colour index (0..7) to the curses colour number.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+enum class Palette { Mono, Eight, Sixteen };
+
+// Fatal and terminating signals after which the terminal is restored.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                            SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+
+struct TerminalState {
+  bool started = false;  // curses set up and the screen in full-screen mode
+  bool ended = false;    // set up once, then restored (endwin)
+  bool failed = false;   // no terminal to start
+  bool atexitDone = false;
+  bool handlersInstalled = false;
+  SCREEN* screen = nullptr;
+  WINDOW* pad = nullptr;
+  Palette palette = Palette::Mono;
+  bool high = false;
+  int32_t mode = 3;
+  int32_t columns = kLowColumns;
+  int32_t rows = kLowRows;
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint16_t cursorShape = 0x0607;
+  wchar_t glyphs[256] = {};
+  struct sigaction previous[sizeof kSignals / sizeof kSignals[0]] = {};
+};
+
+TerminalState g_term;
+
+void BuildGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    wchar_t w = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b)));
+    // Anything the terminal would not show in exactly one cell becomes '?'.
+    if (wcwidth(w) != 1) w = L'?';
+    g_term.glyphs[b] = w;
+  }
+}
+
+void ChooseLocale() {
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0)) return;
+  // Terminals today speak UTF-8 even where the locale is left at "C"
+  // (sudo, a bare SSH session); the box glyphs need it.
+  if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "C.utf8");
+}
+
+short PairOf(uint8_t foreground, uint8_t background) {
+  if (g_term.palette == Palette::Sixteen) return static_cast<short>(1 + background * 16 + foreground);
+  // 64 pairs leave no room beside pair 0: light grey on black, the most
+  // common cell, takes the terminal's default pair.
+  return static_cast<short>(background * 8 + ((foreground & 7) ^ 7));
+}
+
+void SetUpColours() {
+  g_term.palette = Palette::Mono;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    g_term.palette = Palette::Sixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    g_term.palette = Palette::Eight;
+  } else {
+    return;
+  }
+  const int foregrounds = g_term.palette == Palette::Sixteen ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const short pair = PairOf(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg));
+      if (pair == 0) continue;
+      const short fore = static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0));
+      init_pair(pair, fore, kCursesColour[bg]);
+    }
+  }
+}
+
+void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) {
+  wchar_t text[2] = {g_term.glyphs[ch], 0};
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  switch (g_term.palette) {
+    case Palette::Sixteen:
+      pair = PairOf(foreground, background);
+      break;
+    case Palette::Eight:
+      pair = PairOf(foreground, background);
+      if (foreground >= 8) attrs |= A_BOLD;
+      break;
+    case Palette::Mono:
+      if (background != 0) attrs |= A_REVERSE;
+      if (foreground >= 8) attrs |= A_BOLD;
+      break;
+  }
+  setcchar(&cell, text, attrs, pair, nullptr);
+}
+
+void ApplyCursor() {
+  if (g_term.started) curs_set((g_term.cursorShape & kCursorHiddenBit) ? 0 : 1);
+}
+
+// Terminal size without starting curses.
+bool QueryTerminalSize(int32_t& columns, int32_t& rows) {
+  winsize ws{};
+  for (int fd : {STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO}) {
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      columns = ws.ws_col;
+      rows = ws.ws_row;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The text size for the mode and resolution asked for.
+void ComputeTextSize() {
+  int32_t columns = kLowColumns, rows = kLowRows;
+  if (g_term.mode == 3) {
+    if (g_term.high) {
+      int32_t c = 0, r = 0;
+      if (g_term.started) {
+        c = COLS;
+        r = LINES;
+      } else if (!QueryTerminalSize(c, r)) {
+        c = kLowColumns;
+        r = kLowRows;
+      }
+      columns = std::clamp(c, kLowColumns, kMaxColumns);
+      rows = std::clamp(r, kLowRows, kMaxRows);
+    }
+  } else {
+    VideoModeTextSize(g_term.mode, columns, rows);
+  }
+  g_term.columns = columns;
+  g_term.rows = rows;
+}
+
+void BlankPad() {
+  cchar_t blank;
+  Cell(blank, ' ', g_term.foreground, g_term.background);
+  wbkgrndset(g_term.pad, &blank);
+  werase(g_term.pad);
+}
+
+void MakePad() {
+  if (!g_term.started) return;
+  if (g_term.pad) delwin(g_term.pad);
+  g_term.pad = newpad(g_term.rows, g_term.columns);
+  if (g_term.pad) {
+    keypad(g_term.pad, TRUE);
+    BlankPad();
+  }
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+}
+
+void RestoreSignalHandlers() {
+  if (!g_term.handlersInstalled) return;
+  g_term.handlersInstalled = false;
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+    sigaction(kSignals[i], &g_term.previous[i], nullptr);
+  }
+}
+
+void RestoreNow() {
+  if (g_term.started) {
+    g_term.started = false;
+    g_term.ended = true;
+    curs_set(1);
+    endwin();
+  }
+  RestoreSignalHandlers();
+}
+
+// Restores the terminal, then lets the signal do what it did before
+// (usually end the process) once this handler returns.
+void OnFatalSignal(int sig) {
+  RestoreNow();
+  raise(sig);
+}
+
+void InstallSignalHandlers() {
+  if (g_term.handlersInstalled) return;
+  g_term.handlersInstalled = true;
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+    struct sigaction now {};
+    sigaction(kSignals[i], nullptr, &g_term.previous[i]);
+    if (g_term.previous[i].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+    now.sa_handler = OnFatalSignal;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = 0;
+    sigaction(kSignals[i], &now, nullptr);
+  }
+}
+
+void AtExit() { RestoreNow(); }
+
+class TerminalConsoleImpl : public Console {
+ public:
+  void GetTextSize(int32_t& columns, int32_t& rows) override {
+    columns = g_term.columns;
+    rows = g_term.rows;
+  }
+  void SetTextRows(bool high) override {
+    g_term.high = high;
+    Remode();
+  }
+  void SetVideoMode(int32_t mode) override {
+    int32_t c = 0, r = 0;
+    if (!VideoModeTextSize(mode, c, r)) return;
+    g_term.mode = mode;
+    Remode();
+  }
+  int32_t VideoMode() override { return g_term.mode; }
+  void SetTextColor(uint8_t foreground) override { g_term.foreground = foreground & 0x0F; }
+  void SetBackground(uint8_t background) override { g_term.background = background & 0x07; }
+  uint8_t TextColor() override { return g_term.foreground; }
+  uint8_t Background() override { return g_term.background; }
+  void MoveTo(int32_t x, int32_t y) override {
+    g_term.x = x;
+    g_term.y = y;
+  }
+  void Output(const uint8_t* bytes, size_t count) override {
+    if (!terminal::Start() || !g_term.pad) return;
+    for (size_t i = 0; i < count; ++i) {
+      if (g_term.x >= 0 && g_term.x < g_term.columns && g_term.y >= 0 && g_term.y < g_term.rows) {
+        cchar_t cell;
+        Cell(cell, bytes[i], g_term.foreground, g_term.background);
+        mvwadd_wch(g_term.pad, g_term.y, g_term.x, &cell);
+      }
+      if (++g_term.x >= g_term.columns && g_term.y >= 0 && g_term.y < g_term.rows - 1) {
+        g_term.x = 0;
+        ++g_term.y;
+      }
+    }
+  }
+  void Clear() override {
+    g_term.x = g_term.y = 0;
+    if (!terminal::Start() || !g_term.pad) return;
+    BlankPad();
+  }
+  void SetCursorShape(uint16_t shape) override {
+    g_term.cursorShape = shape;
+    if (terminal::Start()) ApplyCursor();
+  }
+  void Flush() override {
+    if (g_term.started) terminal::Refresh();
+  }
+
+ private:
+  static void Remode() {
+    const int32_t columns = g_term.columns, rows = g_term.rows;
+    ComputeTextSize();
+    if (g_term.started && (columns != g_term.columns || rows != g_term.rows || !g_term.pad)) MakePad();
+  }
+};
+
+TerminalConsoleImpl g_terminalConsole;
+Console* g_console = &g_terminalConsole;
+
+}  // namespace
+
+namespace terminal {
+
+bool Start() {
+  if (g_term.started) return true;
+  if (g_term.failed) return false;
+  if (g_term.ended) {
+    // Back from TerminalRestore: curses resumes on the next refresh.
+    g_term.started = true;
+    g_term.ended = false;
+    InstallSignalHandlers();
+    clearok(curscr, TRUE);
+    ApplyCursor();
+    Refresh();
+    return true;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    g_term.failed = true;
+    return false;
+  }
+  ChooseLocale();
+  BuildGlyphs();
+  // Our handlers go in first so that curses leaves these signals to us.
+  InstallSignalHandlers();
+  g_term.screen = newterm(nullptr, stdout, stdin);
+  if (!g_term.screen) {
+    g_term.failed = true;
+    return false;
+  }
+  if (!g_term.atexitDone) {
+    atexit(AtExit);
+    g_term.atexitDone = true;
+  }
+  g_term.started = true;
+  set_escdelay(25);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  SetUpColours();
+  ComputeTextSize();
+  MakePad();
+  ApplyCursor();
+  Refresh();
+  return true;
+}
+
+bool TooSmall() { return COLS < g_term.columns || LINES < g_term.rows; }
+
+void Refresh() {
+  if (!g_term.started || !g_term.pad) return;
+  if (TooSmall()) {
+    werase(stdscr);
+    char line[160];
+    snprintf(line, sizeof line, "This screen needs a terminal of at least %d x %d;", g_term.columns,
+             g_term.rows);
+    mvwaddnstr(stdscr, 0, 0, line, COLS);
+    snprintf(line, sizeof line, "this one is %d x %d. Enlarge the window to continue.", COLS, LINES);
+    mvwaddnstr(stdscr, 1, 0, line, COLS);
+    curs_set(0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  const int cx = std::clamp(g_term.x, 0, g_term.columns - 1);
+  const int cy = std::clamp(g_term.y, 0, g_term.rows - 1);
+  wmove(g_term.pad, cy, cx);
+  ApplyCursor();
+  pnoutrefresh(g_term.pad, 0, 0, 0, 0, g_term.rows - 1, g_term.columns - 1);
+  doupdate();
+}
+
+void OnResize() {
+  if (!g_term.started) return;
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  clearok(curscr, TRUE);
+  Refresh();
+}
+
+WINDOW* KeyWindow() { return g_term.pad ? g_term.pad : stdscr; }
+
+}  // namespace terminal
+
+Console& TerminalConsole() { return g_terminalConsole; }
+Console& TextConsole() { return *g_console; }
+void SetTextConsole(Console* console) { g_console = console ? console : &g_terminalConsole; }
+void TerminalRestore() { RestoreNow(); }

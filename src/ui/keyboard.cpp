@@ -1,0 +1,121 @@
+#include "ui/keyboard.h"
+
+#include "base/mem.h"
+#include "platform/key_source.h"
+
+namespace {
+
+// BIOS scan codes of the function and cursor keys and their key scan codes.
+struct ScanMapping {
+  uint8_t bios;
+  uint16_t scan;
+};
+constexpr ScanMapping kExtendedKeys[] = {
+    {0x3B, kScanF1}, {0x3C, kScanF2},       {0x3D, kScanF3},       {0x3E, kScanF4},
+    {0x3F, kScanF5}, {0x40, kScanF6},       {0x41, kScanF7},       {0x42, kScanF8},
+    {0x43, kScanF9}, {0x44, kScanF10},      {0x47, kScanHome},     {0x48, kScanUp},
+    {0x49, kScanPageUp}, {0x4B, kScanLeft}, {0x4D, kScanRight},    {0x4F, kScanEnd},
+    {0x50, kScanDown}, {0x51, kScanPageDown}, {0x52, kScanInsert}, {0x53, kScanDelete},
+};
+
+// Ordinary keys whose pair means more than its character.
+struct PairMapping {
+  uint16_t bios;
+  KeyCode key;
+};
+constexpr PairMapping kSpecialPairs[] = {
+    {BiosKey::kEscape, KeyFromScan(kScanEscape)},
+    {BiosKey::kTab, KeyFromChar(9)},
+    {BiosKey::kEnter, KeyFromChar(13)},
+};
+
+// The next display line of the remaining text r (length n): its length and
+// how far the rest moves on (the line plus a dropped line feed or blank).
+void NextLine(const char16_t* r, size_t n, size_t width, size_t& length, size_t& advance) {
+  const size_t look = n < width ? n : width;
+  for (size_t i = 0; i < look; ++i) {
+    if (r[i] == u'\n') {
+      length = i;
+      advance = i + 1;
+      return;
+    }
+  }
+  if (n <= width) {
+    length = advance = n;
+    return;
+  }
+  for (size_t i = width - 1; i >= 1; --i) {
+    if (r[i] == u' ') {
+      length = i;
+      advance = i + 1;
+      return;
+    }
+  }
+  // One word longer than the line: cut it at the width.
+  length = advance = width;
+}
+
+size_t Length(const char16_t* text) {
+  size_t n = 0;
+  while (text && text[n] != 0) ++n;
+  return n;
+}
+
+// Walks the lines of text; emit(start, length) returns false to stop with
+// an out-of-memory result.
+template <class Emit>
+int32_t Wrap(const char16_t* text, uint32_t width, Emit emit) {
+  const char16_t* r = text ? text : u"";
+  size_t n = Length(r);
+  const size_t w = width > 0 ? width : 1;
+  int32_t count = 0;
+  if (n == 0) return emit(r, 0) ? 1 : kWrapOutOfMemory;
+  while (n > 0) {
+    size_t length = 0, advance = 0;
+    NextLine(r, n, w, length, advance);
+    if (!emit(r, length)) return kWrapOutOfMemory;
+    ++count;
+    r += advance;
+    n -= advance;
+  }
+  return count;
+}
+
+}  // namespace
+
+KeyCode KeyMapBios(uint16_t biosKey) {
+  const uint8_t character = biosKey & 0xFF;
+  const uint8_t scan = biosKey >> 8;
+  if (character != 0 && character != 0xE0) {
+    for (const PairMapping& p : kSpecialPairs) {
+      if (p.bios == biosKey) return p.key;
+    }
+    return KeyFromChar(character);
+  }
+  for (const ScanMapping& m : kExtendedKeys) {
+    if (m.bios == scan) return KeyFromScan(m.scan);
+  }
+  return 0;
+}
+
+KeyCode KeyRead() { return KeyMapBios(Keys().ReadKey()); }
+
+bool KeyReady() { return Keys().KeyReady(); }
+
+int32_t TextWrapCount(const char16_t* text, uint32_t width) {
+  return Wrap(text, width, [](const char16_t*, size_t) { return true; });
+}
+
+int32_t TextWrap(char16_t** lines, const char16_t* text, uint32_t width) {
+  int32_t produced = 0;
+  const int32_t result = Wrap(text, width, [&](const char16_t* start, size_t length) {
+    auto* line = static_cast<char16_t*>(MemAlloc((length + 1) * sizeof(char16_t)));
+    if (!line) return false;
+    for (size_t i = 0; i < length; ++i) line[i] = start[i];
+    line[length] = 0;
+    lines[produced++] = line;
+    lines[produced] = nullptr;
+    return true;
+  });
+  return result;
+}

@@ -1,0 +1,124 @@
+#include "ui/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/mem.h"
+#include "platform/key_source.h"
+
+namespace {
+
+TEST(KeyMappingTest, BiosPairsToKeyCodes) {
+  struct Case {
+    uint16_t bios;
+    KeyCode key;
+    const char* what;
+  };
+  const Case cases[] = {
+      {BiosKey::kEscape, KeyFromScan(kScanEscape), "Escape"},
+      {BiosKey::kTab, KeyFromChar(9), "Tab"},
+      {BiosKey::kEnter, KeyFromChar(13), "Enter"},
+      {BiosKey::kKeypadEnter, KeyFromChar(13), "keypad Enter"},
+      {BiosKey::kCtrlEnter, KeyFromChar(10), "Ctrl+Enter"},
+      {BiosKey::kBackspace, KeyFromChar(8), "Backspace"},
+      {BiosKey::kSpace, KeyFromChar(32), "Space"},
+      {0x1E61, KeyFromChar('a'), "a"},
+      {0x1E01, KeyFromChar(1), "Ctrl+A"},
+      {0x0082, KeyFromChar(0x82), "code page character"},
+      {0x011A, KeyFromChar(0x1A), "Escape scan with another character"},
+      {BiosKey::kF1, KeyFromScan(kScanF1), "F1"},
+      {BiosKey::Function(3), KeyFromScan(kScanF3), "F3"},
+      {BiosKey::kF10, KeyFromScan(kScanF10), "F10"},
+      {BiosKey::kF11, 0, "F11"},
+      {BiosKey::kF12, 0, "F12"},
+      {BiosKey::kUp, KeyFromScan(kScanUp), "grey Up"},
+      {BiosKey::kKeypadUp, KeyFromScan(kScanUp), "keypad Up"},
+      {BiosKey::kDown, KeyFromScan(kScanDown), "Down"},
+      {BiosKey::kLeft, KeyFromScan(kScanLeft), "Left"},
+      {BiosKey::kRight, KeyFromScan(kScanRight), "Right"},
+      {BiosKey::kHome, KeyFromScan(kScanHome), "Home"},
+      {BiosKey::kEnd, KeyFromScan(kScanEnd), "End"},
+      {BiosKey::kPageUp, KeyFromScan(kScanPageUp), "Page Up"},
+      {BiosKey::kPageDown, KeyFromScan(kScanPageDown), "Page Down"},
+      {BiosKey::kInsert, KeyFromScan(kScanInsert), "Insert"},
+      {BiosKey::kDelete, KeyFromScan(kScanDelete), "Delete"},
+      {0x5300, KeyFromScan(kScanDelete), "keypad Delete"},
+      {0x2D00, 0, "Alt+X"},
+      {0x74E0, 0, "Ctrl+Right"},
+      {BiosKey::kKeypadCentre, 0, "keypad centre"},
+      {BiosKey::kShiftTab, 0, "Shift+Tab"},
+      {0x5400, 0, "Shift+F1"},
+      {0x0000, 0, "nothing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyMapBios(c.bios), c.key) << c.what;
+}
+
+TEST(KeyMappingTest, KeyReadTakesKeysFromTheSource) {
+  ScriptedKeys keys;
+  SetKeys(&keys);
+  keys.Push(BiosKey::kDown);
+  keys.PushText(u"x");
+  EXPECT_TRUE(KeyReady());
+  EXPECT_EQ(KeyRead(), KeyFromScan(kScanDown));
+  EXPECT_EQ(KeyRead(), KeyFromChar('x'));
+  EXPECT_FALSE(KeyReady());
+  // A dry script answers Escape and never blocks.
+  EXPECT_EQ(KeyRead(), KeyFromScan(kScanEscape));
+  EXPECT_EQ(keys.DryReads(), 1u);
+  SetKeys(nullptr);
+}
+
+struct WrapCase {
+  const char16_t* text;
+  uint32_t width;
+  std::vector<std::u16string> lines;
+};
+
+class WrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTest, CountMatchesTheLines) {
+  const WrapCase& c = GetParam();
+  const int32_t count = TextWrapCount(c.text, c.width);
+  ASSERT_EQ(count, static_cast<int32_t>(c.lines.size()));
+  std::vector<char16_t*> lines(static_cast<size_t>(count) + 1, nullptr);
+  ASSERT_EQ(TextWrap(lines.data(), c.text, c.width), count);
+  for (int32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(std::u16string(lines[i]), c.lines[i]) << i;
+    MemFree(lines[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapTest,
+    ::testing::Values(
+        WrapCase{u"", 10, {u""}},
+        WrapCase{u"aaaaa bbbbb ccccc", 10, {u"aaaaa", u"bbbbb", u"ccccc"}},
+        WrapCase{u"ab\ncd", 10, {u"ab", u"cd"}},
+        WrapCase{u"short\n", 10, {u"short"}},
+        WrapCase{u"0123456789", 10, {u"0123456789"}},
+        WrapCase{u"01234567890", 10, {u"0123456789", u"0"}},
+        WrapCase{u"a\n\nb", 10, {u"a", u"", u"b"}},
+        WrapCase{u"\n", 10, {u""}},
+        WrapCase{u"one two three four", 9, {u"one two", u"three", u"four"}},
+        // A word longer than the line is cut at the width.
+        WrapCase{u"abcdefghijklmnopqrstuvwxy", 10, {u"abcdefghij", u"klmnopqrst", u"uvwxy"}},
+        // A blank at the start is no break point.
+        WrapCase{u" abcdefghijk", 10, {u" abcdefghi", u"jk"}},
+        // Carriage returns stay in their line.
+        WrapCase{u"abc def\r ghi", 5, {u"abc", u"def\r", u"ghi"}},
+        WrapCase{u"ab", 0, {u"a", u"b"}}));
+
+TEST(WrapOutOfMemoryTest, KeepsTheLinesAlreadyMade) {
+  std::vector<char16_t*> lines(4, nullptr);
+  MemFailAfter(1);
+  EXPECT_EQ(TextWrap(lines.data(), u"aaaaa bbbbb ccccc", 10), kWrapOutOfMemory);
+  MemFailAfter(-1);
+  ASSERT_NE(lines[0], nullptr);
+  EXPECT_EQ(std::u16string(lines[0]), u"aaaaa");
+  EXPECT_EQ(lines[1], nullptr);
+  MemFree(lines[0]);
+}
+
+}  // namespace
