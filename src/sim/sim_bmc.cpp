@@ -35,9 +35,12 @@ uint8_t Checksum(const uint8_t* p, size_t n) {
 
 SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
     : spec_(spec), clock_(clock), sel_(spec.records), addTime_(spec.selAddTime),
-      eraseTime_(spec.selEraseTime), capacity_(spec.selFree + 16ull * spec.records.size()) {}
+      eraseTime_(spec.selEraseTime), capacity_(spec.selFree + 16ull * spec.records.size()),
+      timeBase_(kEpoch) {}
 
-uint32_t SimBmc::Now() const { return kEpoch + static_cast<uint32_t>(clock_.Milliseconds() / 1000); }
+uint32_t SimBmc::Now() const {
+  return timeBase_ + static_cast<uint32_t>((clock_.Milliseconds() - timeSetAt_) / 1000);
+}
 
 uint16_t SimBmc::FreeSpace() const {
   const uint64_t used = 16ull * sel_.size();
@@ -164,6 +167,20 @@ SimBmc::Answer SimBmc::Storage(uint8_t cmd, const uint8_t* d, size_t n) {
       break;
     case 0x43:
       return GetSelEntry(d, n);
+    case 0x48: {  // Get SEL Time
+      const uint32_t now = Now();
+      a.data = {static_cast<uint8_t>(now), static_cast<uint8_t>(now >> 8), static_cast<uint8_t>(now >> 16),
+                static_cast<uint8_t>(now >> 24)};
+      break;
+    }
+    case 0x49:  // Set SEL Time
+      if (n != 4) {
+        a.cc = kCcLengthInvalid;
+        break;
+      }
+      timeBase_ = static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
+      timeSetAt_ = clock_.Milliseconds();
+      break;
     case 0x44:
       return AddSelEntry(d, n);
     case 0x47:
