@@ -43,14 +43,21 @@ result save-exit \$?
 ./kestrix /save /hex sel.hex </dev/null >/dev/null
 result hex-exit \$?
 ./ipmi_guest_helper dump
-for f in sel.txt sel.hex; do echo "FILE-BEGIN \$f"; base64 \$f; echo "FILE-END"; done
+result f-segment-anchors \$(dd if=/dev/mem bs=65536 skip=15 count=1 2>/dev/null | grep -c _SM_)
+# Without /dev/mem the names come from /sys/firmware/dmi/tables.
+rm -f /dev/mem
+./kestrix /save nomem.txt </dev/null >/dev/null
+result nomem-exit \$?
+for f in sel.txt sel.hex nomem.txt; do echo "FILE-BEGIN \$f"; base64 \$f; echo "FILE-END"; done
 GUEST
 rig_run "$guest" >"$work/console"
 rig_expect "RESULT add-exit 0" "records added"
 rig_expect "RESULT save-exit 0" "kestrix /save sel.txt"
 rig_expect "RESULT hex-exit 0" "kestrix /save /hex sel.hex"
+rig_expect "RESULT nomem-exit 0" "kestrix /save without /dev/mem"
+grep -qx "RESULT f-segment-anchors [1-9][0-9]*" "$RIG_LOG" || rig_fail "no _SM_ anchor read from /dev/mem"
 
-for f in sel.txt sel.hex; do
+for f in sel.txt sel.hex nomem.txt; do
   sed -n "/^FILE-BEGIN $f\$/,/^FILE-END\$/p" "$RIG_LOG" | sed '1d;$d' | base64 -d >"$work/guest-$f" 2>/dev/null ||
     rig_fail "$f did not come back from the guest"
 done
@@ -110,6 +117,30 @@ ierr=$(printf "$(str 612)" "CPU")
 ecc=$(printf "$(str 599)" "DIMM 0 BANK0 $(printf "$(str 604)" 2)")
 grep -qF -- "$ierr" "$work/guest-sel.txt" || rig_fail "no '$ierr' in the text file"
 grep -qF -- "$ecc" "$work/guest-sel.txt" || rig_fail "no '$ecc' in the text file"
+
+cmp -s "$work/guest-sel.txt" "$work/guest-nomem.txt" ||
+  rig_fail "without /dev/mem the text file differs"
+
+# An SMBIOS 3 entry point only: the F segment holds no "_SM_", and the names
+# come from the exported tables turned into the equivalent view.
+cat >"$guest" <<GUEST
+./ipmi_guest_helper add ${hex32[*]} >/dev/null
+./kestrix /save sel3.txt </dev/null >/dev/null
+result save3-exit \$?
+result anchor \$(head -c 5 /sys/firmware/dmi/tables/smbios_entry_point)
+result f-segment-anchors \$(dd if=/dev/mem bs=65536 skip=15 count=1 2>/dev/null | grep -c _SM_)
+echo "FILE-BEGIN sel3.txt"; base64 sel3.txt; echo "FILE-END"
+GUEST
+RIG_SMBIOS="$RIG_SMBIOS -machine smbios-entry-point-type=64"
+rig_run "$guest" >"$work/console3"
+rig_expect "RESULT save3-exit 0" "kestrix /save with an SMBIOS 3 entry point"
+rig_expect "RESULT anchor _SM3_" "the guest has an SMBIOS 3 entry point"
+rig_expect "RESULT f-segment-anchors 0" "no _SM_ anchor in the guest's F segment"
+sed -n "/^FILE-BEGIN sel3.txt\$/,/^FILE-END\$/p" "$RIG_LOG" | sed '1d;$d' | base64 -d >"$work/guest-sel3.txt" 2>/dev/null
+if ! diff <(text_view "$work/guest-sel.txt") <(text_view "$work/guest-sel3.txt") >"$work/diff"; then
+  rig_fail "with an SMBIOS 3 entry point the text file differs"
+  cat "$work/diff"
+fi
 
 # Both files read back.
 for f in sel.txt sel.hex; do
