@@ -5,8 +5,8 @@
 #include "base/wide_format.h"
 #include "ipmi/sel_commands.h"
 #include "res/string_table.h"
-#include "sel/sel_load.h"
 #include "sel/sel_record.h"
+#include "sel/sel_walk.h"
 #include "sel/table_rebuild.h"
 
 namespace {
@@ -24,7 +24,6 @@ constexpr uint32_t kFmtEventData = 162;
 constexpr uint32_t kLabelManufacturer = 163;
 constexpr uint32_t kLabelOemData = 164;
 constexpr uint32_t kLabelRecord = 165;
-constexpr uint16_t kEndOfChain = 0xFFFF;
 
 size_t BoundedLength(const char16_t* line, size_t capacity) {
   size_t n = 0;
@@ -100,16 +99,10 @@ ErrorCode LoadSelHex(AppState* app) {
       result = kErrOutOfMemory;
       break;
     }
-    uint16_t recordId = 0;
-    uint16_t nextId = 0;
-    while (recordId != kEndOfChain && made < n) {
-      SelProgress(app, made + 1, n);
-      result = SelReadEntry(*app->response, recordId, &nextId);
-      if (result != kOk) break;
-      recordId = nextId;
-      HexLineText(window->lines[made], width + 6, app->response->data + 2);
-      ++made;
-    }
+    result = SelWalk(app, n, [&](const uint8_t* record, int32_t line) {
+      HexLineText(window->lines[line], width + 6, record);
+      return true;
+    }, &made);
   } while (false);
 
   app->tableLineCount = made;

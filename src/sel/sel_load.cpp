@@ -4,16 +4,13 @@
 #include "base/mem.h"
 #include "ipmi/sel_commands.h"
 #include "sel/column_text.h"
+#include "sel/sel_walk.h"
 #include "sel/table_rebuild.h"
 #include "sel/text_buffer.h"
-#include "ui/progress.h"
 
 namespace {
 
 constexpr uint32_t kFirstColumnTitle = 128;
-constexpr uint16_t kEndOfChain = 0xFFFF;
-// A chain of 16-bit ids longer than this runs in a circle.
-constexpr int32_t kMaxEntryReads = 0x10000;
 
 // Cell c of a line starts after the cells before it, each width + 1 units.
 int32_t CellStart(const AppConfig& config, int c) {
@@ -109,11 +106,6 @@ void MakeTableLine(AppState* app, const uint8_t* record, int32_t row, int32_t en
 
 }  // namespace
 
-void SelProgress(const AppState* app, int64_t done, int64_t total) {
-  if (total <= 0 || (app->options && app->options->batch)) return;
-  ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
-}
-
 ErrorCode BuildColumnHeader(AppState* app) {
   MemFree(app->columnHeader);
   app->columnHeader = nullptr;
@@ -157,18 +149,11 @@ ErrorCode LoadSelText(AppState* app) {
     }
     app->unknownRevisionCount = 0;
     app->unknownTypeCount = 0;
-    uint16_t recordId = 0;
-    uint16_t nextId = 0;
-    for (int32_t reads = 0; recordId != kEndOfChain && made < n && reads < kMaxEntryReads; ++reads) {
-      SelProgress(app, made + 1, n);
-      result = SelReadEntry(*app->response, recordId, &nextId);
-      if (result != kOk) break;
-      recordId = nextId;
-      const uint8_t* record = app->response->data + 2;
-      if (!Decodable(app, record)) continue;
-      MakeTableLine(app, record, made + 1, n, window->lines[made]);
-      ++made;
-    }
+    result = SelWalk(app, n, [&](const uint8_t* record, int32_t line) {
+      if (!Decodable(app, record)) return false;
+      MakeTableLine(app, record, line + 1, n, window->lines[line]);
+      return true;
+    }, &made);
   } while (false);
 
   app->tableLineCount = made;

@@ -16,14 +16,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# str N: string N of the English string source, escapes expanded.
-str() {
-  local text
-  text=$(awk -v n="$1" '$1 == n { sub(/^[0-9]+[ \t]+/, ""); print; exit }' "$source_dir/resources/en_US")
-  text=${text#\"}
-  text=${text%\"}
-  printf '%b' "$text"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/save_strings.bash" "$source_dir"
 
 # machine NAME TEXT: writes a machine file into the scratch directory.
 machine() {

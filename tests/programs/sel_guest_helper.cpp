@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "base/cp437.h"
+#include "base/mem.h"
 #include "ipmi/ipmi_transact.h"
 #include "res/config.h"
 #include "res/string_table.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   PrintLines(window);
   LinesFree(&window);
   DescriptionStoreFree(&app);
+  MemFree(app.columnHeader);
   ProgramStringsFree();
   return 0;
 }

@@ -62,14 +62,7 @@ for f in sel.txt sel.hex nomem.txt; do
     rig_fail "$f did not come back from the guest"
 done
 
-# str N: string N of the English string source.
-str() {
-  local text
-  text=$(awk -v n="$1" '$1 == n { sub(/^[0-9]+[ \t]+/, ""); print; exit }' "$RIG_SOURCE/resources/en_US")
-  text=${text#\"}
-  text=${text%\"}
-  printf '%b' "$text"
-}
+source "$RIG_SOURCE/tests/e2e/save_strings.bash" "$RIG_SOURCE"
 
 # save_on_sim MACHINE_TEXT ARGS... -> the file on stdout
 save_on_sim() {
