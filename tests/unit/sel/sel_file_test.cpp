@@ -163,6 +163,22 @@ TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
   }
 }
 
+TEST_F(SelFileTest, NarrowColumnsCutTheTitleLineAndStillReadBack) {
+  const int32_t widths[5] = {3, 4, 5, 6, 2};  // lines of 25 bytes: the titles are cut
+  SetWidths(widths);
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  const std::vector<std::string> loaded = Lines();
+  Name(dir_.File("narrow.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  EXPECT_NE(dir_.Read("narrow.txt").find("\r\r\n{128} \t{129} \t{130} \t{131\r\r\n"), std::string::npos);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  EXPECT_EQ(app_.loadedFileIsText, 1);
+  const std::vector<std::string> read = Lines();
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
+}
+
 TEST_F(SelFileTest, SaveFailures) {
   Machine(kMachine);
   ASSERT_EQ(LoadSelText(&app_), kOk);
