@@ -47,6 +47,8 @@ Console& TerminalConsole();
 // Ends the full-screen terminal if it runs and restores the terminal as it
 // was; the next output starts it again. Also runs at exit and on fatal signals.
 void TerminalRestore();
+// True while the full-screen terminal runs.
+bool TerminalActive();
 
 // Text columns and rows of a PC video mode (text cells of 8 x 16 in the
 // graphics modes); false for a mode number not in the table. Mode 3 is given

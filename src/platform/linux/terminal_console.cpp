@@ -383,3 +383,4 @@ Console& TerminalConsole() { return g_terminalConsole; }
 Console& TextConsole() { return *g_console; }
 void SetTextConsole(Console* console) { g_console = console ? console : &g_terminalConsole; }
 void TerminalRestore() { RestoreNow(); }
+bool TerminalActive() { return g_term.started; }
