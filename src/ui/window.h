@@ -1,9 +1,106 @@
-// Framed list windows (the toolkit fills in the rest of this record).
+// Framed list windows: a rectangle of the text screen showing a list of wide
+// lines, optionally under a column header, with vertical and horizontal
+// scrolling, an optional highlighted line, an active and an inactive look and
+// a key loop. Windows save nothing of what lies under them; every window sits
+// in one list (in the ScreenBuffer) from which closed pop-ups are repainted.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/error_codes.h"
+#include "ui/keyboard.h"
+#include "ui/scroll_bar.h"
+
+struct Window;
+
+// A window's key loop: returns the key that hands the focus back.
+using WindowKeyHandler = int32_t (*)(Window* window);
+
+inline constexpr uint32_t kWindowTextUnits = 256;  // blankLine, ruleLine, title
+inline constexpr uint32_t kHeaderTitleUnits = 258;
+inline constexpr int32_t kWindowNoHighlight = -4;
+inline constexpr uint8_t kWindowHighlightAttr = 0x70;
+inline constexpr uint8_t kWindowJunctionActiveAttr = 0x15;
+// Results of the key handlers.
+inline constexpr int32_t kWindowKeyTab = 9;
+inline constexpr int32_t kWindowKeyF10 = 20;
+inline constexpr int32_t kWindowKeyEscape = -102;
+
+struct HeaderJunction {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// The header row and rule of a window with columns.
+struct ColumnHeader {
+  char16_t titles[kHeaderTitleUnits + 1] = {};
+  uint32_t columnCount = 0;
+  int32_t junctionCount = 0;  // 2 x columnCount
+  // Entry 0: the ends of the rule row; entry i (1..columnCount-1): separator
+  // i on the top and on the bottom edge.
+  std::vector<HeaderJunction> junctions;
+  std::vector<char16_t> junctionChars;  // 195/180, then 194/193 per separator
+  char16_t ruleLine[kWindowTextUnits] = {};  // 255 x 196, 197 at separators
+};
 
 struct Window {
+  uint32_t left = 0, top = 0, right = 0, bottom = 0;  // frame cells, inclusive
+  uint32_t rows = 0;                                   // bottom - top - 1
+  uint8_t frameAttr = 0;
+  uint8_t activeAttr = 0;
+  uint8_t scrollAttr = 0;
+  uint8_t titleAttr = 0;
+  uint8_t activeTitleAttr = 0;
+  uint8_t hasVScroll = 0;
+  uint8_t hasHScroll = 0;
+  std::unique_ptr<ScrollBar> vScroll;
+  std::unique_ptr<ScrollBar> hScroll;
   // The list; owned by the view that fills it, never by the window.
   char16_t** lines = nullptr;
+  uint32_t hOffset = 0;   // first text column shown
+  uint32_t topLine = 0;   // first list line shown
+  int32_t selectedRow = kWindowNoHighlight;  // list row of the highlight
   uint32_t lineCount = 0;
+  uint32_t maxLineLength = 0;
+  std::unique_ptr<ColumnHeader> header;
+  // A row without a line: blanks, 179 at every column separator.
+  char16_t blankLine[kWindowTextUnits + 1] = {};
+  Window* next = nullptr;  // window list
+  char16_t title[kWindowTextUnits] = {};
+  uint32_t titleX = 0, titleY = 0;
+  WindowKeyHandler keyHandler = nullptr;
+  // Last look drawn by WindowDrawFrame: a window drawn active keeps its
+  // active look (scroll bars included) until it is drawn inactive.
+  bool drawnActive = false;
 };
+
+StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t right,
+                        uint32_t bottom, bool selectable, const char16_t* headerText,
+                        uint8_t frameAttr, uint8_t activeAttr, uint8_t scrollAttr,
+                        WindowKeyHandler keyHandler);
+StatusWord WindowSetColumns(Window* window, uint32_t count, const uint32_t* widths);
+void WindowDestroy(Window* window);
+
+void WindowShow(Window* window);
+void WindowDrawLines(Window* window);
+void WindowDrawFrame(Window* window, bool active);
+
+// Window list in the ScreenBuffer: link at the head, unlink from anywhere.
+void WindowLink(Window* window);
+void WindowUnlink(Window* window);
+
+// 0 (handled or ignored), 9 (Tab) or 20 (F10).
+int32_t WindowHandleKey(Window* window, KeyCode key);
+// Reads keys until WindowHandleKey hands one back: 9 or 20.
+int32_t WindowDefaultHandler(Window* window);
+// Active look while it runs: 9, 20, or -102 on Escape.
+int32_t WindowRunModal(Window* window);
+
+// Repaints every window cell inside the rectangle (inclusive) exactly as the
+// windows' full drawing shows it.
+void WindowRepaintRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// Sets a scroll bar's position for `index` in 0..total-span-1 (the thumb
+// lands on the last cell exactly when the end is shown); the caller then
+// moves the thumb. Nothing happens when there is nothing to scroll.
+void ScrollThumbTo(ScrollBar* bar, uint32_t index, uint32_t total);

@@ -1,0 +1,402 @@
+// List boxes: drawing, the selection with its scrolling, and the key loop of
+// nested sub-menus.
+#include "ui/list_box.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/mem.h"
+#include "base/wide.h"
+#include "ui/box.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr uint8_t kSubMenuMark = 16;  // ►
+constexpr char16_t kCarriageReturn = 13;
+
+struct Selection {
+  uint16_t current, currentRow;
+  uint32_t topIndex;
+};
+
+void ScreenSize(int32_t* columns, int32_t* rows, int32_t* cursorY) {
+  if (const ScreenBuffer* screen = Screen()) {
+    *columns = screen->columns;
+    *rows = screen->rows;
+    *cursorY = screen->cursorY;
+    return;
+  }
+  int32_t size[2] = {80, 25};
+  ScreenGetTextSize(size);
+  *columns = size[0];
+  *rows = size[1];
+  *cursorY = 0;
+}
+
+uint32_t FrameWidth(const ListBox* box) { return box->frame ? 1 : 0; }
+
+void ShowCurrentHelp(const ListBox* box) {
+  const MenuItem* item = box->current < box->itemCount ? &box->items[box->current] : nullptr;
+  if (item && item->enabled && item->helpText) StatusLineShow(item->helpText->c_str());
+  else StatusLineShow(nullptr);
+}
+
+// Row of item i in the view, or -1 when it is not shown.
+int32_t ViewRow(const ListBox* box, uint32_t i) {
+  const uint32_t first = box->hasVScroll ? box->topIndex : 0;
+  if (i < first || i - first >= box->visibleRows) return -1;
+  return static_cast<int32_t>(i - first);
+}
+
+uint8_t ItemAttr(const ListBox* box, uint32_t i) {
+  const MenuItem& item = box->items[i];
+  if (!item.enabled) return box->disabledAttr;
+  return i == box->current ? box->selectedAttr : box->normalAttr;
+}
+
+void DrawRow(const ListBox* box, uint32_t i, uint8_t attr) {
+  const int32_t row = ViewRow(box, i);
+  if (row < 0 || box->textWidth == 0) return;
+  const int32_t x = static_cast<int32_t>(box->left + FrameWidth(box));
+  const int32_t y = static_cast<int32_t>(box->top + FrameWidth(box)) + row;
+  const MenuItem& item = box->items[i];
+  if (!item.text) {
+    if (box->frame)
+      DrawHLine(static_cast<int32_t>(box->left), y,
+                LinePattern(box->separatorChars[0], box->separatorChars[1], box->separatorChars[2]),
+                box->right - box->left + 1, box->frameAttr);
+    else
+      ScreenPutText(x, y, u"", box->textWidth, box->normalAttr);
+    return;
+  }
+  const std::u16string& text = *item.text;
+  const size_t start = box->hasHScroll ? std::min<size_t>(box->hOffset, text.size()) : 0;
+  ScreenPutText(x, y, text.c_str() + start, box->textWidth, attr);
+  if (item.subMenu) ScreenPutChar(x + box->textWidth - 1, y, kSubMenuMark, attr);
+}
+
+void DrawRows(const ListBox* box) {
+  const uint32_t first = box->hasVScroll ? box->topIndex : 0;
+  for (uint32_t i = first; i < box->itemCount && i - first < box->visibleRows; ++i)
+    DrawRow(box, i, ItemAttr(box, i));
+}
+
+void PlaceVThumb(ListBox* box) {
+  if (!box->hasVScroll) return;
+  ScrollThumbTo(box->vScroll.get(), box->topIndex, box->itemCount);
+}
+
+// One application of a movement key to the selection.
+void Step(ListBox* box, uint16_t scan) {
+  const uint32_t count = box->itemCount;
+  if (!box->hasVScroll) {
+    uint32_t c = box->current;
+    if (scan == kScanUp) c = c == 0 ? count - 1 : c - 1;
+    else if (scan == kScanDown) c = c + 1 >= count ? 0 : c + 1;
+    else if (scan == kScanPageUp) c = 0;
+    else if (scan == kScanPageDown) c = count - 1;
+    box->current = box->currentRow = static_cast<uint16_t>(c);
+    return;
+  }
+  const uint32_t rows = box->visibleRows;
+  const uint32_t lastTop = count > rows ? count - rows : 0;
+  uint32_t top = box->topIndex;
+  uint32_t row = box->currentRow;
+  switch (scan) {
+    case kScanUp:
+      if (row > 0) --row;
+      else if (top > 0) --top;
+      break;
+    case kScanDown:
+      if (row + 1 < rows) ++row;
+      else if (top < lastTop) ++top;
+      break;
+    case kScanPageUp:
+      if (top == 0) row = 0;
+      else top = top > rows ? top - rows : 0;
+      break;
+    case kScanPageDown:
+      if (top >= lastTop) row = rows - 1;
+      else top = std::min(top + rows, lastTop);
+      break;
+    default:
+      break;
+  }
+  box->topIndex = top;
+  box->currentRow = static_cast<uint16_t>(row);
+  box->current = static_cast<uint16_t>(top + row);
+}
+
+void ScrollSideways(ListBox* box, uint16_t scan) {
+  const uint32_t most = box->width > box->textWidth ? box->width - box->textWidth : 0;
+  uint32_t offset = box->hOffset;
+  if (scan == kScanRight && offset < most) ++offset;
+  if (scan == kScanLeft && offset > 0) --offset;
+  if (offset == box->hOffset) return;
+  box->hOffset = offset;
+  DrawRows(box);
+  ScrollThumbTo(box->hScroll.get(), offset, box->width);
+  ScrollBarMoveH(box->hScroll.get());
+  ShowCurrentHelp(box);
+}
+
+int32_t FirstSelectableFrom(const ListBox* box, uint32_t start) {
+  for (uint32_t n = 0; n < box->itemCount; ++n) {
+    const uint32_t i = (start + n) % box->itemCount;
+    if (MenuItemSelectable(box->items[i])) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool MenuItemCopy(MenuItem* item, const MenuItemSpec& spec) {
+  if (MemInjectedFailure()) return false;
+  try {
+    item->text.reset();
+    item->helpText.reset();
+    if (spec.text) item->text = u" " + std::u16string(spec.text);
+    if (spec.helpText) item->helpText = std::u16string(spec.helpText);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  item->id = spec.id;
+  item->enabled = spec.enabled;
+  item->subMenu.reset();
+  return true;
+}
+
+bool MenuItemSelectable(const MenuItem& item) { return item.text && item.enabled; }
+
+StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t* title,
+                         uint16_t count, uint32_t x, uint32_t y, const uint32_t* fixedCorner,
+                         uint8_t normalAttr, uint8_t selectedAttr, const uint8_t* frame,
+                         uint8_t frameAttr, bool shadow) {
+  *box = ListBox{};
+  if (MemInjectedFailure()) return kStatusOutOfMemory;
+  try {
+    box->items.resize(count);
+    if (title) box->title = std::u16string(title);
+  } catch (const std::bad_alloc&) {
+    *box = ListBox{};
+    return kStatusOutOfMemory;
+  }
+  size_t wanted = box->title ? box->title->size() + 4 : 4;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!MenuItemCopy(&box->items[i], specs[i])) {
+      *box = ListBox{};
+      return kStatusOutOfMemory;
+    }
+    wanted = std::max(wanted, WideLength(specs[i].text) + 4);
+  }
+  box->itemCount = count;
+  box->width = static_cast<uint16_t>(std::min<size_t>(wanted, UINT16_MAX));
+  box->frame = frame;
+  if (frame) {
+    box->separatorChars[0] = frame[6];
+    box->separatorChars[1] = frame[4];
+    box->separatorChars[2] = frame[7];
+  }
+  box->frameAttr = frameAttr;
+  box->normalAttr = normalAttr;
+  box->selectedAttr = selectedAttr;
+  box->disabledAttr = normalAttr & 0xF0;
+  box->shadow = shadow;
+
+  const int64_t edge = frame ? 1 : -1;
+  int64_t left = x, top = y, right, bottom;
+  if (fixedCorner) {
+    right = fixedCorner[0];
+    bottom = fixedCorner[1];
+  } else {
+    right = left + box->width + edge;
+    bottom = top + count + edge;
+    int32_t columns, rows, cursorY;
+    ScreenSize(&columns, &rows, &cursorY);
+    const int64_t lastColumn = columns - 1;
+    if (right > lastColumn) {
+      left = std::max<int64_t>(lastColumn - (right - left + (frame ? 3 : 2)), 0);
+      right = lastColumn - 2;
+    }
+    const int64_t lowest = rows - 3;
+    if (bottom > lowest) {
+      const int64_t cut = bottom - lowest;
+      bottom = lowest;
+      if (top > rows - 13) top = cut > top ? cursorY + 3 : top - cut;
+    }
+  }
+  right = std::max(right, left);
+  bottom = std::max(bottom, top);
+  box->left = static_cast<uint32_t>(left);
+  box->top = static_cast<uint32_t>(top);
+  box->right = static_cast<uint32_t>(right);
+  box->bottom = static_cast<uint32_t>(bottom);
+  const int64_t inner = frame ? -1 : 1;
+  box->textWidth = static_cast<uint16_t>(std::clamp<int64_t>(right - left + inner, 0, UINT16_MAX));
+  const int64_t interiorRows = std::max<int64_t>(bottom - top + inner, 0);
+  box->visibleRows = static_cast<uint16_t>(std::min<int64_t>(count, interiorRows));
+  box->restoreRight = box->right + (shadow ? 1 : 0);
+  box->restoreBottom = box->bottom + (shadow ? 1 : 0);
+
+  if (!frame) {
+    box->items.resize(box->visibleRows);
+    box->itemCount = box->visibleRows;
+  } else {
+    if (count > interiorRows && interiorRows > 0) {
+      box->vScroll = MemNew<ScrollBar>();
+      if (!box->vScroll) {
+        *box = ListBox{};
+        return kStatusOutOfMemory;
+      }
+      box->hasVScroll = 1;
+      ScrollBarInitV(box->right, box->top + 1, box->right, box->bottom - 1, count,
+                     box->vScroll.get(), normalAttr);
+    }
+    if (box->textWidth < box->width && box->textWidth > 0) {
+      box->hScroll = MemNew<ScrollBar>();
+      if (!box->hScroll) {
+        *box = ListBox{};
+        return kStatusOutOfMemory;
+      }
+      box->hasHScroll = 1;
+      ScrollBarInitH(box->left + 1, box->bottom, box->right - 1, box->bottom, box->width,
+                     box->hScroll.get(), normalAttr);
+    }
+  }
+  if (box->itemCount > 0) {
+    const int32_t first = FirstSelectableFrom(box, 0);
+    ListBoxSetCurrent(box, static_cast<uint16_t>(first < 0 ? 0 : first));
+  }
+  return kStatusOk;
+}
+
+void ListBoxSetCurrent(ListBox* box, uint16_t index) {
+  if (index >= box->itemCount) return;
+  box->current = index;
+  if (!box->hasVScroll) {
+    box->currentRow = index;
+    return;
+  }
+  if (index < box->topIndex) box->topIndex = index;
+  else if (index >= box->topIndex + box->visibleRows) box->topIndex = index - box->visibleRows + 1;
+  box->currentRow = static_cast<uint16_t>(index - box->topIndex);
+  PlaceVThumb(box);
+}
+
+void ListBoxDraw(ListBox* box) {
+  ScreenSetMirroring(false);
+  ShowCurrentHelp(box);
+  const char16_t* title = box->frame && box->title ? box->title->c_str() : nullptr;
+  DrawBox(box->left, box->top, box->right, box->bottom, title, box->frame, box->frameAttr,
+          box->frameAttr, box->shadow);
+  DrawRows(box);
+  if (box->hasVScroll) {
+    ScrollBarMoveV(box->vScroll.get());
+    ScrollBarDrawV(box->vScroll.get());
+  }
+  if (box->hasHScroll) {
+    ScrollBarMoveH(box->hScroll.get());
+    ScrollBarDrawH(box->hScroll.get());
+  }
+}
+
+void ListBoxHighlight(ListBox* box, bool on) {
+  if (box->current >= box->itemCount) return;
+  DrawRow(box, box->current, on ? box->selectedAttr : box->normalAttr);
+  ShowCurrentHelp(box);
+}
+
+void ListBoxHandleKey(ListBox* box, KeyCode key) {
+  if (box->itemCount == 0 || KeyChar(key) != 0) return;
+  const uint16_t scan = KeyScan(key);
+  if (scan == kScanRight || scan == kScanLeft) {
+    if (box->hasHScroll) ScrollSideways(box, scan);
+    return;
+  }
+  if (scan != kScanUp && scan != kScanDown && scan != kScanPageUp && scan != kScanPageDown) return;
+  const Selection before{box->current, box->currentRow, box->topIndex};
+  bool found = false;
+  for (uint32_t tries = 0; tries <= box->itemCount && !found; ++tries) {
+    Step(box, scan);
+    found = MenuItemSelectable(box->items[box->current]);
+  }
+  if (!found) {
+    // Nothing to move to: keep the selection that is shown, or, when no
+    // item can be chosen at all, park it on the first item.
+    box->current = before.current;
+    box->currentRow = before.currentRow;
+    box->topIndex = before.topIndex;
+    if (!MenuItemSelectable(box->items[before.current])) {
+      if (box->topIndex == 0) box->current = box->currentRow = 0;
+      StatusLineShow(nullptr);
+    }
+    return;
+  }
+  if (box->topIndex != before.topIndex) {
+    DrawRows(box);
+    PlaceVThumb(box);
+    ScrollBarMoveV(box->vScroll.get());
+  } else if (box->current != before.current) {
+    DrawRow(box, before.current, ItemAttr(box, before.current));
+    DrawRow(box, box->current, ItemAttr(box, box->current));
+  }
+  ShowCurrentHelp(box);
+}
+
+void ListBoxRestoreArea(const ListBox* box) {
+  ScreenRestoreRect(box->left, box->top, box->restoreRight, box->restoreBottom);
+}
+
+uint32_t ListBoxRun(ListBox* box) {
+  ListBoxDraw(box);
+  for (;;) {
+    const KeyCode key = KeyRead();
+    const uint16_t ch = KeyChar(key);
+    const uint16_t scan = KeyScan(key);
+    if (ch == kCarriageReturn) {
+      if (box->itemCount == 0 || !MenuItemSelectable(box->items[box->current])) {
+        ListBoxRestoreArea(box);
+        return kListBoxCancelled;
+      }
+      MenuItem& item = box->items[box->current];
+      if (!item.subMenu) {
+        ListBoxRestoreArea(box);
+        return item.id;
+      }
+      const uint32_t result = ListBoxRun(item.subMenu.get());
+      if (result == kListBoxCancelled) {
+        ListBoxDraw(box);
+        continue;
+      }
+      ListBoxRestoreArea(box);
+      return result;
+    }
+    if (ch != 0) continue;
+    switch (scan) {
+      case kScanUp:
+      case kScanDown:
+      case kScanRight:
+      case kScanLeft:
+      case kScanPageUp:
+      case kScanPageDown:
+        ListBoxHandleKey(box, key);
+        break;
+      case kScanEscape:
+        ListBoxRestoreArea(box);
+        return kListBoxCancelled;
+      default:
+        break;
+    }
+  }
+}
+
+void ListBoxDestroy(ListBox* box) { *box = ListBox{}; }
+
+void StatusLineShow(const char16_t* text) {
+  const ScreenBuffer* screen = Screen();
+  if (!screen || screen->columns < 3) return;
+  ScreenPutText(screen->statusX, screen->statusY, text ? text : u" ",
+                static_cast<uint32_t>(screen->columns - 2), kStatusLineAttr);
+}

@@ -1,0 +1,286 @@
+// The menu bar and its modal loop.
+#include "ui/menu_bar.h"
+
+#include <new>
+
+#include "base/mem.h"
+#include "base/wide.h"
+#include "ui/box.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr char16_t kTab = 9;
+constexpr char16_t kEnter = 13;
+constexpr char16_t kSpace = 32;
+
+// An item found by id: the item and the list box holding it (null for a bar
+// item).
+struct Found {
+  MenuItem* item = nullptr;
+  ListBox* box = nullptr;
+  uint16_t index = 0;
+};
+
+// Depth first through a list box and its sub-menus.
+bool FindIn(ListBox* box, uint32_t id, Found* found) {
+  for (uint16_t i = 0; i < box->itemCount; ++i) {
+    MenuItem& item = box->items[i];
+    if (item.id == id) {
+      *found = {&item, box, i};
+      return true;
+    }
+    if (item.subMenu && FindIn(item.subMenu.get(), id, found)) return true;
+  }
+  return false;
+}
+
+bool FindInPullDowns(MenuBar* bar, uint32_t id, Found* found) {
+  for (MenuItem& item : bar->items)
+    if (item.subMenu && FindIn(item.subMenu.get(), id, found)) return true;
+  return false;
+}
+
+// After an item changed, the selection moves off anything that cannot be
+// chosen when something else can.
+void KeepSelectable(ListBox* box) {
+  if (box->itemCount == 0 || MenuItemSelectable(box->items[box->current])) return;
+  for (uint16_t n = 1; n < box->itemCount; ++n) {
+    const uint16_t i = static_cast<uint16_t>((box->current + n) % box->itemCount);
+    if (MenuItemSelectable(box->items[i])) {
+      ListBoxSetCurrent(box, i);
+      return;
+    }
+  }
+}
+
+const char16_t* HelpOf(const MenuItem& item) {
+  return item.helpText ? item.helpText->c_str() : nullptr;
+}
+
+// A bar item covers a blank, its text and a blank.
+void DrawBarItem(const MenuBar* bar, uint16_t i, uint8_t attr) {
+  const MenuItem& item = bar->items[i];
+  const std::u16string& text = item.text ? *item.text : std::u16string();
+  ScreenPutText(bar->positions[i].x, bar->positions[i].y, text.c_str(),
+                static_cast<uint32_t>(text.size() + 1), attr);
+}
+
+// Sets `suspended` for the life of the object and clears it on the way out.
+class Suspended {
+ public:
+  Suspended() {
+    if (ScreenBuffer* screen = Screen()) screen->suspended = true;
+  }
+  ~Suspended() {
+    if (ScreenBuffer* screen = Screen()) screen->suspended = false;
+  }
+  Suspended(const Suspended&) = delete;
+  Suspended& operator=(const Suspended&) = delete;
+};
+
+void MoveOnBar(MenuBar* bar, int step) {
+  if (bar->itemCount == 0) return;
+  DrawBarItem(bar, bar->current, bar->normalAttr);
+  bar->current = static_cast<uint16_t>((bar->current + bar->itemCount + step) % bar->itemCount);
+  DrawBarItem(bar, bar->current, bar->selectedAttr);
+  StatusLineShow(HelpOf(bar->items[bar->current]));
+}
+
+}  // namespace
+
+StatusWord MenuBarCreate(MenuBar* bar, const MenuItemSpec* specs, uint16_t count, uint32_t left,
+                         uint32_t top, uint8_t normalAttr, uint8_t selectedAttr, uint32_t framed,
+                         uint8_t frameAttr) {
+  *bar = MenuBar{};
+  // A failed bar leaves no half-made screen buffer behind.
+  if (const StatusWord status = ScreenBufferCreate(); status != kStatusOk) {
+    ScreenBufferDestroy();
+    return status;
+  }
+  ScreenBuffer* screen = Screen();
+  bool ok = !MemInjectedFailure();
+  if (ok) {
+    try {
+      bar->items.resize(count);
+      bar->positions.resize(count);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  int32_t x = static_cast<int32_t>(left + (framed ? 2 : 0));
+  const int32_t y = static_cast<int32_t>(top + (framed ? 1 : 0));
+  for (uint16_t i = 0; ok && i < count; ++i) {
+    ok = MenuItemCopy(&bar->items[i], specs[i]);
+    bar->positions[i] = {x, y};
+    x += static_cast<int32_t>(WideLength(specs[i].text)) + 2;
+  }
+  if (!ok) {
+    *bar = MenuBar{};
+    ScreenBufferDestroy();
+    return kStatusOutOfMemory;
+  }
+  bar->itemCount = count;
+  bar->current = 0;
+  bar->left = left;
+  bar->top = top;
+  bar->right = static_cast<uint32_t>(screen->columns - 1);
+  bar->bottom = top + (framed ? 2 : 0);
+  bar->framed = framed;
+  bar->frameAttr = frameAttr;
+  bar->normalAttr = normalAttr;
+  bar->selectedAttr = selectedAttr;
+  screen->regionTop = static_cast<int32_t>(bar->bottom + 1);
+  screen->regionBottom = screen->statusY - 1;
+  screen->cursorY = screen->regionTop;
+  return kStatusOk;
+}
+
+StatusWord MenuBarAttachMenu(MenuBar* bar, uint32_t id, const MenuItemSpec* specs,
+                             const char16_t* title, uint16_t count, uint8_t normalAttr,
+                             uint8_t selectedAttr, const uint8_t* frame, uint8_t frameAttr,
+                             bool shadow) {
+  MenuItem* owner = nullptr;
+  uint32_t x = 0, y = 0;
+  for (uint16_t i = 0; i < bar->itemCount && !owner; ++i) {
+    if (bar->items[i].id != id) continue;
+    owner = &bar->items[i];
+    const MenuBarPosition& p = bar->positions[i];
+    x = static_cast<uint32_t>(p.x - (bar->framed ? 2 : 0));
+    y = static_cast<uint32_t>(p.y + (bar->framed ? 2 : 1));
+  }
+  if (!owner) {
+    Found found;
+    if (!FindInPullDowns(bar, id, &found)) return kStatusNoSuchItem;
+    owner = found.item;
+    x = found.box->left + found.box->textWidth / 2;
+    y = found.box->top + found.index + 2;
+  }
+  std::unique_ptr<ListBox> menu = MemNew<ListBox>();
+  if (!menu) return kStatusOutOfMemory;
+  const StatusWord status = ListBoxCreate(menu.get(), specs, title, count, x, y, nullptr,
+                                          normalAttr, selectedAttr, frame, frameAttr, shadow);
+  if (status != kStatusOk) return status;
+  owner->subMenu = std::move(menu);
+  return kStatusOk;
+}
+
+StatusWord MenuBarSetItemText(MenuBar* bar, uint32_t id, const char16_t* text,
+                              const char16_t* helpText) {
+  Found found;
+  if (!FindInPullDowns(bar, id, &found)) return kStatusNoSuchItem;
+  MenuItem replacement;
+  if (!MenuItemCopy(&replacement, MenuItemSpec{text, id, helpText, found.item->enabled}))
+    return kStatusOutOfMemory;
+  found.item->text = std::move(replacement.text);
+  found.item->helpText = std::move(replacement.helpText);
+  KeepSelectable(found.box);
+  return kStatusOk;
+}
+
+StatusWord MenuBarEnableItem(MenuBar* bar, uint32_t id, bool enabled) {
+  Found found;
+  if (!FindInPullDowns(bar, id, &found)) return kStatusNoSuchItem;
+  found.item->enabled = enabled ? 1 : 0;
+  KeepSelectable(found.box);
+  return kStatusOk;
+}
+
+void MenuBarDraw(MenuBar* bar) {
+  Suspended suspended;
+  DrawBox(bar->left, bar->top, bar->right, bar->bottom, nullptr,
+          bar->framed ? FrameSingle : nullptr, bar->frameAttr, bar->normalAttr, false);
+  if (bar->itemCount == 0) return;
+  StatusLineShow(HelpOf(bar->items[bar->current]));
+  for (uint16_t i = 0; i < bar->itemCount; ++i)
+    DrawBarItem(bar, i, i == bar->current ? bar->selectedAttr : bar->normalAttr);
+}
+
+void MenuBarHighlight(MenuBar* bar, bool on) {
+  if (bar->itemCount == 0) return;
+  Suspended suspended;
+  DrawBarItem(bar, bar->current, on ? bar->selectedAttr : bar->normalAttr);
+  StatusLineShow(on ? HelpOf(bar->items[bar->current]) : nullptr);
+}
+
+uint32_t MenuBarRun(MenuBar* bar) {
+  if (bar->itemCount == 0) return kScanEscape;
+  Suspended suspended;
+  bool open = false;
+  ListBox* pullDown = nullptr;  // the one on the screen
+  auto openPullDown = [&] {
+    open = true;
+    pullDown = bar->items[bar->current].subMenu.get();
+    if (pullDown) ListBoxDraw(pullDown);
+    else StatusLineShow(nullptr);
+  };
+  auto closePullDown = [&] {
+    if (pullDown) ListBoxRestoreArea(pullDown);
+    pullDown = nullptr;
+  };
+  for (;;) {
+    const KeyCode key = KeyRead();
+    const uint16_t ch = KeyChar(key);
+    const uint16_t scan = KeyScan(key);
+    if (scan == kScanLeft || scan == kScanRight) {
+      closePullDown();
+      MoveOnBar(bar, scan == kScanRight ? 1 : -1);
+      if (open) openPullDown();
+      continue;
+    }
+    if (ch == kEnter && !pullDown) {
+      if (bar->items[bar->current].subMenu) openPullDown();
+      else return bar->items[bar->current].id;
+      continue;
+    }
+    if (!open) {
+      if (ch == kTab || ch == kSpace) return ch;
+      if (ch != 0 || scan == 0) continue;
+      if (scan == kScanDown) {
+        if (bar->items[bar->current].subMenu) openPullDown();
+        continue;
+      }
+      if (scan == kScanUp || scan == kScanPageUp || scan == kScanPageDown || scan == kScanEscape)
+        continue;
+      return scan;
+    }
+    if (ch == kEnter) {
+      if (pullDown->itemCount == 0) continue;
+      MenuItem& item = pullDown->items[pullDown->current];
+      if (!MenuItemSelectable(item)) continue;
+      if (item.subMenu) {
+        const uint32_t result = ListBoxRun(item.subMenu.get());
+        if (result == kListBoxCancelled) {
+          ListBoxDraw(pullDown);
+          continue;
+        }
+        closePullDown();
+        return result;
+      }
+      closePullDown();
+      StatusLineShow(HelpOf(bar->items[bar->current]));
+      return item.id;
+    }
+    if (ch != 0) continue;
+    switch (scan) {
+      case kScanUp:
+      case kScanDown:
+      case kScanPageUp:
+      case kScanPageDown:
+        if (pullDown) ListBoxHandleKey(pullDown, key);
+        break;
+      case kScanEscape:
+        closePullDown();
+        StatusLineShow(HelpOf(bar->items[bar->current]));
+        open = false;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void MenuBarDestroy(MenuBar* bar) {
+  *bar = MenuBar{};
+  ScreenBufferDestroy();
+}
