@@ -276,7 +276,7 @@ class TerminalConsoleImpl : public Console {
   }
   void SetCursorShape(uint16_t shape) override {
     g_term.cursorShape = shape;
-    if (terminal::Start()) ApplyCursor();
+    ApplyCursor();  // or when the terminal starts
   }
   void Flush() override {
     if (g_term.started) terminal::Refresh();

@@ -332,6 +332,8 @@ TEST(TerminalBackendTest, SizeAndColourQueriesDoNotStartTheTerminal) {
   EXPECT_EQ(size[0], 80);
   EXPECT_EQ(size[1], 25);
   ScreenGotoXY(3, 4);
+  ScreenShowCursor(false);
+  ScreenShowCursor(true);
   EXPECT_FALSE(TerminalActive());
   ScreenSetColor(7);
 }
