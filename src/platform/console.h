@@ -48,6 +48,11 @@ Console& TerminalConsole();
 // Ends the full-screen terminal if it runs and restores the terminal as it
 // was; the next output starts it again. Also runs at exit and on fatal signals.
 void TerminalRestore();
+// Starts the full-screen terminal now; false, with the reason said once on
+// standard error, when there is none (not a terminal, unknown TERM). The
+// interactive run calls it first: without a terminal nobody could see or
+// answer it.
+bool TerminalOpen();
 // True while the full-screen terminal runs.
 bool TerminalActive();
 

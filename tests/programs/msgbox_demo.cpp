@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!TerminalOpen()) return 4;
   ScreenSetResolution(false);
   if (ScreenBufferCreate() != kStatusOk) return 3;
   ScreenShowCursor(false);

@@ -174,7 +174,12 @@ class TerminalKeySource : public KeySource {
   uint16_t ReadKey() override {
     // Errors (a closed terminal) end in Escape after a bounded number of tries.
     for (int errors = 0; errors < 100;) {
-      if (!terminal::Start()) return BiosKey::kEscape;
+      if (!terminal::Start()) {
+        // No terminal: Escape, at a pace that keeps a loop waiting for
+        // another key from spinning.
+        SystemClock().SleepMs(50);
+        return BiosKey::kEscape;
+      }
       terminal::Refresh();
       WINDOW* w = terminal::KeyWindow();
       wint_t key = 0;
@@ -204,11 +209,13 @@ class TerminalKeySource : public KeySource {
     int result = 0;
     wint_t key = 0;
     if (!ReadNow(w, result, key)) return false;
+    if (result == KEY_CODE_YES && key == KEY_RESIZE) {
+      terminal::OnResize();
+      return false;
+    }
+    // While the terminal is too small nobody sees what a key would do.
+    if (terminal::TooSmall()) return false;
     if (result == KEY_CODE_YES) {
-      if (key == KEY_RESIZE) {
-        terminal::OnResize();
-        return false;
-      }
       ungetch(static_cast<int>(key));
     } else {
       unget_wch(static_cast<wchar_t>(key));

@@ -315,6 +315,13 @@ TEST_F(ScreenTest, PrintfAtFormatsAndCuts) {
   EXPECT_EQ(Text(2, 6, 3), "%d ");
 }
 
+TEST_F(ScreenTest, TeletypeWithoutBufferWritesAtItsOwnCursor) {
+  ScreenPrintfAt(2, 3, u"%d", 12);
+  ScreenWrite(0x07, u"ab\ncd", 20);
+  EXPECT_EQ(Text(2, 3, 4), "12ab");
+  EXPECT_EQ(Text(0, 4, 2), "cd");
+}
+
 }  // namespace
 
 namespace {
