@@ -51,12 +51,6 @@ std::vector<MenuItemSpec> ManyItems(size_t count, uint32_t firstId, size_t lengt
   return specs;
 }
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(static_cast<char>(c));
-  return out;
-}
-
 class MenuTest : public ToolkitTest {
  protected:
   void SetUp() override {
