@@ -14,8 +14,12 @@ struct MenuBar;
 inline constexpr int kWorkBufferCount = 10;
 inline constexpr int kTextUnits = 256;
 
+// fileName8 holds a whole Linux path (PATH_MAX); fileName is the 256-unit
+// display form.
+inline constexpr int kFileName8Size = 4096;
+
 struct CommandLineOptions {
-  char fileName8[516];
+  char fileName8[kFileName8Size];
   char16_t fileName[kTextUnits];
   char16_t badOption[kTextUnits];
   uint8_t fileNameGiven;

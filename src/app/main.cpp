@@ -1,1 +1,61 @@
-int main() { return 0; }
+// Kestrix: reads, shows, saves and clears the IPMI System Event Log.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/batch.h"
+#include "app/command_line.h"
+#include "app/exit_codes.h"
+#include "app/interactive.h"
+#include "app/report.h"
+#include "app/startup.h"
+#include "base/console_print.h"
+#include "base/mem.h"
+#include "ipmi/ipmi_transact.h"
+#include "res/string_table.h"
+#include "sim/sim.h"
+#include "ui/screen.h"
+
+namespace {
+
+// KESTRIX_FAIL_ALLOC=N makes the allocation N+1 of the start-up fail (tests).
+void ArmAllocationFailure() {
+  const char* value = std::getenv("KESTRIX_FAIL_ALLOC");
+  if (!value || !*value) return;
+  char* end = nullptr;
+  long n = std::strtol(value, &end, 10);
+  if (*end == 0 && n >= 0) MemFailAfter(n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (SimInstallFromEnvironment() < 0) return 8;
+  ArmAllocationFailure();
+
+  AppState app;
+  ErrorCode result = AppStartup(&app);
+  if (result != kOk) {
+    ReportStartupError(result, &app);
+    AppRelease(&app);
+    return ExitCodeFromError(result);
+  }
+
+  BmcSelectInterface();  // a missing BMC shows later, in the SEL commands' own codes
+
+  result = ParseCommandLine(argc - 1, argv + 1, app.options);
+  if (app.options->batch) {
+    ScreenSetColor(7);
+    ConsolePrintf(u"%s\n%s\n\n", Str(0), Str(1));
+    if (result != kOk) {
+      ReportError(result, &app);
+      ConsolePrintf(u"%s\n", Str(96));
+    } else {
+      result = RunBatch(&app);
+    }
+  } else {
+    result = RunInteractive(&app);
+  }
+  ConsoleFlush();
+  AppRelease(&app);
+  return ExitCodeFromError(result);
+}

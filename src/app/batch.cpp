@@ -1,0 +1,84 @@
+#include "app/batch.h"
+
+#include "app/report.h"
+#include "base/console_print.h"
+#include "base/wide.h"
+#include "ipmi/sel_commands.h"
+#include "res/string_table.h"
+#include "sel/sel_file.h"
+#include "sel/hex_view.h"
+#include "sel/sel_load.h"
+#include "ui/path.h"
+
+namespace {
+
+ErrorCode RunHelp() {
+  ConsolePrintf(u"%s\n", Str(96));
+  return kOk;
+}
+
+ErrorCode RunClear(AppState* app) {
+  ConsolePrintf(u"%s\n", Str(140));
+  ConsoleFlush();
+  if (SelClearAll(*app->response) != kOk) return kErrSelClear;
+  ConsolePrintf(u"\n%s\n\n", Str(141));
+  return kOk;
+}
+
+// A DOS 8.3 name: at most 8 units of name and 4 of extension with its dot.
+bool FileNameFits83(const char16_t* fileName) {
+  char16_t parts[kSplitBufferUnits];
+  char16_t *drive = nullptr, *dir = nullptr, *name = nullptr, *ext = nullptr;
+  WideSplitPath(fileName, parts, &drive, &dir, &name, &ext);
+  return WideLength(name) <= 8 && WideLength(ext) <= 4;
+}
+
+ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
+  ErrorCode e = SaveSelFile(app);
+  if (e == kOk) ConsolePrintf(pattern, Str(146));
+  return e;
+}
+
+ErrorCode RunSave(AppState* app) {
+  ConsolePrintf(u"%s\n", Str(171));
+  ConsoleFlush();
+  ErrorCode loaded = app->options->hex ? LoadSelHex(app) : LoadSelText(app);
+  ErrorCode result = loaded;
+  if (loaded < 0 || app->tableLineCount <= 0) return kErrSelRead;
+
+  ConsolePrintf(u"%s\n", Str(145));
+  app->textMode = app->options->hex ? 0 : 1;
+
+  if (!FileNameFits83(app->options->fileName)) {
+    ConsolePrintf(u"\n%s\n\n", Str(93));
+    return result;
+  }
+  if (TargetMediumWritable(app->options->fileName) != 2) {
+    ConsolePrintf(u"\n");
+    return kErrDriveNotWritable;
+  }
+  if (FileExists(app->options->fileName) != kStatusOk)
+    return SaveAndAnnounce(app, u"\n%s\n\n");
+
+  ConsolePrintf(u"\n%s", Str(71));
+  ConsoleFlush();
+  int key = ReadAnswerKey();
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  if (key == 'Y') return SaveAndAnnounce(app, u"\n\n%s\n\n");
+  ConsolePrintf(u"\n");
+  return result;
+}
+
+}  // namespace
+
+ErrorCode RunBatch(AppState* app) {
+  ErrorCode result;
+  if (app->options->help)
+    result = RunHelp();
+  else if (app->options->clear)
+    result = RunClear(app);
+  else
+    result = RunSave(app);
+  if (result != kOk) ReportError(result, app);
+  return result;
+}

@@ -1,0 +1,77 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+#include "base/wide.h"
+
+namespace {
+
+struct OptionName {
+  const char* name;
+  uint8_t CommandLineOptions::*flag;
+};
+
+constexpr OptionName kOptions[] = {
+    {"clear", &CommandLineOptions::clear}, {"hex", &CommandLineOptions::hex},
+    {"save", &CommandLineOptions::save},   {"h", &CommandLineOptions::help},
+    {"?", &CommandLineOptions::help},
+};
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// On Linux an absolute path starts with '/': an argument that holds a
+// further '/' after its first character is a file name, not an option.
+bool IsOption(const char* arg) {
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  return std::strchr(arg + 1, '/') == nullptr;
+}
+
+}  // namespace
+
+ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* options) {
+  if (argc >= 1) options->batch = 1;
+  if (argc < 1 && !options->batch) return kOk;
+  options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
+
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (IsOption(arg)) {
+      bool known = false;
+      for (const OptionName& option : kOptions) {
+        if (EqualsIgnoringCase(arg + 1, option.name)) {
+          options->*option.flag = 1;
+          known = true;
+          break;
+        }
+      }
+      if (!known) {
+        WideFromNarrow(options->badOption, kTextUnits, arg);
+        return kErrUnknownOption;
+      }
+    } else {
+      if (options->fileNameGiven) return kErrBadCombination;
+      options->fileNameGiven = 1;
+      // A name the system cannot open is refused rather than cut to
+      // another file's name.
+      size_t n = std::strlen(arg);
+      if (n >= sizeof options->fileName8) return kErrBadCombination;
+      std::memcpy(options->fileName8, arg, n);
+      options->fileName8[n] = 0;
+      WideFromNarrow(options->fileName, kTextUnits, arg);
+    }
+  }
+
+  if (options->help) return kOk;
+  if (options->clear) return argc > 1 ? kErrBadCombination : kOk;
+  if (!options->fileNameGiven || !options->save) return kErrBadCombination;
+  return kOk;
+}

@@ -1,0 +1,15 @@
+#include "app/exit_codes.h"
+
+int ExitCodeFromError(ErrorCode code) {
+  switch (code) {
+    case kOk: return 0;
+    case kInfoSelEmpty: return 2;
+    case kErrStringFile: case -2: return 6;
+    case kErrOutOfMemory: case kErrMenu: case kErrWindow: return 7;
+    case kErrFileOpen: case kErrFileWrite: return 4;
+    case kErrSelClear: return 1;
+    case kErrSelRead: return 3;
+    case kErrBadCombination: case kErrUnknownOption: return 5;
+    default: return 8;
+  }
+}

@@ -1,0 +1,94 @@
+#include "app/report.h"
+
+#include "base/console_print.h"
+#include "base/wide.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr char16_t kProgramTitle[] = u"Kestrix Ver 1.1.1";
+
+enum class Args { None, FileName, Number256, HelpFile, Revision, Type, Both, BadOption };
+
+struct MessageRow {
+  ErrorCode code;
+  uint32_t string;
+  Args args;
+};
+
+// Searched in order; the first row with the code is used.
+constexpr MessageRow kMessages[] = {
+    {kErrFileOpen, 82, Args::FileName},      {kErrFileWrite, 83, Args::FileName},
+    {kErrNotSelFile, 84, Args::FileName},    {kErrLinesTooLong, 85, Args::Number256},
+    {kErrBadSeparators, 86, Args::FileName}, {kErrFileEmpty, 88, Args::None},
+    {kErrHelpFile, 92, Args::HelpFile},      {kErrOutOfMemory, 81, Args::None},
+    {kErrSelInfo, 78, Args::None},           {kErrSelReserve, 79, Args::None},
+    {kErrSelClear, 80, Args::None},          {kErrSelRead, 77, Args::None},
+    {kInfoSelAlmostFull, 56, Args::None},    {kInfoSelEmpty, 95, Args::None},
+    {kInfoSkippedRevision, 147, Args::Revision}, {kInfoSkippedType, 148, Args::Type},
+    {kInfoSkippedBoth, 149, Args::Both},     {kErrUnknownOption, 89, Args::BadOption},
+    {kErrBadCombination, 90, Args::None},    {kErrDriveNotWritable, 94, Args::None},
+};
+
+constexpr size_t kMessageUnits = 256;
+
+}  // namespace
+
+std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
+  char16_t text[kMessageUnits];
+  const MessageRow* row = nullptr;
+  for (const MessageRow& r : kMessages)
+    if (r.code == code) {
+      row = &r;
+      break;
+    }
+  if (!row) {
+    WideFormat(text, kMessageUnits, Str(76), code);
+    return text;
+  }
+  const char16_t* format = Str(row->string);
+  const char16_t* fileName = app && app->options ? app->options->fileName : u"";
+  const char16_t* badOption = app && app->options ? app->options->badOption : u"";
+  const char16_t* helpFile = app && app->config ? app->config->helpFileW : u"";
+  int32_t revCount = app ? app->unknownRevisionCount : 0;
+  int32_t typeCount = app ? app->unknownTypeCount : 0;
+  uint32_t lastRev = app ? app->lastUnknownRevision : 0;
+  uint32_t lastType = app ? app->lastUnknownType : 0;
+  switch (row->args) {
+    case Args::None: WideCopyN(text, kMessageUnits, format); break;
+    case Args::FileName: WideFormat(text, kMessageUnits, format, fileName); break;
+    case Args::Number256: WideFormat(text, kMessageUnits, format, 256); break;
+    case Args::HelpFile: WideFormat(text, kMessageUnits, format, helpFile); break;
+    case Args::Revision: WideFormat(text, kMessageUnits, format, revCount, lastRev); break;
+    case Args::Type: WideFormat(text, kMessageUnits, format, typeCount, lastType); break;
+    case Args::Both:
+      WideFormat(text, kMessageUnits, format, revCount, lastRev, typeCount, lastType);
+      break;
+    case Args::BadOption: WideFormat(text, kMessageUnits, format, badOption); break;
+  }
+  return text;
+}
+
+void ReportError(ErrorCode code, AppState* app) {
+  std::u16string message = ErrorMessageText(code, app);
+  if (!app || !app->options || app->options->batch) {
+    ConsolePrintf(u"%s\n\n", message);
+    return;
+  }
+  ReportErrorInBox(code, message, app);
+}
+
+void ReportStartupError(ErrorCode code, AppState* app) {
+  char16_t message[kMessageUnits];
+  if (code == kErrStringFile || code == kErrWrongStringFile) {
+    char16_t name[256];
+    WideFromNarrow(name, 256, app && app->config ? app->config->stringFile : "");
+    WideFormat(message, kMessageUnits,
+               code == kErrStringFile ? u"*ERROR* String file '%s' was not found."
+                                      : u"*ERROR* Incorrect string file '%s' for this program.",
+               name);
+  } else {
+    WideFormat(message, kMessageUnits, u"*ERROR* Unknown error code: %d", code);
+  }
+  ConsolePrintf(u"%s\n\n%s\n\n", kProgramTitle, message);
+}

@@ -1,0 +1,86 @@
+#include "ipmi/ipmb_bridge.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ipmi/ipmi_transact.h"
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr uint8_t kRequesterLun = 2;
+constexpr uint32_t kSendMessageOverhead = 8;   // channel, 6 header bytes, checksum 2
+constexpr uint32_t kGetMessageOverhead = 8;
+constexpr size_t kMaxBridgedData = sizeof(IpmiRequest::data) - kSendMessageOverhead;
+
+IpmiRequest BmcRequest(uint8_t cmd) {
+  IpmiRequest r{};
+  r.rsAddr = kBmcAddress;
+  r.netFn = kNetFnApp;
+  r.lun = 0;
+  r.cmd = cmd;
+  return r;
+}
+
+void AdvanceSequence() {
+  uint8_t& seq = Bmc().ipmbSequence;
+  seq = static_cast<uint8_t>(seq + 1);
+  if (seq >= 64 || seq == 0) seq = 1;
+}
+
+ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                 uint8_t target) {
+  const size_t n = std::min<size_t>(request.dataLength, kMaxBridgedData);
+  IpmiRequest send = BmcRequest(kCmdSendMessage);
+  uint8_t* d = send.data;
+  d[0] = channel;
+  d[1] = target;
+  d[2] = static_cast<uint8_t>((request.netFn << 2) | (request.lun & 3));
+  d[3] = IpmbChecksum(d + 1, 2);
+  d[4] = kBmcAddress;
+  d[5] = static_cast<uint8_t>((Bmc().ipmbSequence << 2) | kRequesterLun);
+  d[6] = request.cmd;
+  std::memcpy(d + 7, request.data, n);
+  d[7 + n] = IpmbChecksum(d + 4, 3 + n);
+  send.dataLength = static_cast<uint32_t>(n + kSendMessageOverhead);
+
+  for (int attempt = 1;; ++attempt) {
+    if (ErrorCode r = IpmiTransact(send, response)) return r;
+    if (response.completionCode == 0) break;
+    if (response.completionCode != kCcIpmbNak) return kOk;
+    if (attempt == kAttempts) return kErrBridgeRefused;
+  }
+
+  ErrorCode last = kOk;
+  const IpmiRequest get = BmcRequest(kCmdGetMessage);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    IpmiResponse answer{};
+    last = IpmiTransact(get, answer);
+    if (last != 0 || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd)
+      continue;
+    response.netFn = answer.data[1] >> 2;
+    response.rsAddr = answer.data[3];
+    response.lun = answer.data[4] & 3;
+    response.cmd = answer.data[5];
+    response.completionCode = answer.data[6];
+    response.dataLength = answer.dataLength - kGetMessageOverhead;
+    std::memcpy(response.data, answer.data + 7, response.dataLength);
+    return kOk;
+  }
+  return last;
+}
+
+}  // namespace
+
+uint8_t IpmbChecksum(const uint8_t* bytes, size_t count) {
+  uint8_t sum = 0;
+  for (size_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  return static_cast<uint8_t>(-sum);
+}
+
+ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                             uint8_t targetAddress) {
+  const ErrorCode result = Bridge(request, response, channel, targetAddress);
+  AdvanceSequence();
+  return result;
+}

@@ -1,0 +1,18 @@
+// Requests for another IPMB controller, wrapped in the BMC's Send Message
+// and collected with Get Message.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "ipmi/ipmi_types.h"
+
+inline constexpr uint8_t kCmdGetDeviceId = 0x01;
+inline constexpr uint8_t kCmdGetMessage = 0x33;
+inline constexpr uint8_t kCmdSendMessage = 0x34;
+inline constexpr uint8_t kCcIpmbNak = 0x83;
+
+// Two's complement of the 8-bit sum.
+uint8_t IpmbChecksum(const uint8_t* bytes, size_t count);
+
+ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                             uint8_t targetAddress);

@@ -1,0 +1,23 @@
+// Keeps other processes off the BMC's system-interface registers while one
+// exchange (a request and its response) runs.
+#pragma once
+
+// True when the lock is held, or not needed (the ports are not the
+// hardware's, or no lock file can be made); false when another process kept
+// it for the whole bounded wait.
+bool HwLockAcquire();
+void HwLockRelease();
+
+class HwLockGuard {
+ public:
+  HwLockGuard() : held_(HwLockAcquire()) {}
+  ~HwLockGuard() {
+    if (held_) HwLockRelease();
+  }
+  HwLockGuard(const HwLockGuard&) = delete;
+  HwLockGuard& operator=(const HwLockGuard&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};

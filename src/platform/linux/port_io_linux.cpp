@@ -1,0 +1,111 @@
+// Direct port access with ioperm, requested lazily for the range a port
+// belongs to. Without permission the ports behave as absent hardware: reads
+// give all ones, writes go nowhere, and standard error says why, once.
+#include "platform/linux/port_io_linux.h"
+
+#include <unistd.h>
+
+#include <bitset>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define KESTRIX_HAVE_PORTS 1
+#else
+#define KESTRIX_HAVE_PORTS 0
+#endif
+
+namespace {
+
+struct PortRange {
+  uint16_t first;
+  uint16_t count;
+};
+
+// Ranges the program drives; any other port (the SMBus controller's) is
+// granted in the 32-byte block it lies in.
+constexpr PortRange kKnownRanges[] = {
+    {0x0CA2, 2},  // KCS data, status/command
+    {0x0061, 1},  // refresh toggle
+    {0x0CF8, 8},  // PCI configuration address and data
+};
+
+PortRange RangeFor(uint16_t port) {
+  for (const PortRange& r : kKnownRanges)
+    if (port >= r.first && port < r.first + r.count) return r;
+  return {static_cast<uint16_t>(port & ~0x1Fu), 0x20};
+}
+
+class LinuxPorts : public PortIo {
+ public:
+  uint8_t In8(uint16_t port) override {
+    if (!Allowed(port, 1)) return 0xFF;
+#if KESTRIX_HAVE_PORTS
+    return inb(port);
+#else
+    return 0xFF;
+#endif
+  }
+  void Out8(uint16_t port, uint8_t value) override {
+    if (!Allowed(port, 1)) return;
+#if KESTRIX_HAVE_PORTS
+    outb(value, port);
+#else
+    (void)value;
+#endif
+  }
+  uint32_t In32(uint16_t port) override {
+    if (!Allowed(port, 4)) return 0xFFFFFFFFu;
+#if KESTRIX_HAVE_PORTS
+    return inl(port);
+#else
+    return 0xFFFFFFFFu;
+#endif
+  }
+  void Out32(uint16_t port, uint32_t value) override {
+    if (!Allowed(port, 4)) return;
+#if KESTRIX_HAVE_PORTS
+    outl(value, port);
+#else
+    (void)value;
+#endif
+  }
+
+ private:
+  bool Allowed(uint16_t port, unsigned width) {
+    if (port > 0x10000 - width) return false;
+    for (unsigned i = 0; i < width; ++i)
+      if (!Grant(static_cast<uint16_t>(port + i))) return false;
+    return true;
+  }
+
+  bool Grant(uint16_t port) {
+    if (granted_[port]) return true;
+    if (refused_) return false;
+    const PortRange r = RangeFor(port);
+#if KESTRIX_HAVE_PORTS
+    if (ioperm(r.first, r.count, 1) == 0) {
+      for (unsigned p = r.first; p < static_cast<unsigned>(r.first) + r.count; ++p) granted_[p] = true;
+      return true;
+    }
+#endif
+    refused_ = true;
+    static const char kMessage[] = "kestrix: no permission for I/O ports; run as root\n";
+    ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    return false;
+  }
+
+  std::bitset<0x10000> granted_;
+  bool refused_ = false;
+};
+
+LinuxPorts g_hardware;
+PortIo* g_ports = &g_hardware;
+
+}  // namespace
+
+PortIo& Ports() { return *g_ports; }
+void SetPorts(PortIo* ports) { g_ports = ports ? ports : &g_hardware; }
+PortIo* HardwarePorts() { return &g_hardware; }

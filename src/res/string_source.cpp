@@ -1,0 +1,251 @@
+// Compiles the text source of a string file into the binary image.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/cp437.h"
+#include "res/string_table.h"
+
+namespace {
+
+constexpr uint32_t kMaxNumber = 65535;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The screen shows units below 0x100 as code page 437 glyphs, so a character
+// that page has is stored as its byte; other characters from U+0100 on as
+// UTF-16. Returns false for a character the screen cannot show as itself.
+bool AppendCharacter(char32_t cp, std::u16string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char16_t>(cp));
+    return true;
+  }
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    if (Cp437ToUnicode(static_cast<uint8_t>(b)) == cp) {
+      out->push_back(static_cast<char16_t>(b));
+      return true;
+    }
+  }
+  if (cp < 0x100 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+  if (cp < 0x10000) {
+    out->push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+  return true;
+}
+
+// Decodes one UTF-8 sequence starting at text[i]; advances i.
+bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp) {
+  auto b0 = static_cast<unsigned char>(text[*i]);
+  int extra;
+  char32_t value;
+  if (b0 < 0x80) {
+    extra = 0;
+    value = b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    value = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    value = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    value = b0 & 0x07;
+  } else {
+    return false;
+  }
+  if (*i + static_cast<size_t>(extra) >= text.size()) return false;
+  for (int k = 1; k <= extra; ++k) {
+    auto b = static_cast<unsigned char>(text[*i + k]);
+    if ((b & 0xC0) != 0x80) return false;
+    value = (value << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (value < kMin[extra]) return false;  // overlong form
+  *i += static_cast<size_t>(extra) + 1;
+  *cp = value;
+  return true;
+}
+
+// Text of an entry: escapes resolved, quotes removed.
+bool ParseText(std::string_view raw, std::u16string* out, std::string* why) {
+  // Quotes keep leading and trailing blanks; the closing quote ends the line.
+  bool quoted = !raw.empty() && raw.front() == '"';
+  bool closed = false;
+  for (size_t i = quoted ? 1 : 0; i < raw.size();) {
+    char c = raw[i];
+    if (closed) {
+      *why = "text after the closing quote (write a quote inside the text as \\\")";
+      return false;
+    }
+    if (c == '"' && quoted) {
+      closed = true;
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      char32_t cp;
+      if (!DecodeUtf8(raw, &i, &cp)) {
+        *why = "text is not valid UTF-8";
+        return false;
+      }
+      if (cp < 0x20 && cp != '\t') {
+        *why = "control character in text (use an escape)";
+        return false;
+      }
+      if (!AppendCharacter(cp, out)) {
+        *why = "character cannot be shown on the text screen (use \\uXXXX)";
+        return false;
+      }
+      continue;
+    }
+    if (i + 1 >= raw.size()) {
+      *why = "text ends inside an escape";
+      return false;
+    }
+    char e = raw[i + 1];
+    i += 2;
+    switch (e) {
+      case 'n': out->push_back(u'\n'); break;
+      case 't': out->push_back(u'\t'); break;
+      case '\\': out->push_back(u'\\'); break;
+      case '"': out->push_back(u'"'); break;
+      case 'u': {
+        unsigned value = 0;
+        for (int k = 0; k < 4; ++k) {
+          int h = i + k < raw.size() ? HexValue(raw[i + k]) : -1;
+          if (h < 0) {
+            *why = "\\u needs four hex digits";
+            return false;
+          }
+          value = value * 16 + static_cast<unsigned>(h);
+        }
+        if (value == 0) {
+          *why = "\\u0000 would end the string early";
+          return false;
+        }
+        out->push_back(static_cast<char16_t>(value));
+        i += 4;
+        break;
+      }
+      default:
+        *why = std::string("unknown escape \\") + e;
+        return false;
+    }
+  }
+  if (quoted && !closed) {
+    *why = "quoted text does not end with a quote";
+    return false;
+  }
+  return true;
+}
+
+void PutLe16(std::vector<uint8_t>* image, uint16_t v) {
+  image->push_back(static_cast<uint8_t>(v));
+  image->push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLe32(std::vector<uint8_t>* image, uint32_t v) {
+  PutLe16(image, static_cast<uint16_t>(v));
+  PutLe16(image, static_cast<uint16_t>(v >> 16));
+}
+
+struct Entry {
+  std::u16string text;
+  size_t line;
+};
+
+}  // namespace
+
+bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, std::string* error) {
+  std::map<uint32_t, Entry> entries;
+  size_t lineNumber = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+    return false;
+  };
+
+  size_t pos = 0;
+  while (pos < source.size()) {
+    size_t end = source.find('\n', pos);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // BOM
+
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size() || line[i] == '#') continue;
+
+    uint64_t number = 0;
+    size_t digits = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+      number = number * 10 + static_cast<uint64_t>(line[i] - '0');
+      if (number > kMaxNumber) return fail("string number above " + std::to_string(kMaxNumber));
+      ++i;
+      ++digits;
+    }
+    if (digits == 0) return fail("a line must start with a string number");
+    if (i < line.size() && !IsBlank(line[i]))
+      return fail("blank or TAB expected after the string number");
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::string_view raw = line.substr(i);
+    while (!raw.empty() && IsBlank(raw.back())) raw.remove_suffix(1);
+
+    Entry entry{{}, lineNumber};
+    std::string why;
+    if (!ParseText(raw, &entry.text, &why)) return fail(why);
+    auto n = static_cast<uint32_t>(number);
+    auto found = entries.find(n);
+    if (found != entries.end())
+      return fail("string " + std::to_string(n) + " already given on line " +
+                  std::to_string(found->second.line));
+    entries.emplace(n, std::move(entry));
+  }
+  lineNumber = 0;
+  if (entries.empty()) return fail("no strings in the source");
+
+  const uint32_t count = entries.rbegin()->first + 1;
+  uint64_t total = 4 + 8 * static_cast<uint64_t>(count);
+  std::vector<uint32_t> lengths(count, 1);
+  for (const auto& [n, e] : entries) lengths[n] = static_cast<uint32_t>(e.text.size() + 1);
+  for (uint32_t len : lengths) total += 2 * static_cast<uint64_t>(len);
+  if (total + 2 > UINT32_MAX) return fail("the strings do not fit a string file");
+
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(total) + 2);
+  PutLe32(&out, count);
+  uint32_t offset = 4 + 8 * count;
+  for (uint32_t len : lengths) {
+    PutLe32(&out, offset);
+    offset += 2 * len;
+  }
+  for (uint32_t len : lengths) PutLe32(&out, len);
+  for (uint32_t n = 0; n < count; ++n) {
+    auto found = entries.find(n);
+    if (found != entries.end())
+      for (char16_t u : found->second.text) PutLe16(&out, u);
+    PutLe16(&out, 0);
+  }
+  // One word after the last string brings the word sum of the file to 0.
+  uint16_t sum = 0;
+  for (size_t k = 0; k + 1 < out.size(); k += 2)
+    sum = static_cast<uint16_t>(sum + (out[k] | (out[k + 1] << 8)));
+  PutLe16(&out, static_cast<uint16_t>(0x10000 - sum));
+  if (image) *image = std::move(out);
+  return true;
+}

@@ -1,0 +1,277 @@
+#include "res/string_table.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "base/mem.h"
+#include "base/wide.h"
+#include "res/config.h"
+#include "res/resource_path.h"
+
+namespace {
+
+StringTable* g_programStrings = nullptr;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Current size of the open file, or 0 when it cannot be told.
+uint64_t FileSize(std::FILE* file) {
+  struct stat st {};
+  if (::fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool SeekTo(std::FILE* file, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool ReadU32(std::FILE* file, uint32_t* value) {
+  uint8_t b[4];
+  if (std::fread(b, 1, 4, file) != 4) return false;
+  *value = Le32(b);
+  return true;
+}
+
+// Reads `units` UTF-16LE units at the current position into dst.
+bool ReadUnits(std::FILE* file, char16_t* dst, uint64_t units) {
+  uint8_t buf[8192];
+  while (units > 0) {
+    size_t want = units * 2 < sizeof buf ? static_cast<size_t>(units * 2) : sizeof buf;
+    if (std::fread(buf, 1, want, file) != want) return false;
+    for (size_t i = 0; i < want; i += 2) *dst++ = static_cast<char16_t>(Le16(buf + i));
+    units -= want / 2;
+  }
+  return true;
+}
+
+// Sum of the complete 16-bit words from the current position to the end.
+bool WordSum(std::FILE* file, uint16_t* sum) {
+  uint8_t buf[65536];
+  uint16_t s = 0;
+  int carry = -1;  // low byte of a word split between two reads
+  for (;;) {
+    size_t got = std::fread(buf, 1, sizeof buf, file);
+    size_t i = 0;
+    if (got > 0 && carry >= 0) {
+      s = static_cast<uint16_t>(s + (carry | (buf[0] << 8)));
+      carry = -1;
+      i = 1;
+    }
+    for (; i + 1 < got; i += 2) s = static_cast<uint16_t>(s + Le16(buf + i));
+    if (i < got) carry = buf[i];
+    if (got < sizeof buf) break;
+  }
+  if (std::ferror(file)) return false;
+  *sum = s;
+  return true;
+}
+
+// Checks the offsets and lengths of a file too short for them, in the order the
+// full load would, and tells how the load fails: 8 on an odd offset met before
+// the end of the file, otherwise 5.
+int ShortTableResult(std::FILE* file, uint32_t count) {
+  uint32_t value;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadU32(file, &value)) return kStrRead;
+    if (value & 1) return kStrBadTable;
+  }
+  return kStrRead;
+}
+
+int LoadFailed(StringTable* table, int code) {
+  StringTableFree(table);
+  return code;
+}
+
+// Keeps every string terminated inside its own length, whatever the file holds.
+void Terminate(char16_t* text, uint32_t length) { text[length - 1] = 0; }
+
+}  // namespace
+
+void StringTableInit(StringTable* table) {
+  if (table) *table = StringTable{};
+}
+
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount) {
+  if (!table) return kStrNoPath;
+  StringTableFree(table);
+  if (!path || !path[0]) return kStrNoPath;
+
+  size_t length = WideLength(path);
+  table->path = static_cast<char16_t*>(MemAlloc((length + 1) * sizeof(char16_t)));
+  if (!table->path) return LoadFailed(table, kStrNoMemory);
+  WideCopy(table->path, path);
+  // The file is opened by the 8-bit form, unit by unit; a unit above 0xFF has none.
+  for (size_t i = 0; i < length; ++i)
+    if (path[i] > 0xFF) return LoadFailed(table, kStrPathCopy);
+  std::string narrow = NarrowFromWide(std::u16string_view(path, length));
+
+  table->file = std::fopen(narrow.c_str(), "rb");
+  if (!table->file) return LoadFailed(table, kStrOpen);
+  struct stat st {};
+  if (::fstat(fileno(table->file), &st) != 0 || !S_ISREG(st.st_mode))
+    return LoadFailed(table, kStrOpen);
+
+  uint16_t sum = 0;
+  if (!SeekTo(table->file, 0) || !WordSum(table->file, &sum)) return LoadFailed(table, kStrRead);
+  if (sum != 0) return LoadFailed(table, kStrWordSum);
+
+  uint32_t count = 0;
+  if (!SeekTo(table->file, 0) || !ReadU32(table->file, &count)) return LoadFailed(table, kStrRead);
+  if (expectedCount != 0 && count != expectedCount) return LoadFailed(table, kStrCountMismatch);
+  if (count == 0) return LoadFailed(table, kStrCountZero);
+
+  // A count the file cannot hold tables for is not allocated for.
+  uint64_t tableEnd = 4 + 8 * static_cast<uint64_t>(count);
+  if (tableEnd > FileSize(table->file)) return LoadFailed(table, ShortTableResult(table->file, count));
+
+  table->offsets = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
+  table->lengths = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
+  table->strings = static_cast<char16_t**>(MemAllocZeroed(count * sizeof(char16_t*)));
+  if (!table->offsets || !table->lengths || !table->strings) return LoadFailed(table, kStrNoMemory);
+  table->count = count;
+
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadU32(table->file, &table->offsets[i])) return LoadFailed(table, kStrRead);
+    if (table->offsets[i] & 1) return LoadFailed(table, kStrBadTable);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadU32(table->file, &table->lengths[i])) return LoadFailed(table, kStrRead);
+  }
+
+  if (table->offsets[0] != tableEnd) return LoadFailed(table, kStrBadTable);
+  for (uint32_t i = 0; i < count; ++i) {
+    // Every string holds at least its terminator.
+    if (table->lengths[i] == 0) return LoadFailed(table, kStrBadTable);
+    if (i + 1 < count &&
+        static_cast<uint64_t>(table->offsets[i]) + 2 * static_cast<uint64_t>(table->lengths[i]) !=
+            table->offsets[i + 1])
+      return LoadFailed(table, kStrBadTable);
+  }
+  return kStrOk;
+}
+
+int StringTablePreload(StringTable* table) {
+  if (!table) return kStrNotLoaded;
+  if (table->block) return kStrOk;
+  if (!table->strings) return kStrNotLoaded;
+  StringTableReleaseAll(table);
+
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
+  // Strings that reach past the end of the file cannot be read.
+  if (table->offsets[0] + 2 * total > FileSize(table->file)) return kStrRead;
+  table->block = static_cast<char16_t*>(MemAllocZeroed(static_cast<size_t>(total) * sizeof(char16_t)));
+  if (!table->block) return kStrNoMemory;
+  if (!SeekTo(table->file, table->offsets[0]) || !ReadUnits(table->file, table->block, total)) {
+    MemFree(table->block);
+    table->block = nullptr;
+    return kStrRead;
+  }
+  for (uint32_t i = 0; i < table->count; ++i) {
+    table->strings[i] = table->block + (table->offsets[i] - table->offsets[0]) / 2;
+    Terminate(table->strings[i], table->lengths[i]);
+  }
+  return kStrOk;
+}
+
+const char16_t* StringTableGet(StringTable* table, uint32_t n) {
+  if (!table || !table->strings || n >= table->count) return nullptr;
+  if (table->strings[n]) return table->strings[n];
+  uint32_t length = table->lengths[n];
+  if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) >
+      FileSize(table->file))
+    return nullptr;
+  auto* text = static_cast<char16_t*>(MemAlloc(static_cast<size_t>(length) * sizeof(char16_t)));
+  if (!text) return nullptr;
+  if (!SeekTo(table->file, table->offsets[n]) || !ReadUnits(table->file, text, length)) {
+    MemFree(text);
+    return nullptr;
+  }
+  Terminate(text, length);
+  table->strings[n] = text;
+  return text;
+}
+
+int StringTableReleaseAll(StringTable* table) {
+  if (!table) return kStrNotLoaded;
+  if (table->block) {
+    MemFree(table->block);
+    table->block = nullptr;
+    for (uint32_t i = 0; i < table->count; ++i) table->strings[i] = nullptr;
+    return kStrOk;
+  }
+  if (!table->strings) return kStrNotLoaded;
+  for (uint32_t i = 0; i < table->count; ++i) {
+    MemFree(table->strings[i]);
+    table->strings[i] = nullptr;
+  }
+  return kStrOk;
+}
+
+int StringTableReleaseOne(StringTable* table, uint32_t n) {
+  if (!table || !table->strings) return kStrNotLoaded;
+  if (n >= table->count) return kStrOutOfRange;
+  if (table->block) return kStrOk;
+  MemFree(table->strings[n]);
+  table->strings[n] = nullptr;
+  return kStrOk;
+}
+
+void StringTableFree(StringTable* table) {
+  if (!table) return;
+  if (table->strings) StringTableReleaseAll(table);
+  MemFree(table->block);
+  MemFree(table->strings);
+  MemFree(table->offsets);
+  MemFree(table->lengths);
+  MemFree(table->path);
+  if (table->file) std::fclose(table->file);
+  *table = StringTable{};
+}
+
+ErrorCode StringFileOpen(AppState* app) {
+  if (!app || !app->config) return kErrStringFile;
+  const char* name = app->config->stringFile;
+  std::string configured(name, strnlen(name, sizeof app->config->stringFile));
+  std::u16string path = WideFromNarrow(ResolveResourcePath(configured));
+
+  std::unique_ptr<StringTable> table = MemNew<StringTable>();
+  if (!table) return kErrStringFile;
+  StringTableInit(table.get());
+  if (StringTableLoad(table.get(), path.c_str(), 0) != kStrOk ||
+      StringTablePreload(table.get()) != kStrOk) {
+    StringTableFree(table.get());
+    return kErrStringFile;
+  }
+  SetProgramStrings(table.release());
+  return kOk;
+}
+
+StringTable* ProgramStrings() { return g_programStrings; }
+
+void SetProgramStrings(StringTable* table) {
+  if (table == g_programStrings) return;
+  ProgramStringsFree();
+  g_programStrings = table;
+}
+
+void ProgramStringsFree() {
+  if (!g_programStrings) return;
+  StringTableFree(g_programStrings);
+  delete g_programStrings;
+  g_programStrings = nullptr;
+}
+
+const char16_t* Str(uint32_t n) {
+  const char16_t* text = StringTableGet(g_programStrings, n);
+  return text ? text : u"";
+}

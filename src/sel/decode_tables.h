@@ -1,0 +1,28 @@
+// The IPMI tables the column texts and event descriptions decode with.
+#pragma once
+#include <cstdint>
+
+#include "sel/range_text.h"
+
+RangeTable SoftwareIdTable();
+RangeTable SlaveAddressTable();
+// IPMI 1.5 names for event message revision 4, IPMI 1.0 names otherwise.
+RangeTable SensorTypeTable(uint8_t evmRevision);
+
+RangeTable ThresholdTable();
+// Generic event/reading types; empty for a type without a table.
+RangeTable TwoStateTable(uint8_t eventType);    // 03h-06h, 08h, 09h
+RangeTable MultiStateTable(uint8_t eventType);  // 02h, 07h, 0Ah-0Ch
+RangeTable SeverityTable();
+// Sensor-specific offsets (event/reading type 6Fh); empty when the sensor type
+// has none (0Fh, 28h and 29h only under event message revision 4).
+RangeTable SensorSpecificTable(uint8_t sensorType, uint8_t evmRevision);
+
+// Event data 2 tables.
+RangeTable FirmwareErrorTable();
+RangeTable FirmwareProgressTable();
+RangeTable ClockChangeHighTable();
+RangeTable ClockChangeLowTable();
+RangeTable PefActionTable();
+
+RangeTable PostErrorCodeTable();

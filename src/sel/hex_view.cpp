@@ -1,0 +1,119 @@
+#include "sel/hex_view.h"
+
+#include "app/app_state.h"
+#include "base/wide.h"
+#include "base/wide_format.h"
+#include "ipmi/sel_commands.h"
+#include "res/string_table.h"
+#include "sel/sel_load.h"
+#include "sel/sel_record.h"
+#include "sel/table_rebuild.h"
+
+namespace {
+
+constexpr uint32_t kFmtByte = 153;
+constexpr uint32_t kLabelRecordId = 154;
+constexpr uint32_t kLabelRecordType = 155;
+constexpr uint32_t kLabelTimestamp = 156;
+constexpr uint32_t kLabelGenerator = 157;
+constexpr uint32_t kLabelRevision = 158;
+constexpr uint32_t kLabelSensorType = 159;
+constexpr uint32_t kLabelSensorNumber = 160;
+constexpr uint32_t kLabelEventType = 161;
+constexpr uint32_t kFmtEventData = 162;
+constexpr uint32_t kLabelManufacturer = 163;
+constexpr uint32_t kLabelOemData = 164;
+constexpr uint32_t kLabelRecord = 165;
+constexpr uint16_t kEndOfChain = 0xFFFF;
+
+size_t BoundedLength(const char16_t* line, size_t capacity) {
+  size_t n = 0;
+  while (n < capacity && line[n]) ++n;
+  return n;
+}
+
+void Group(char16_t* line, size_t capacity, uint32_t label, const uint8_t* record, size_t first,
+           size_t count) {
+  AppendHexBytes(line, capacity, Str(label), record + first, count);
+}
+
+}  // namespace
+
+void AppendHexBytes(char16_t* line, size_t capacity, const char16_t* label, const uint8_t* bytes,
+                    size_t count) {
+  WideAppendN(line, capacity, label);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t len = BoundedLength(line, capacity);
+    if (len + 1 >= capacity) return;
+    WideFormat(line + len, capacity - len, Str(kFmtByte), bytes[i]);
+  }
+}
+
+void HexLineText(char16_t* line, size_t capacity, const uint8_t* r) {
+  if (capacity == 0) return;
+  line[0] = 0;
+  const RecordForm form = RecordFormOf(r[2]);
+  if (form == RecordForm::Unknown) {
+    Group(line, capacity, kLabelRecord, r, 0, kSelRecordSize);
+    return;
+  }
+  Group(line, capacity, kLabelRecordId, r, 0, 2);
+  Group(line, capacity, kLabelRecordType, r, 2, 1);
+  switch (form) {
+    case RecordForm::SystemEvent: {
+      Group(line, capacity, kLabelTimestamp, r, 3, 4);
+      Group(line, capacity, kLabelGenerator, r, 7, 2);
+      Group(line, capacity, kLabelRevision, r, 9, 1);
+      Group(line, capacity, kLabelSensorType, r, 10, 1);
+      Group(line, capacity, kLabelSensorNumber, r, 11, 1);
+      Group(line, capacity, kLabelEventType, r, 12, 1);
+      const size_t len = BoundedLength(line, capacity);
+      if (len + 1 < capacity) WideFormat(line + len, capacity - len, Str(kFmtEventData), r[13], r[14], r[15]);
+      break;
+    }
+    case RecordForm::OemTimestamped:
+      Group(line, capacity, kLabelTimestamp, r, 3, 4);
+      Group(line, capacity, kLabelManufacturer, r, 7, 3);
+      Group(line, capacity, kLabelOemData, r, 10, 6);
+      break;
+    default:
+      Group(line, capacity, kLabelOemData, r, 3, 13);
+      break;
+  }
+}
+
+ErrorCode LoadSelHex(AppState* app) {
+  Window* window = app->tableWindow;
+  if (!window) return kErrWindow;
+  ErrorCode result = kOk;
+  int32_t made = 0;
+  do {
+    result = SelReadInfo(app->selInfo, *app->response);
+    if (result != kOk) break;
+    const int32_t n = app->selInfo->entryCount;
+    if (n == 0) {
+      result = kInfoSelEmpty;
+      break;
+    }
+    const uint32_t width = static_cast<uint32_t>(app->config->lineWidth);
+    if (LinesAllocate(window, static_cast<uint32_t>(n), width) != kOk) {
+      result = kErrOutOfMemory;
+      break;
+    }
+    uint16_t recordId = 0;
+    uint16_t nextId = 0;
+    while (recordId != kEndOfChain && made < n) {
+      SelProgress(app, made + 1, n);
+      result = SelReadEntry(*app->response, recordId, &nextId);
+      if (result != kOk) break;
+      recordId = nextId;
+      HexLineText(window->lines[made], width + 6, app->response->data + 2);
+      ++made;
+    }
+  } while (false);
+
+  app->tableLineCount = made;
+  LinesTruncate(window, static_cast<uint32_t>(made));
+  const ErrorCode rebuilt = RebuildTableWindow(app, false);
+  return rebuilt != kOk ? rebuilt : result;
+}

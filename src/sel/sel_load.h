@@ -1,0 +1,19 @@
+// Loading the BMC's SEL into the table window in the text presentation.
+#pragma once
+#include "base/error_codes.h"
+
+struct AppState;
+
+// Reads every entry and makes one five-column line per decodable record,
+// keeping the full descriptions in the description store. Results: 0; 2 empty
+// SEL; 3/4/5 records skipped for an unknown event message revision / record
+// type / both; -5; a SEL command's failure (the lines made so far stay).
+ErrorCode LoadSelText(AppState* app);
+
+// Builds columnHeader from the current column widths: each title cut or
+// padded to its width, the first four followed by the separator.
+ErrorCode BuildColumnHeader(AppState* app);
+
+// Percentage of the progress bar after `done` of `total` steps, shown only
+// outside batch mode.
+void SelProgress(const AppState* app, int64_t done, int64_t total);

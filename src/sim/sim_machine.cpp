@@ -1,0 +1,120 @@
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/physical_memory.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr uint16_t kKcsData = 0xCA2;
+constexpr uint16_t kKcsStatus = 0xCA3;
+constexpr uint16_t kRefreshPort = 0x61;
+constexpr uint16_t kPciAddress = 0xCF8;
+constexpr uint16_t kPciData = 0xCFC;
+constexpr uint16_t kSmbusSpan = 0x20;
+constexpr size_t kMachineFileMax = 8u << 20;
+
+}  // namespace
+
+SimMachine::SimMachine(const MachineSpec& spec)
+    : spec_(spec), bmc_(spec_, clock_), kcs_([this](const uint8_t* f, size_t n) { return bmc_.Handle(f, n); }, spec_.stuck), smbus_(bmc_, spec_.stuck),
+      memory_(SmbiosBuildImage(spec_.cpus, spec_.dimms)) {
+  pci_.Set(0, 0, 0x00, 0x25788086);  // host bridge
+  if (spec_.interface == SimInterface::Ssif) {
+    pci_.Set(31, 3, 0x00, 0x24D38086);  // SMBus controller at 00:1F.3
+    pci_.Set(31, 3, 0x20, kSimSmbusBase | 1);
+  }
+}
+
+SimMachine::~SimMachine() { Uninstall(); }
+
+void SimMachine::Install() {
+  SetPorts(this);
+  SetMemory(&memory_);
+  SetSystemClock(&clock_);
+  installed_ = true;
+}
+
+void SimMachine::Uninstall() {
+  if (!installed_) return;
+  if (&Ports() == this) SetPorts(nullptr);
+  if (&Memory() == &memory_) SetMemory(nullptr);
+  if (&SystemClock() == &clock_) SetSystemClock(nullptr);
+  installed_ = false;
+}
+
+uint8_t SimMachine::In8(uint16_t port) {
+  if (spec_.interface == SimInterface::Kcs) {
+    if (port == kKcsData) return kcs_.ReadData();
+    if (port == kKcsStatus) return kcs_.ReadStatus();
+  }
+  if (port == kRefreshPort) {
+    ++refreshReads_;
+    refresh_ ^= 0x10;  // flips on every read, far faster than the real 15 us
+    return static_cast<uint8_t>(0x20 | refresh_);
+  }
+  if (spec_.interface == SimInterface::Ssif && port >= kSimSmbusBase && port < kSimSmbusBase + kSmbusSpan)
+    return smbus_.In(static_cast<uint16_t>(port - kSimSmbusBase));
+  return 0xFF;
+}
+
+void SimMachine::Out8(uint16_t port, uint8_t value) {
+  if (spec_.interface == SimInterface::Kcs) {
+    if (port == kKcsData) return kcs_.WriteData(value);
+    if (port == kKcsStatus) return kcs_.WriteCommand(value);
+  }
+  if (spec_.interface == SimInterface::Ssif && port >= kSimSmbusBase && port < kSimSmbusBase + kSmbusSpan)
+    smbus_.Out(static_cast<uint16_t>(port - kSimSmbusBase), value);
+}
+
+uint32_t SimMachine::In32(uint16_t port) {
+  if (port == kPciData) return pci_.ReadData();
+  if (port == kPciAddress) return pci_.ReadAddress();
+  return 0xFFFFFFFFu;
+}
+
+void SimMachine::Out32(uint16_t port, uint32_t value) {
+  if (port == kPciAddress) pci_.WriteAddress(value);
+}
+
+std::unique_ptr<SimMachine> SimMachineFromText(std::string_view text, std::string* error,
+                                               const std::string& name) {
+  MachineSpec spec;
+  if (!MachineParse(text, name, &spec, error)) return nullptr;
+  try {
+    return std::make_unique<SimMachine>(spec);
+  } catch (const std::bad_alloc&) {
+    *error = name + ": out of memory";
+    return nullptr;
+  }
+}
+
+int SimInstallFromEnvironment() {
+  const char* path = std::getenv(kSimulateVariable);
+  if (path == nullptr) return 0;
+  auto fail = [](const std::string& message) {
+    const std::string line = "kestrix: " + message + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+    return -1;
+  };
+  if (*path == '\0') return fail(std::string(kSimulateVariable) + " is set but names no machine file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::string("cannot read machine file ") + path);
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMachineFileMax) return fail(std::string("machine file ") + path + " is too large");
+  }
+  if (in.bad()) return fail(std::string("cannot read machine file ") + path);
+  std::string error;
+  static std::unique_ptr<SimMachine> machine;
+  machine = SimMachineFromText(text, &error, path);
+  if (!machine) return fail("bad machine file " + error);
+  machine->Install();
+  return 1;
+}

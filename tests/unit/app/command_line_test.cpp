@@ -1,0 +1,108 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  ErrorCode result;
+  CommandLineOptions options;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Parsed p{};
+  p.result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &p.options);
+  return p;
+}
+
+struct Case {
+  std::vector<std::string> args;
+  ErrorCode result;
+  const char* flags;  // letters of the flags set: c clear, x hex, s save, h help, f file name
+};
+
+std::string Flags(const CommandLineOptions& o) {
+  std::string s;
+  if (o.clear) s += 'c';
+  if (o.hex) s += 'x';
+  if (o.save) s += 's';
+  if (o.help) s += 'h';
+  if (o.fileNameGiven) s += 'f';
+  return s;
+}
+
+TEST(ParseCommandLine, ValidAndInvalidForms) {
+  const Case cases[] = {
+      {{"/h"}, 0, "h"},
+      {{"/?"}, 0, "h"},
+      {{"-H"}, 0, "h"},
+      {{"/clear", "/h"}, 0, "ch"},
+      {{"/h", "a.txt", "b.txt"}, -26, "hf"},  // the second name fails at once
+      {{"/h", "/save", "x.txt"}, 0, "shf"},
+      {{"/CLEAR"}, 0, "c"},
+      {{"-Clear"}, 0, "c"},
+      {{"/clear", "log.txt"}, -26, "cf"},
+      {{"/clear", "/clear"}, -26, "c"},
+      {{"/save", "sel.txt"}, 0, "sf"},
+      {{"sel.txt", "/save"}, 0, "sf"},
+      {{"/save", "/hex", "sel.hex"}, 0, "xsf"},
+      {{"-hex", "sel.hex", "-SAVE"}, 0, "xsf"},
+      {{"/hex", "log.txt"}, -26, "xf"},
+      {{"/save"}, -26, "s"},
+      {{"/save", "a.txt", "b.txt"}, -26, "sf"},
+      {{"log.txt"}, -26, "f"},
+      // An absolute Linux path is a file name; a lone slash and "/he" are not.
+      {{"/save", "/tmp/logs/sel.txt"}, 0, "sf"},
+      {{"/save", "/sel.txt/"}, 0, "sf"},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.args);
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(p.result, c.result) << joined;
+    EXPECT_EQ(Flags(p.options), c.flags) << joined;
+    EXPECT_EQ(p.options.batch, 1) << joined;
+  }
+}
+
+TEST(ParseCommandLine, UnknownOptionKeepsTheWholeArgument) {
+  const char* const unknown[] = {"/x", "/he", "/", "-", "-savex", "-tmp/x"};
+  for (const char* arg : unknown) {
+    Parsed p = Parse({"/save", arg, "never.txt"});
+    EXPECT_EQ(p.result, -27) << arg;
+    EXPECT_EQ(std::u16string(p.options.badOption), std::u16string(arg, arg + std::strlen(arg)))
+        << arg;
+    EXPECT_EQ(p.options.fileNameGiven, 0) << "parsing stops at the bad option: " << arg;
+  }
+}
+
+TEST(ParseCommandLine, NoArgumentsLeavesTheOptionsAlone) {
+  CommandLineOptions o{};
+  o.hex = 1;
+  EXPECT_EQ(ParseCommandLine(0, nullptr, &o), 0);
+  EXPECT_EQ(o.batch, 0);
+  EXPECT_EQ(o.hex, 1);
+}
+
+TEST(ParseCommandLine, FileNameForms) {
+  std::string longName(300, 'a');
+  Parsed p = Parse({"/save", longName});
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(std::string(p.options.fileName8), longName);
+  EXPECT_EQ(std::u16string(p.options.fileName).size(), 255u);  // display form is cut
+
+  // A name longer than any Linux path is refused, never cut to another name.
+  Parsed tooLong = Parse({"/save", std::string(kFileName8Size, 'b')});
+  EXPECT_EQ(tooLong.result, -26);
+
+  Parsed high = Parse({"/save", "caf\xc3\xa9.txt"});
+  EXPECT_EQ(std::u16string(high.options.fileName), u"caf\u00c3\u00a9.txt");
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "ipmi/kcs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ipmi/delay.h"
+#include "sim_fixture.h"
+
+namespace {
+
+constexpr uint16_t kData = 0xCA2;
+constexpr uint16_t kCmd = 0xCA3;
+
+// Ports that always read the same values.
+class FixedPorts : public PortIo {
+ public:
+  explicit FixedPorts(std::map<uint16_t, uint8_t> values) : values_(std::move(values)) {}
+  uint8_t In8(uint16_t port) override {
+    auto it = values_.find(port);
+    return it == values_.end() ? 0xFF : it->second;
+  }
+  void Out8(uint16_t port, uint8_t value) override { writes.push_back({port, value}); }
+  uint32_t In32(uint16_t) override { return 0xFFFFFFFF; }
+  void Out32(uint16_t, uint32_t) override {}
+  std::vector<PortWrite> writes;
+
+ private:
+  std::map<uint16_t, uint8_t> values_;
+};
+
+// A KCS BMC whose answers the test chooses; `sabotageAck` turns the host's
+// n-th READ acknowledgement into an illegal byte, `stuckAfterWrites` stops
+// the BMC taking bytes after that many writes.
+class KcsDevice : public PortIo {
+ public:
+  explicit KcsDevice(std::vector<uint8_t> answer)
+      : kcs([answer](const uint8_t*, size_t) { return answer; }, false) {}
+  uint8_t In8(uint16_t port) override {
+    if (port == kData) return kcs.ReadData();
+    if (port == kCmd) return kcs.ReadStatus();
+    return 0xFF;
+  }
+  void Out8(uint16_t port, uint8_t value) override {
+    writes.push_back({port, value});
+    if (stuckAfterWrites >= 0 && static_cast<int>(writes.size()) > stuckAfterWrites) kcs.SetStuck(true);
+    if (port == kData) {
+      if (value == kKcsReadByte && ++acks == sabotageAck) value = 0x55;
+      kcs.WriteData(value);
+    } else if (port == kCmd) {
+      kcs.WriteCommand(value);
+    }
+  }
+  uint32_t In32(uint16_t) override { return 0xFFFFFFFF; }
+  void Out32(uint16_t, uint32_t) override {}
+
+  SimKcs kcs;
+  std::vector<PortWrite> writes;
+  int acks = 0;
+  int sabotageAck = -1;
+  int stuckAfterWrites = -1;
+};
+
+IpmiRequest GetDeviceId() {
+  IpmiRequest r{};
+  r.rsAddr = 0x20;
+  r.netFn = 0x06;
+  r.cmd = 0x01;
+  return r;
+}
+
+class KcsTest : public SimTest {
+ protected:
+  void Use(PortIo& ports) {
+    clock_ = std::make_unique<VirtualClock>();
+    SetSystemClock(clock_.get());
+    SetPorts(&ports);
+    Bmc().interfaceKind = kInterfaceKcs;
+  }
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+TEST_F(KcsTest, PresenceNeedsOneOfTheTwoPortsBelowFF) {
+  struct Case {
+    uint8_t status, data;
+    bool present;
+  } cases[] = {{0xFF, 0xFF, false}, {0xFF, 0x00, true}, {0x00, 0xFF, true}, {0x40, 0x12, true}};
+  for (const Case& c : cases) {
+    FixedPorts ports({{kCmd, c.status}, {kData, c.data}});
+    Use(ports);
+    EXPECT_EQ(KcsPresent(), c.present) << std::hex << int(c.status) << " " << int(c.data);
+  }
+}
+
+TEST_F(KcsTest, TwoByteFrameIsWriteStartFirstByteWriteEndLastByte) {
+  Load("interface kcs\n");
+  RecordingPorts rec(*machine);
+  Use(rec);
+  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  const std::vector<PortWrite> expected{{kCmd, 0x61}, {kData, 0x18}, {kCmd, 0x62}, {kData, 0x01}};
+  EXPECT_EQ(rec.WritesTo(kData, kCmd), expected);
+
+  rec.writes.clear();
+  IpmiResponse response{};
+  ASSERT_EQ(KcsReceiveResponse(response), kKcsOk);
+  EXPECT_EQ(response.netFn, 0x07);
+  EXPECT_EQ(response.cmd, 0x01);
+  EXPECT_EQ(response.completionCode, 0);
+  EXPECT_EQ(response.dataLength, 15u);
+  // One READ acknowledgement for each of the 18 frame bytes.
+  EXPECT_EQ(rec.writes, std::vector<PortWrite>(18, PortWrite{kData, 0x68}));
+}
+
+TEST_F(KcsTest, ResponseFrameLengths) {
+  std::vector<uint8_t> long70(70, 0x11);
+  struct Case {
+    std::vector<uint8_t> frame;
+    KcsResult result;
+    uint32_t dataLength;  // 99: the response must stay untouched
+  } cases[] = {
+      {{0x1C, 0x01, 0x00}, kKcsOk, 0},
+      {{0x1C, 0x01, 0xC1, 0xAB}, kKcsOk, 1},
+      {{0x1C, 0x01}, kKcsShortFrame, 99},
+      {{}, kKcsShortFrame, 99},
+      {long70, kKcsOverflow, 99},
+  };
+  for (const Case& c : cases) {
+    KcsDevice device(c.frame);
+    Use(device);
+    ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+    IpmiResponse response{};
+    response.dataLength = 99;
+    response.cmd = 0x77;
+    EXPECT_EQ(KcsReceiveResponse(response), c.result) << c.frame.size();
+    EXPECT_EQ(response.dataLength, c.dataLength) << c.frame.size();
+    if (c.dataLength == 99) {
+      EXPECT_EQ(response.cmd, 0x77);
+    }
+  }
+}
+
+TEST_F(KcsTest, ReadCountsToCapacityWhileBmcStaysInRead) {
+  KcsDevice device(std::vector<uint8_t>(64, 0x22));
+  Use(device);
+  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  uint8_t buffer[64];
+  size_t count = 0;
+  EXPECT_EQ(KcsRead(buffer, sizeof buffer, &count), kKcsOverflow);
+  EXPECT_EQ(count, 64u);
+}
+
+TEST_F(KcsTest, WrongStateInReadPhaseAbortsAndKeepsTheBytesSoFar) {
+  KcsDevice device({0x1C, 0x01, 0x00, 0xAA, 0xBB, 0xCC});
+  device.sabotageAck = 4;  // the BMC goes to ERROR after the fourth byte
+  Use(device);
+  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  IpmiResponse response{};
+  EXPECT_EQ(KcsReceiveResponse(response), kKcsOk);
+  EXPECT_EQ(response.dataLength, 1u);
+  EXPECT_EQ(response.data[0], 0xAA);
+  EXPECT_NE(std::find(device.writes.begin(), device.writes.end(), PortWrite{kCmd, 0x60}),
+            device.writes.end());
+  EXPECT_LT(clock_->Milliseconds(), 100u) << "no wait may time out";
+}
+
+TEST_F(KcsTest, ErrorExitGivesUpAfterFiveAttempts) {
+  FixedPorts ports({{kCmd, kKcsStateError}, {kData, 0x00}});
+  Use(ports);
+  EXPECT_EQ(KcsErrorExit(), kKcsWrongState);
+  EXPECT_EQ(std::count(ports.writes.begin(), ports.writes.end(), PortWrite{kCmd, 0x60}), 5);
+}
+
+TEST_F(KcsTest, ErrorExitOnAnIdleBmc) {
+  Load("interface kcs\n");
+  RecordingPorts rec(*machine);
+  Use(rec);
+  EXPECT_EQ(KcsErrorExit(), kKcsOk);
+  const std::vector<PortWrite> expected{{kCmd, 0x60}, {kData, 0x00}, {kData, 0x68}};
+  EXPECT_EQ(rec.writes, expected);
+}
+
+TEST_F(KcsTest, StuckBmcTimesOutAfterTenSeconds) {
+  struct Case {
+    int stuckAfterWrites;  // 0: never takes a byte
+    bool inRead;
+    KcsResult result;
+  } cases[] = {{0, false, kKcsInputFull}, {1, false, kKcsTimeout}, {2, false, kKcsTimeout},
+               {3, true, kKcsTimeout},     {4, true, kKcsTimeout}};
+  for (const Case& c : cases) {
+    KcsDevice device({0x1C, 0x01, 0x00});
+    device.stuckAfterWrites = c.stuckAfterWrites;
+    if (c.stuckAfterWrites == 0) device.kcs.SetStuck(true);
+    Use(device);
+    IpmiResponse response{};
+    KcsResult r = KcsSendRequest(GetDeviceId());
+    if (c.inRead) {
+      ASSERT_EQ(r, kKcsOk);
+      r = KcsReceiveResponse(response);
+    }
+    EXPECT_EQ(r, c.result) << c.stuckAfterWrites;
+    EXPECT_GE(clock_->Milliseconds(), kKcsTimeoutMs);
+    EXPECT_LE(clock_->Milliseconds(), kKcsTimeoutMs + 10);
+  }
+}
+
+TEST_F(KcsTest, SendMessageAnswerIsFollowedBy150Milliseconds) {
+  Load("interface kcs\n");
+  VirtualClock stopped(0);  // only port 0x61 can end the pause
+  SetSystemClock(&stopped);
+  SetPorts(machine.get());
+  Bmc().interfaceKind = kInterfaceKcs;
+
+  IpmiRequest send{};
+  send.rsAddr = 0x20;
+  send.netFn = 0x06;
+  send.cmd = 0x34;
+  const uint8_t bytes[] = {0x00, 0x2C, 0x18, 0xBC, 0x20, 0x06, 0x01, 0xD9};
+  std::copy(std::begin(bytes), std::end(bytes), send.data);
+  send.dataLength = sizeof bytes;
+  for (const IpmiRequest& request : {GetDeviceId(), send}) {
+    const uint64_t before = machine->refreshReads();
+    ASSERT_EQ(KcsSendRequest(request), kKcsOk);
+    IpmiResponse response{};
+    ASSERT_EQ(KcsReceiveResponse(response), kKcsOk);
+    const uint64_t reads = machine->refreshReads() - before;
+    if (request.cmd == 0x34) {
+      EXPECT_EQ(response.completionCode, 0);
+      EXPECT_GE(reads, 150u * 66u);
+      EXPECT_LE(reads, 150u * 66u + 1);
+    } else {
+      EXPECT_EQ(reads, 0u);
+    }
+  }
+}
+
+TEST(DelayMs, EndsByToggleCountOrByClock) {
+  VirtualClock clock(1);
+  SetSystemClock(&clock);
+  FixedPorts frozen({{kRefreshPort, 0x00}});  // never toggles
+  SetPorts(&frozen);
+  DelayMs(0);
+  EXPECT_EQ(clock.Milliseconds(), 0u);
+  DelayMs(100);
+  EXPECT_GE(clock.Milliseconds(), 100u);
+  EXPECT_LE(clock.Milliseconds(), 101u);
+  SetPorts(nullptr);
+  SetSystemClock(nullptr);
+}
+
+}  // namespace

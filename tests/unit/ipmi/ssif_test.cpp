@@ -1,0 +1,144 @@
+#include "ipmi/ssif.h"
+
+#include <gtest/gtest.h>
+
+#include "ipmi/ipmi_transact.h"
+#include "ipmi/pci_config.h"
+#include "ipmi/sel_commands.h"
+#include "sim_fixture.h"
+
+namespace {
+
+class SsifTest : public SimTest {
+ protected:
+  void LoadSsif(const std::string& extra = "") {
+    Load("interface ssif\n" + Records(3) + extra);
+    ASSERT_EQ(BmcSelectInterface(), kOk);
+    ASSERT_EQ(Bmc().interfaceKind, kInterfaceSsif);
+  }
+  static IpmiRequest GetSelInfo() {
+    IpmiRequest r{};
+    r.rsAddr = 0x20;
+    r.netFn = 0x0A;
+    r.cmd = 0x40;
+    return r;
+  }
+};
+
+TEST_F(SsifTest, ScanFindsTheControllerAndItsBase) {
+  Load("interface ssif\n");
+  PciSmbusMatch match{};
+  ASSERT_TRUE(PciFindSmbusController(&match));
+  EXPECT_EQ(match.id, 0x24D38086u);
+  EXPECT_EQ(match.device, 31);
+  EXPECT_EQ(match.function, 3);
+  ASSERT_TRUE(SmbusLocateBase());
+  EXPECT_EQ(Bmc().smbusBase, 0x1100);
+}
+
+TEST_F(SsifTest, ControllersTheScanMustNotUse) {
+  struct Case {
+    const char* name;
+    uint8_t device, function;
+    uint32_t id;
+  } cases[] = {
+      {"ServerWorks function ahead of the Intel one", 5, 0, 0x02011166},
+      {"unlisted Intel function only", 31, 3, 0x24D48086},
+  };
+  for (const Case& c : cases) {
+    Load("interface none\n");
+    machine->pci().Set(c.device, c.function, 0x00, c.id);
+    if (c.id != 0x24D48086) {
+      machine->pci().Set(31, 3, 0x00, 0x24D38086);
+      machine->pci().Set(31, 3, 0x20, 0x1101);
+    }
+    BmcReset();
+    EXPECT_EQ(BmcSelectInterface(), kErrNoInterface) << c.name;
+    EXPECT_EQ(Bmc().interfaceKind, kInterfaceNone) << c.name;
+  }
+}
+
+TEST_F(SsifTest, SelectionAndSelCommandsOverSsif) {
+  LoadSsif("ipmi-version 02\n");
+  EXPECT_EQ(Bmc().ipmiVersion, 2);
+  IpmiResponse response{};
+  SelInfo info{};
+  ASSERT_EQ(SelReadInfo(&info, response), kOk);
+  EXPECT_EQ(info.entryCount, 3);
+  EXPECT_EQ(response.rsAddr, 0x20);
+  EXPECT_EQ(response.netFn, 0x0B);
+  uint16_t next = 0;
+  ASSERT_EQ(SelReadEntry(response, 0, &next), kOk);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(response.data[2], 1);
+  ASSERT_EQ(SelClearAll(response), kOk);
+  EXPECT_TRUE(machine->bmc().Sel().empty());
+}
+
+TEST_F(SsifTest, ReadAnnouncingFortyBytesIsCutToThirtyFive) {
+  LoadSsif();
+  ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+  machine->ssif().announceCount = 40;
+  IpmiResponse response{};
+  ASSERT_EQ(SsifReceiveResponse(response), 0);
+  EXPECT_EQ(response.dataLength, 32u);
+  EXPECT_EQ(response.cmd, 0x40);
+}
+
+TEST_F(SsifTest, ShortFramesHaveNoData) {
+  for (int announced : {3, 2}) {
+    LoadSsif();
+    ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+    machine->ssif().announceCount = announced;
+    IpmiResponse response{};
+    response.dataLength = 99;
+    ASSERT_EQ(SsifReceiveResponse(response), 0);
+    EXPECT_EQ(response.dataLength, 0u) << announced;
+  }
+}
+
+TEST_F(SsifTest, ReadRetriesUpToTenAttempts) {
+  struct Case {
+    int failures;
+    int32_t result;
+  } cases[] = {{9, 0}, {10, -1}};
+  for (const Case& c : cases) {
+    LoadSsif();
+    ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+    machine->ssif().failReads = c.failures;
+    IpmiResponse response{};
+    response.dataLength = 99;
+    EXPECT_EQ(SsifReceiveResponse(response), c.result) << c.failures;
+    EXPECT_EQ(response.dataLength, c.result == 0 ? 14u : 99u) << c.failures;
+  }
+}
+
+TEST_F(SsifTest, StuckControllerFailsWithinItsBound) {
+  Load("interface ssif\nfault stuck\n");
+  EXPECT_EQ(BmcSelectInterface(), kErrNoInterface);
+  EXPECT_EQ(Bmc().interfaceKind, kInterfaceNone);
+  // Ten write attempts, each ending when the status wait gives up.
+  EXPECT_GE(Now(), 10u * kSmbusWaitLimitMs);
+  EXPECT_LE(Now(), 10u * (kSmbusWaitLimitMs + 20));
+}
+
+TEST_F(SsifTest, WriteFrameReachesTheBmcWhole) {
+  LoadSsif();
+  IpmiRequest add{};
+  add.rsAddr = 0x20;
+  add.netFn = 0x0A;
+  add.cmd = 0x44;
+  for (uint8_t i = 0; i < 16; ++i) add.data[i] = static_cast<uint8_t>(0xA0 + i);
+  add.dataLength = 16;
+  IpmiResponse response{};
+  ASSERT_EQ(IpmiTransact(add, response), kOk);
+  ASSERT_EQ(response.completionCode, 0);
+  const SimFrame& last = machine->bmc().Requests().back();
+  ASSERT_EQ(last.size(), 18u);
+  EXPECT_EQ(last[0], 0x28);
+  EXPECT_EQ(last[1], 0x44);
+  EXPECT_EQ(last[17], 0xAF);
+  EXPECT_EQ(machine->bmc().Sel().size(), 4u);
+}
+
+}  // namespace

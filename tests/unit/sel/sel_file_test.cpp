@@ -1,0 +1,206 @@
+#include "sel/sel_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "sel/hex_view.h"
+#include "sel/sel_load.h"
+#include "support/scratch_dir.h"
+#include "unit/sel/sel_app_fixture.h"
+
+namespace {
+
+constexpr const char* kMachine =
+    "sel-version 51\n"
+    "sel-free 8192\n"
+    "sel-add-time 3B9ACA00\n"
+    "sel-erase-time FFFFFFFF\n"
+    "sel 01 00 02 00 CA 9A 3B 20 00 04 01 30 01 59 5A 50\n"
+    "sel 02 00 02 00 CA 9A 3B 20 00 04 05 31 6F 02 FF FF\n"
+    "sel 03 00 E5 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D\n";
+
+const std::string kHeader =
+    "Version 1.5\r\r\n"
+    "Entries: 3\r\r\n"
+    "Last add: 09/09/2001 01:46:40\r\r\n"
+    "Last erase: {172}\r\r\n"
+    "Free: 8192 bytes\r\r\n"
+    "\r\r\n";
+
+class SelFileTest : public sel_test::SelAppTest {
+ protected:
+  void Name(const std::string& path) {
+    std::strncpy(options_.fileName8, path.c_str(), sizeof options_.fileName8 - 1);
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < window_.lineCount; ++i) out.push_back(Line(i));
+    return out;
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(SelFileTest, TextFormByteForByteAndBack) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  const std::vector<std::string> loaded = Lines();
+  Name(dir_.File("sel.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+
+  std::string expected = kHeader + "{128} \t{129} \t{130} \t{131} \t{17}\r\r\n";
+  for (std::string line : loaded) {
+    ASSERT_EQ(line.size(), 251u);
+    for (size_t tab : {4, 24, 75, 222}) line[tab] = '\t';
+    expected += line + "\r\r\n";
+  }
+  EXPECT_EQ(dir_.Read("sel.txt"), expected);
+
+  LinesFree(&window_);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  EXPECT_EQ(app_.loadedFileIsText, 1);
+  EXPECT_EQ(app_.tableLineCount, 3);
+  // Field lengths 4, 19, 50, 146 and 30 (the last with its space and CR LF): width 249.
+  const std::vector<std::string> read = Lines();
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
+  EXPECT_EQ(app_.tableWindow->lines[0][254], 0);
+}
+
+TEST_F(SelFileTest, HexFormByteForByteAndBack) {
+  Machine(kMachine);
+  app_.textMode = 0;
+  ASSERT_EQ(LoadSelHex(&app_), kOk);
+  const std::vector<std::string> loaded = Lines();
+  Name(dir_.File("sel.hex"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  std::string expected = kHeader;
+  for (const std::string& line : loaded) expected += line + "\r\r\n";
+  EXPECT_EQ(dir_.Read("sel.hex"), expected);
+
+  LinesFree(&window_);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  EXPECT_EQ(app_.loadedFileIsText, 0);
+  const std::vector<std::string> read = Lines();
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(read[i], loaded[i] + std::string(155 - loaded[i].size(), ' '));
+}
+
+TEST_F(SelFileTest, UnitsFrom100hTakeTwoBytes) {
+  EXPECT_EQ(SelFileBytes(u"a\u0102b", 10), std::string("a\x01\x02" "b"));
+  EXPECT_EQ(SelFileBytes(u"a\u0102b", 2), "a");  // a unit is never split
+  EXPECT_EQ(SelFileBytes(u"\u00B3\u00FF", 10), "\xB3\xFF");
+}
+
+// Files that are not what ReadSelFile expects.
+TEST_F(SelFileTest, ReadingDamagedFiles) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  Name(dir_.File("good.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  const std::string good = dir_.Read("good.txt");
+  const size_t dataStart = good.find("{17}\r\r\n") + 7;
+  const size_t lineBytes = 251 + 3;
+
+  auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+      s.replace(p, from.size(), to);
+    return s;
+  };
+  std::string misplaced = good;
+  misplaced[dataStart + 2 * lineBytes + 24] = ' ';  // third line loses its second TAB
+  std::string badHeader = good;
+  badHeader.replace(badHeader.find("Free:"), 5, "Frei:");
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    ErrorCode result;
+    int32_t lines;  // -1: the table as it was (4 lines)
+  } cases[] = {
+      {"CR LF line ends", replaceAll(good, "\r\r\n", "\r\n"), kErrNotSelFile, -1},
+      {"no entries", replaceAll(good, "Entries: 3", "Entries: 0"), kErrFileEmpty, -1},
+      {"header line differs", badHeader, kErrNotSelFile, -1},
+      {"no sixth line", good.substr(0, good.find("\r\r\n\r\r\n") + 3), kErrNotSelFile, -1},
+      {"separator out of place", misplaced, kErrBadSeparators, 2},
+      {"fewer lines than announced", replaceAll(good, "Entries: 3", "Entries: 10"), kOk, 3},
+      {"more lines than announced", replaceAll(good, "Entries: 3", "Entries: 2"), kOk, 2},
+      {"ends after the empty line", good.substr(0, good.find("{128}")), kOk, 0},
+      {"1Ah ends the file", good.substr(0, dataStart + lineBytes) + "\x1A" + good.substr(dataStart + lineBytes), kOk, 1},
+      {"text form without a data line", good.substr(0, dataStart), kErrNotSelFile, -1},
+      {"entry count past a SEL's", replaceAll(good, "Entries: 3", "Entries: 99999999"), kErrNotSelFile, -1},
+      {"negative entry count", replaceAll(good, "Entries: 3", "Entries: -3"), kErrNotSelFile, -1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(LoadSelHex(&app_), kOk);
+    LinesAllocate(&window_, 4, 150);
+    app_.tableLineCount = 4;
+    dir_.Write("case.txt", c.bytes);
+    Name(dir_.File("case.txt"));
+    EXPECT_EQ(ReadSelFile(&app_), c.result) << c.what;
+    const int32_t lines = c.lines < 0 ? 4 : c.lines;
+    EXPECT_EQ(app_.tableLineCount, lines) << c.what;
+    EXPECT_EQ(window_.lineCount, static_cast<uint32_t>(lines)) << c.what;
+  }
+
+  Name(dir_.File("missing.txt"));
+  EXPECT_EQ(ReadSelFile(&app_), kErrFileOpen);
+}
+
+TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
+  for (const int32_t last : {28, 29}) {
+    const int32_t widths[5] = {4, 19, 50, 146, last};  // sums 247 and 248
+    SetWidths(widths);
+    Machine(kMachine);
+    ASSERT_EQ(LoadSelText(&app_), kOk);
+    Name(dir_.File("wide.txt"));
+    ASSERT_EQ(SaveSelFile(&app_), kOk);
+    EXPECT_EQ(ReadSelFile(&app_), last == 28 ? kOk : kErrLinesTooLong) << last;
+  }
+}
+
+TEST_F(SelFileTest, SaveFailures) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  Name(dir_.File("no-such-dir/sel.txt"));
+  EXPECT_EQ(SaveSelFile(&app_), kErrFileOpen);
+  Name("/dev/full");
+  EXPECT_EQ(SaveSelFile(&app_), kErrFileWrite);
+}
+
+TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  dir_.Write("sel.txt", "the earlier log");
+  ::chmod(dir_.File("sel.txt").c_str(), 0640);
+  Name(dir_.File("sel.txt"));
+
+  // Files may not grow past 200 bytes while saving: the write fails.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 200;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const ErrorCode result = SaveSelFile(&app_);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(result, kErrFileWrite);
+  EXPECT_EQ(dir_.Read("sel.txt"), "the earlier log");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
+  EXPECT_EQ(files, 1u);  // no partial file beside it
+
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  EXPECT_EQ(dir_.Read("sel.txt").substr(0, 11), "Version 1.5");
+  struct stat st {};
+  ::stat(dir_.File("sel.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// strc: compiles a string source (one "NUMBER TEXT" entry a line) into a
+// string file.
+//
+//   strc SOURCE OUTPUT
+//
+// Exit status 0 on success, 1 on a source error (the message names the line),
+// 2 on a usage or file error. The output is replaced only when the whole
+// source compiled and the new file is completely written.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "res/string_table.h"
+
+namespace {
+
+bool ReadWhole(const char* path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  *text = buf.str();
+  return !in.bad();
+}
+
+bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& image) {
+  std::string temp = path + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back(0);
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < image.size()) {
+    ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false; else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = std::rename(name.data(), path.c_str()) == 0;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: strc SOURCE OUTPUT\n");
+    return 2;
+  }
+  std::string source;
+  if (!ReadWhole(argv[1], &source)) {
+    std::fprintf(stderr, "strc: cannot read %s: %s\n", argv[1], std::strerror(errno));
+    return 2;
+  }
+  std::vector<uint8_t> image;
+  std::string error;
+  if (!CompileStringSource(source, &image, &error)) {
+    std::fprintf(stderr, "strc: %s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  if (!WriteReplacing(argv[2], image)) {
+    std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[2], std::strerror(errno));
+    return 2;
+  }
+  return 0;
+}
