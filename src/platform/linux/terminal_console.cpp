@@ -276,7 +276,7 @@ class TerminalConsoleImpl : public Console {
   }
   void SetCursorShape(uint16_t shape) override {
     g_term.cursorShape = shape;
-    if (terminal::Start()) ApplyCursor();
+    ApplyCursor();  // or when the terminal starts
   }
   void Flush() override {
     if (g_term.started) terminal::Refresh();
@@ -383,3 +383,4 @@ Console& TerminalConsole() { return g_terminalConsole; }
 Console& TextConsole() { return *g_console; }
 void SetTextConsole(Console* console) { g_console = console ? console : &g_terminalConsole; }
 void TerminalRestore() { RestoreNow(); }
+bool TerminalActive() { return g_term.started; }
