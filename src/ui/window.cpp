@@ -247,6 +247,7 @@ uint32_t PageRows(const Window* w) {
 
 void MoveVertical(Window* w, uint16_t scan) {
   const int64_t page = PageRows(w);
+  if (page == 0) return;  // no list row to move in
   const int64_t count = w->lineCount;
   int64_t top = w->topLine;
   int64_t row = w->selectedRow;
