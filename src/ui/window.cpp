@@ -291,19 +291,12 @@ void SetOffset(Window* w, uint32_t offset) {
   offset = std::min(offset, MaxOffset(w));
   if (offset == w->hOffset) return;
   w->hOffset = offset;
-  if (w->hasHScroll) {
-    ScrollBar* bar = w->hScroll.get();
-    ScrollThumbTo(bar, offset, w->maxLineLength);
-  }
-  if (w->header) {
+  if (w->header) {  // the junctions move with the columns
     PaintFrameRow(w, w->top);
     PaintFrameRow(w, w->bottom);
   }
   WindowDrawLines(w);
-  if (w->hasHScroll) {
-    if (LooksActive(w)) ScrollBarMoveH(w->hScroll.get());
-    else SyncThumb(w->hScroll.get(), false);
-  }
+  if (w->hasHScroll) MoveThumb(w, false, offset, w->maxLineLength);
 }
 
 // Text column of separator i (1..columnCount-1): the column after it.
