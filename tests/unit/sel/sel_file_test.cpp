@@ -177,6 +177,16 @@ TEST_F(SelFileTest, NarrowColumnsCutTheTitleLineAndStillReadBack) {
   const std::vector<std::string> read = Lines();
   ASSERT_EQ(read.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
+
+  // Read with the default widths the separators of the wider columns fall
+  // outside these lines and are left out.
+  const int32_t defaults[5] = {4, 19, 50, 146, 27};
+  SetWidths(defaults);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  ASSERT_EQ(window_.lineCount, 3u);
+  EXPECT_EQ(Line(0).size(), 28u);
+  EXPECT_EQ(Line(0)[4], '\xB3');
+  EXPECT_EQ(Line(0)[24], '\xB3');
 }
 
 TEST_F(SelFileTest, SaveFailures) {
