@@ -3,11 +3,9 @@
 #include "app/app_state.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
-#include "ipmi/sel_commands.h"
 #include "res/string_table.h"
 #include "sel/sel_record.h"
-#include "sel/sel_walk.h"
-#include "sel/table_rebuild.h"
+#include "sel/sel_load_lines.h"
 
 namespace {
 
@@ -82,31 +80,13 @@ void HexLineText(char16_t* line, size_t capacity, const uint8_t* r) {
 }
 
 ErrorCode LoadSelHex(AppState* app) {
-  Window* window = app->tableWindow;
-  if (!window) return kErrWindow;
-  ErrorCode result = kOk;
-  int32_t made = 0;
-  do {
-    result = SelReadInfo(app->selInfo, *app->response);
-    if (result != kOk) break;
-    const int32_t n = app->selInfo->entryCount;
-    if (n == 0) {
-      result = kInfoSelEmpty;
-      break;
-    }
-    const uint32_t width = static_cast<uint32_t>(app->config->lineWidth);
-    if (LinesAllocate(window, static_cast<uint32_t>(n), width) != kOk) {
-      result = kErrOutOfMemory;
-      break;
-    }
-    result = SelWalk(app, n, [&](const uint8_t* record, int32_t line) {
-      HexLineText(window->lines[line], width + 6, record);
-      return true;
-    }, &made);
-  } while (false);
-
-  app->tableLineCount = made;
-  LinesTruncate(window, static_cast<uint32_t>(made));
-  const ErrorCode rebuilt = RebuildTableWindow(app, false);
-  return rebuilt != kOk ? rebuilt : result;
+  SelLoadForm form;
+  form.text = false;
+  form.width = static_cast<uint32_t>(app->config->lineWidth);
+  form.prepare = [](int32_t) { return kOk; };
+  form.make = [&form](const uint8_t* record, int32_t, char16_t* line) {
+    HexLineText(line, form.width + 6, record);
+    return true;
+  };
+  return SelLoadLines(app, form);
 }

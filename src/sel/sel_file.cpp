@@ -13,7 +13,7 @@
 #include "base/wide.h"
 #include "sel/column_text.h"
 #include "sel/pattern_scan.h"
-#include "sel/sel_walk.h"
+#include "sel/sel_load_lines.h"
 #include "sel/table_rebuild.h"
 #include "sel/text_buffer.h"
 

@@ -2,10 +2,8 @@
 
 #include "app/app_state.h"
 #include "base/mem.h"
-#include "ipmi/sel_commands.h"
 #include "sel/column_text.h"
-#include "sel/sel_walk.h"
-#include "sel/table_rebuild.h"
+#include "sel/sel_load_lines.h"
 #include "sel/text_buffer.h"
 
 namespace {
@@ -129,38 +127,23 @@ ErrorCode BuildColumnHeader(AppState* app) {
 }
 
 ErrorCode LoadSelText(AppState* app) {
-  ErrorCode result = kOk;
-  int32_t made = 0;
-  Window* window = app->tableWindow;
-  if (!window) return kErrWindow;
-  do {
-    result = SelReadInfo(app->selInfo, *app->response);
-    if (result != kOk) break;
-    const int32_t n = app->selInfo->entryCount;
-    if (n == 0) {
-      result = kInfoSelEmpty;
-      break;
-    }
+  SelLoadForm form;
+  form.text = true;
+  form.width = static_cast<uint32_t>(app->config->columnWidthSum);
+  int32_t entries = 0;
+  form.prepare = [app, &entries](int32_t n) {
+    entries = n;
     if (DescriptionStoreAllocate(app, n + 1) != kOk) return kErrOutOfMemory;
-    if (LinesAllocate(window, static_cast<uint32_t>(n),
-                      static_cast<uint32_t>(app->config->columnWidthSum)) != kOk) {
-      result = kErrOutOfMemory;
-      break;
-    }
     app->unknownRevisionCount = 0;
     app->unknownTypeCount = 0;
-    result = SelWalk(app, n, [&](const uint8_t* record, int32_t line) {
-      if (!Decodable(app, record)) return false;
-      MakeTableLine(app, record, line + 1, n, window->lines[line]);
-      return true;
-    }, &made);
-  } while (false);
-
-  app->tableLineCount = made;
-  LinesTruncate(window, static_cast<uint32_t>(made));
-  const ErrorCode rebuilt = RebuildTableWindow(app, true);
-  if (rebuilt != kOk) return rebuilt;
-  if (result != kOk) return result;
+    return kOk;
+  };
+  form.make = [app, &entries](const uint8_t* record, int32_t made, char16_t* line) {
+    if (!Decodable(app, record)) return false;
+    MakeTableLine(app, record, made + 1, entries, line);
+    return true;
+  };
+  if (ErrorCode result = SelLoadLines(app, form)) return result;
   if (app->unknownRevisionCount && app->unknownTypeCount) return kInfoSkippedBoth;
   if (app->unknownRevisionCount) return kInfoSkippedRevision;
   if (app->unknownTypeCount) return kInfoSkippedType;
