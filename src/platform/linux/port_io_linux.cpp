@@ -37,8 +37,18 @@ PortRange RangeFor(uint16_t port) {
   return {static_cast<uint16_t>(port & ~0x1Fu), 0x20};
 }
 
+#if KESTRIX_HAVE_PORTS
+int SystemGrant(unsigned long from, unsigned long count, int on) { return ioperm(from, count, on); }
+#else
+int SystemGrant(unsigned long, unsigned long, int) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
 class LinuxPorts : public PortIo {
  public:
+  LinuxPorts(PortGrant grant, int errorFd) : grant_(grant), errorFd_(errorFd) {}
   uint8_t In8(uint16_t port) override {
     if (!Allowed(port, 1)) return 0xFF;
 #if KESTRIX_HAVE_PORTS
@@ -84,24 +94,24 @@ class LinuxPorts : public PortIo {
     if (granted_[port]) return true;
     if (refused_) return false;
     const PortRange r = RangeFor(port);
-#if KESTRIX_HAVE_PORTS
-    if (ioperm(r.first, r.count, 1) == 0) {
+    if (grant_(r.first, r.count, 1) == 0) {
       for (unsigned p = r.first; p < static_cast<unsigned>(r.first) + r.count; ++p) granted_[p] = true;
       return true;
     }
-#endif
     refused_ = true;
     static const char kMessage[] = "kestrix: no permission for I/O ports; run as root\n";
-    ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    ssize_t ignored = ::write(errorFd_, kMessage, sizeof kMessage - 1);
     (void)ignored;
     return false;
   }
 
+  PortGrant grant_;
+  int errorFd_;
   std::bitset<0x10000> granted_;
   bool refused_ = false;
 };
 
-LinuxPorts g_hardware;
+LinuxPorts g_hardware(SystemGrant, STDERR_FILENO);
 PortIo* g_ports = &g_hardware;
 
 }  // namespace
@@ -109,3 +119,7 @@ PortIo* g_ports = &g_hardware;
 PortIo& Ports() { return *g_ports; }
 void SetPorts(PortIo* ports) { g_ports = ports ? ports : &g_hardware; }
 PortIo* HardwarePorts() { return &g_hardware; }
+
+std::unique_ptr<PortIo> MakeLinuxPorts(PortGrant grant, int errorFd) {
+  return std::make_unique<LinuxPorts>(grant, errorFd);
+}
