@@ -206,7 +206,7 @@ bool MachineParse(std::string_view text, const std::string& name, MachineSpec* o
   std::string problem;
   LineParser parser(&spec, &problem);
   size_t lineNumber = 0;
-  size_t pos = 0;
+  size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a UTF-8 byte order mark
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();

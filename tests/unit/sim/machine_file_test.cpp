@@ -53,6 +53,13 @@ TEST(MachineFile, EveryDirective) {
   EXPECT_EQ(spec.entryMismatchFaults.at(5), 3u);
 }
 
+TEST(MachineFile, ByteOrderMarkIsIgnored) {
+  MachineSpec spec;
+  std::string error;
+  ASSERT_TRUE(MachineParse("\xEF\xBB\xBFinterface none\n", "m", &spec, &error)) << error;
+  EXPECT_EQ(spec.interface, SimInterface::None);
+}
+
 TEST(MachineFile, Defaults) {
   MachineSpec spec;
   std::string error;
