@@ -96,6 +96,7 @@ class LinuxPorts : public PortIo {
     const PortRange r = RangeFor(port);
     if (grant_(r.first, r.count, 1) == 0) {
       for (unsigned p = r.first; p < static_cast<unsigned>(r.first) + r.count; ++p) granted_[p] = true;
+      WarnIfKernelDriverLoaded();
       return true;
     }
     refused_ = true;
@@ -105,10 +106,24 @@ class LinuxPorts : public PortIo {
     return false;
   }
 
+  // The kernel's system-interface driver polls the same registers on its
+  // own; exchanges of the two would interleave.
+  void WarnIfKernelDriverLoaded() {
+    if (warned_) return;
+    warned_ = true;
+    if (::access("/sys/module/ipmi_si", F_OK) != 0) return;
+    static const char kWarning[] =
+        "kestrix: warning: the kernel's ipmi_si driver is loaded and uses the same BMC registers; "
+        "unload it (modprobe -r ipmi_si) for reliable results\n";
+    ssize_t ignored = ::write(errorFd_, kWarning, sizeof kWarning - 1);
+    (void)ignored;
+  }
+
   PortGrant grant_;
   int errorFd_;
   std::bitset<0x10000> granted_;
   bool refused_ = false;
+  bool warned_ = false;
 };
 
 LinuxPorts g_hardware(SystemGrant, STDERR_FILENO);
