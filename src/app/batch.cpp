@@ -49,9 +49,11 @@ ErrorCode RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(145));
   app->textMode = app->options->hex ? 0 : 1;
 
+  // No file is written for a name that is not 8.3: a clean load must not
+  // end in success then, so it reports the file as not created.
   if (!FileNameFits83(app->options->fileName)) {
     ConsolePrintf(u"\n%s\n\n", Str(93));
-    return result;
+    return result != kOk ? result : kErrFileOpen;
   }
   if (TargetMediumWritable(app->options->fileName) != 2) {
     ConsolePrintf(u"\n");

@@ -41,12 +41,20 @@ Console& TextConsole();
 void SetTextConsole(Console* console);
 
 // The terminal backend (src/platform/linux/terminal_console.cpp). It starts
-// the full-screen terminal on the first output, clear, cursor or key call;
-// size, mode and colour calls before that only record what was asked.
+// the full-screen terminal on the first output, clear or key call;
+// size, mode, colour, position and cursor calls before that only record what
+// was asked.
 Console& TerminalConsole();
 // Ends the full-screen terminal if it runs and restores the terminal as it
 // was; the next output starts it again. Also runs at exit and on fatal signals.
 void TerminalRestore();
+// Starts the full-screen terminal now; false, with the reason said once on
+// standard error, when there is none (not a terminal, unknown TERM). The
+// interactive run calls it first: without a terminal nobody could see or
+// answer it.
+bool TerminalOpen();
+// True while the full-screen terminal runs.
+bool TerminalActive();
 
 // Text columns and rows of a PC video mode (text cells of 8 x 16 in the
 // graphics modes); false for a mode number not in the table. Mode 3 is given

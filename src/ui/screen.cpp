@@ -71,14 +71,12 @@ bool CellIndex(const ScreenBuffer& b, int64_t x, int64_t y, size_t& index) {
 
 ScreenBuffer& Teletype() {
   if (g_screen) return *g_screen;
-  if (g_teletype.columns == 0) {
-    int32_t size[2];
-    ScreenGetTextSize(size);
-    g_teletype.columns = size[0];
-    g_teletype.rows = size[1];
-    g_teletype.regionRight = size[0] - 1;
-    g_teletype.regionBottom = size[1] - 1;
-  }
+  int32_t size[2];
+  ScreenGetTextSize(size);
+  g_teletype.columns = size[0];
+  g_teletype.rows = size[1];
+  g_teletype.regionRight = size[0] - 1;
+  g_teletype.regionBottom = size[1] - 1;
   return g_teletype;
 }
 
@@ -156,7 +154,6 @@ StatusWord ScreenSetVideoMode(int32_t width, int32_t height) {
   for (const VideoModeBySize& m : kVideoModes) {
     if (m.width == width && m.height == height) {
       TextConsole().SetVideoMode(m.mode);
-      g_teletype = ScreenBuffer{};
       return kStatusOk;
     }
   }
@@ -167,7 +164,6 @@ int32_t ScreenSetResolution(bool high) {
   Console& console = TextConsole();
   console.SetTextRows(high);
   console.SetVideoMode(3);
-  g_teletype = ScreenBuffer{};
   return 0;
 }
 

@@ -247,6 +247,7 @@ uint32_t PageRows(const Window* w) {
 
 void MoveVertical(Window* w, uint16_t scan) {
   const int64_t page = PageRows(w);
+  if (page == 0) return;  // no list row to move in
   const int64_t count = w->lineCount;
   int64_t top = w->topLine;
   int64_t row = w->selectedRow;
@@ -290,19 +291,12 @@ void SetOffset(Window* w, uint32_t offset) {
   offset = std::min(offset, MaxOffset(w));
   if (offset == w->hOffset) return;
   w->hOffset = offset;
-  if (w->hasHScroll) {
-    ScrollBar* bar = w->hScroll.get();
-    ScrollThumbTo(bar, offset, w->maxLineLength);
-  }
-  if (w->header) {
+  if (w->header) {  // the junctions move with the columns
     PaintFrameRow(w, w->top);
     PaintFrameRow(w, w->bottom);
   }
   WindowDrawLines(w);
-  if (w->hasHScroll) {
-    if (LooksActive(w)) ScrollBarMoveH(w->hScroll.get());
-    else SyncThumb(w->hScroll.get(), false);
-  }
+  if (w->hasHScroll) MoveThumb(w, false, offset, w->maxLineLength);
 }
 
 // Text column of separator i (1..columnCount-1): the column after it.

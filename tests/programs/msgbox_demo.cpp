@@ -1,9 +1,11 @@
 // Shows a message box on the terminal and reports the choice.
 //
-//   msgbox_demo [--buttons 1|2|3] [--result FILE] [--pid FILE]
+//   msgbox_demo [--buttons 1|2|3] [--edit 1] [--result FILE] [--pid FILE]
 //
 // The choice (1 OK, 2 Cancel or Escape) is written to FILE when given, and
-// printed after the terminal is restored; it is also the exit code.
+// printed after the terminal is restored; it is also the exit code. With
+// --edit 1 an edit field takes the keys instead; FILE then gets the key that
+// ended editing and the text (UTF-8).
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,19 +13,23 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp437.h"
 #include "base/wide_format.h"
 #include "platform/console.h"
 #include "ui/box.h"
+#include "ui/edit_field.h"
 #include "ui/screen.h"
 
 int main(int argc, char** argv) {
   int32_t buttons = kButtonsOkCancel;
   const char* resultFile = nullptr;
   const char* pidFile = nullptr;
+  bool edit = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (strcmp(argv[i], "--buttons") == 0) buttons = atoi(argv[i + 1]);
     else if (strcmp(argv[i], "--result") == 0) resultFile = argv[i + 1];
     else if (strcmp(argv[i], "--pid") == 0) pidFile = argv[i + 1];
+    else if (strcmp(argv[i], "--edit") == 0) edit = atoi(argv[i + 1]) != 0;
   }
   if (pidFile) {
     if (FILE* f = fopen(pidFile, "w")) {
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!TerminalOpen()) return 4;
   ScreenSetResolution(false);
   if (ScreenBufferCreate() != kStatusOk) return 3;
   ScreenShowCursor(false);
@@ -43,6 +50,23 @@ int main(int argc, char** argv) {
         u" %04X \xB3 12/22/2026 01:%02d:00 \xB3 Temperature #30 \xB3 Upper critical - going high", y,
         y);
     ScreenPutText(1, y, row.c_str(), 78, 0x17);
+  }
+
+  if (edit) {
+    char16_t text[256] = u"";
+    DrawBox(10, 8, 70, 12, u" File name ", FrameSingle, 0x70, 0x71, true);
+    const int32_t key = EditField(13, 10, text, 45, 256, 0x1F, 0x5F);
+    ScreenBufferDestroy();
+    TerminalRestore();
+    const std::string utf8 = ConsoleUtf8(text);
+    if (resultFile) {
+      if (FILE* f = fopen(resultFile, "w")) {
+        fprintf(f, "%d %s\n", key, utf8.c_str());
+        fclose(f);
+      }
+    }
+    printf("key %d text %s\n", key, utf8.c_str());
+    return 0;
   }
 
   const char16_t* lines[] = {u"Clear the System Event Log?", u"This cannot be undone."};

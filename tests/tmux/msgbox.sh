@@ -4,7 +4,7 @@
 # the terminal is restored afterwards, also after SIGTERM.
 set -euo pipefail
 build=$1
-demo="$build/msgbox_demo"
+demo="$(cd "$build" && pwd)/msgbox_demo"
 export LC_ALL=C.UTF-8
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 [ -x "$demo" ] || { echo "missing $demo"; exit 1; }
@@ -45,12 +45,12 @@ expect_cell() {
   got=$(cell "$1" "$2" "$3" "${#4}")
   [ "$got" = "$4" ] || fail "$1" "row $2 column $3: expected '$4', got '$got'"
 }
-# start SESSION WIDTH HEIGHT ENV...: runs the demo in a shell in a new pane.
+# start SESSION WIDTH HEIGHT "ENV" [ARGS...]: runs the demo in a shell in a new pane.
 start() {
-  local name=$1 width=$2 height=$3
-  shift 3
+  local name=$1 width=$2 height=$3 env=$4
+  shift 4
   tm new-session -d -s "$name" -x "$width" -y "$height" "bash --norc --noprofile"
-  tm send-keys -t "$name" "stty -g > $out/$name.before; env $* $demo --result $out/$name.result --pid $out/$name.pid; echo \"DONE \$?\"; stty -g > $out/$name.after" Enter
+  tm send-keys -t "$name" "stty -g > $out/$name.before; env $env $demo $* --result $out/$name.result --pid $out/$name.pid; echo \"DONE \$?\"; stty -g > $out/$name.after" Enter
 }
 # finish SESSION STATUS: the demo ended with STATUS and left the terminal as it was.
 finish() {
@@ -79,7 +79,7 @@ finish box 2
 [ "$(cat "$out/box.result")" = 2 ] || fail box "Right, Enter did not choose Cancel"
 
 # Enter chooses OK; a "C" locale and another terminal type still show the glyphs.
-start ok 80 25 TERM=screen-256color LC_ALL=C
+start ok 80 25 "TERM=screen-256color LC_ALL=C"
 wait_for ok "► OK ◄" 10
 expect_cell ok 9 24 "┌"
 tm send-keys -t ok Enter
@@ -104,6 +104,19 @@ wait_for small "► OK ◄" 10
 expect_cell small 9 24 "┌"
 tm send-keys -t small Escape
 finish small 2
+
+# Keys the PC would not deliver (F11, Alt+X, an unknown escape sequence)
+# give nothing, not stray characters; a code page character is typed as itself.
+start edit 80 25 TERM=xterm-256color --edit 1
+wait_for edit "File name" 10
+tm send-keys -t edit F11 M-x
+tm send-keys -t edit -l $'\e[99~'
+tm send-keys -t edit -l 'ab'
+tm send-keys -t edit Left
+tm send-keys -t edit -l 'é'
+tm send-keys -t edit Home Delete Enter
+finish edit 0
+[ "$(cat "$out/edit.result")" = "13 éb" ] || fail edit "edit result '$(cat "$out/edit.result")'"
 
 # SIGTERM restores the terminal before the program ends.
 start term 80 25 TERM=xterm-256color

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -276,7 +277,7 @@ class TerminalConsoleImpl : public Console {
   }
   void SetCursorShape(uint16_t shape) override {
     g_term.cursorShape = shape;
-    if (terminal::Start()) ApplyCursor();
+    ApplyCursor();  // or when the terminal starts
   }
   void Flush() override {
     if (g_term.started) terminal::Refresh();
@@ -312,6 +313,7 @@ bool Start() {
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     g_term.failed = true;
+    fprintf(stderr, "kestrix: the interactive screen needs a terminal on standard input and output\n");
     return false;
   }
   ChooseLocale();
@@ -321,6 +323,9 @@ bool Start() {
   g_term.screen = newterm(nullptr, stdout, stdin);
   if (!g_term.screen) {
     g_term.failed = true;
+    RestoreSignalHandlers();
+    const char* term = getenv("TERM");
+    fprintf(stderr, "kestrix: cannot use the terminal type \"%s\"\n", term ? term : "");
     return false;
   }
   if (!g_term.atexitDone) {
@@ -383,3 +388,5 @@ Console& TerminalConsole() { return g_terminalConsole; }
 Console& TextConsole() { return *g_console; }
 void SetTextConsole(Console* console) { g_console = console ? console : &g_terminalConsole; }
 void TerminalRestore() { RestoreNow(); }
+bool TerminalOpen() { return terminal::Start(); }
+bool TerminalActive() { return g_term.started; }

@@ -42,6 +42,30 @@ const NamedKey kNamedKeys[] = {
     {"kLFT3", 0x9B00}, {"kRIT3", 0x9D00},
 };
 
+// Escape sequences that terminals send for PC keys, for when the terminal
+// description does not name them (a terminal that sends its own Home and End
+// under TERM=xterm, say). Sequences not listed give 0.
+struct EscapeSequence {
+  const char* text;  // after the Escape
+  uint16_t bios;
+};
+const EscapeSequence kEscapeSequences[] = {
+    {"[A", BiosKey::kUp},        {"[B", BiosKey::kDown},      {"[C", BiosKey::kRight},
+    {"[D", BiosKey::kLeft},      {"OA", BiosKey::kUp},        {"OB", BiosKey::kDown},
+    {"OC", BiosKey::kRight},     {"OD", BiosKey::kLeft},      {"[H", BiosKey::kHome},
+    {"[F", BiosKey::kEnd},       {"OH", BiosKey::kHome},      {"OF", BiosKey::kEnd},
+    {"[1~", BiosKey::kHome},     {"[4~", BiosKey::kEnd},      {"[7~", BiosKey::kHome},
+    {"[8~", BiosKey::kEnd},      {"[2~", BiosKey::kInsert},   {"[3~", BiosKey::kDelete},
+    {"[5~", BiosKey::kPageUp},   {"[6~", BiosKey::kPageDown}, {"OM", BiosKey::kKeypadEnter},
+    {"OP", 0x3B00},              {"OQ", 0x3C00},              {"OR", 0x3D00},
+    {"OS", 0x3E00},              {"[11~", 0x3B00},            {"[12~", 0x3C00},
+    {"[13~", 0x3D00},            {"[14~", 0x3E00},            {"[15~", 0x3F00},
+    {"[17~", 0x4000},            {"[18~", 0x4100},            {"[19~", 0x4200},
+    {"[20~", 0x4300},            {"[21~", 0x4400},            {"[23~", BiosKey::kF11},
+    {"[24~", BiosKey::kF12},     {"[[A", 0x3B00},             {"[[B", 0x3C00},
+    {"[[C", 0x3D00},             {"[[D", 0x3E00},             {"[[E", 0x3F00},
+};
+
 // PC scan codes of the printable ASCII keys, unshifted and shifted rows.
 struct ScanRow {
   uint8_t firstScan;
@@ -123,12 +147,21 @@ uint16_t AfterEscape(WINDOW* w) {
     return 0;
   }
   if (next == '[' || next == 'O') {
-    // Drain the rest of the sequence: parameters and intermediates, then one
-    // final byte. Bounded by its length.
-    for (int i = 0; i < 32; ++i) {
-      if (!ReadNow(w, result, next) || result == KEY_CODE_YES) break;
-      if (next >= 0x40 && next <= 0x7E) break;
-      if (next < 0x20 || next > 0x3F) break;
+    // Collect the rest: parameters and intermediates, then one final byte
+    // (the Linux console's function keys add one more after "[["). Bounded
+    // by the buffer.
+    char text[16] = {static_cast<char>(next)};
+    size_t n = 1;
+    while (n < sizeof text - 1) {
+      if (!ReadNow(w, result, next) || result == KEY_CODE_YES || next > 0x7E) break;
+      text[n++] = static_cast<char>(next);
+      const bool linuxFunction = n == 2 && text[0] == '[' && next == '[';
+      if (text[0] == 'O' || (!linuxFunction && next >= 0x40 && next <= 0x7E)) break;
+      if (next < 0x20) break;
+    }
+    text[n] = 0;
+    for (const EscapeSequence& e : kEscapeSequences) {
+      if (strcmp(e.text, text) == 0) return e.bios;
     }
     return 0;
   }
@@ -141,7 +174,12 @@ class TerminalKeySource : public KeySource {
   uint16_t ReadKey() override {
     // Errors (a closed terminal) end in Escape after a bounded number of tries.
     for (int errors = 0; errors < 100;) {
-      if (!terminal::Start()) return BiosKey::kEscape;
+      if (!terminal::Start()) {
+        // No terminal: Escape, at a pace that keeps a loop waiting for
+        // another key from spinning.
+        SystemClock().SleepMs(50);
+        return BiosKey::kEscape;
+      }
       terminal::Refresh();
       WINDOW* w = terminal::KeyWindow();
       wint_t key = 0;
@@ -171,11 +209,13 @@ class TerminalKeySource : public KeySource {
     int result = 0;
     wint_t key = 0;
     if (!ReadNow(w, result, key)) return false;
+    if (result == KEY_CODE_YES && key == KEY_RESIZE) {
+      terminal::OnResize();
+      return false;
+    }
+    // While the terminal is too small nobody sees what a key would do.
+    if (terminal::TooSmall()) return false;
     if (result == KEY_CODE_YES) {
-      if (key == KEY_RESIZE) {
-        terminal::OnResize();
-        return false;
-      }
       ungetch(static_cast<int>(key));
     } else {
       unget_wch(static_cast<wchar_t>(key));

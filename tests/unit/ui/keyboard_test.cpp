@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <vector>
 
 #include "base/mem.h"
+#include "base/wide.h"
 #include "platform/key_source.h"
 
 namespace {
@@ -76,39 +78,37 @@ struct WrapCase {
   std::vector<std::u16string> lines;
 };
 
-class WrapTest : public ::testing::TestWithParam<WrapCase> {};
-
-TEST_P(WrapTest, CountMatchesTheLines) {
-  const WrapCase& c = GetParam();
-  const int32_t count = TextWrapCount(c.text, c.width);
-  ASSERT_EQ(count, static_cast<int32_t>(c.lines.size()));
-  std::vector<char16_t*> lines(static_cast<size_t>(count) + 1, nullptr);
-  ASSERT_EQ(TextWrap(lines.data(), c.text, c.width), count);
-  for (int32_t i = 0; i < count; ++i) {
-    EXPECT_EQ(std::u16string(lines[i]), c.lines[i]) << i;
-    MemFree(lines[i]);
+TEST(WrapTest, CountMatchesTheLines) {
+  const WrapCase cases[] = {
+      WrapCase{u"", 10, {u""}},
+      WrapCase{u"aaaaa bbbbb ccccc", 10, {u"aaaaa", u"bbbbb", u"ccccc"}},
+      WrapCase{u"ab\ncd", 10, {u"ab", u"cd"}},
+      WrapCase{u"short\n", 10, {u"short"}},
+      WrapCase{u"0123456789", 10, {u"0123456789"}},
+      WrapCase{u"01234567890", 10, {u"0123456789", u"0"}},
+      WrapCase{u"a\n\nb", 10, {u"a", u"", u"b"}},
+      WrapCase{u"\n", 10, {u""}},
+      WrapCase{u"one two three four", 9, {u"one two", u"three", u"four"}},
+      // A word longer than the line is cut at the width.
+      WrapCase{u"abcdefghijklmnopqrstuvwxy", 10, {u"abcdefghij", u"klmnopqrst", u"uvwxy"}},
+      // A blank at the start is no break point.
+      WrapCase{u" abcdefghijk", 10, {u" abcdefghi", u"jk"}},
+      // Carriage returns stay in their line.
+      WrapCase{u"abc def\r ghi", 5, {u"abc", u"def\r", u"ghi"}},
+      WrapCase{u"ab", 0, {u"a", u"b"}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(NarrowFromWide(c.text) + " / width " + std::to_string(c.width));
+    const int32_t count = TextWrapCount(c.text, c.width);
+    ASSERT_EQ(count, static_cast<int32_t>(c.lines.size()));
+    std::vector<char16_t*> lines(static_cast<size_t>(count) + 1, nullptr);
+    ASSERT_EQ(TextWrap(lines.data(), c.text, c.width), count);
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(std::u16string(lines[i]), c.lines[i]) << i;
+      MemFree(lines[i]);
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrapTest,
-    ::testing::Values(
-        WrapCase{u"", 10, {u""}},
-        WrapCase{u"aaaaa bbbbb ccccc", 10, {u"aaaaa", u"bbbbb", u"ccccc"}},
-        WrapCase{u"ab\ncd", 10, {u"ab", u"cd"}},
-        WrapCase{u"short\n", 10, {u"short"}},
-        WrapCase{u"0123456789", 10, {u"0123456789"}},
-        WrapCase{u"01234567890", 10, {u"0123456789", u"0"}},
-        WrapCase{u"a\n\nb", 10, {u"a", u"", u"b"}},
-        WrapCase{u"\n", 10, {u""}},
-        WrapCase{u"one two three four", 9, {u"one two", u"three", u"four"}},
-        // A word longer than the line is cut at the width.
-        WrapCase{u"abcdefghijklmnopqrstuvwxy", 10, {u"abcdefghij", u"klmnopqrst", u"uvwxy"}},
-        // A blank at the start is no break point.
-        WrapCase{u" abcdefghijk", 10, {u" abcdefghi", u"jk"}},
-        // Carriage returns stay in their line.
-        WrapCase{u"abc def\r ghi", 5, {u"abc", u"def\r", u"ghi"}},
-        WrapCase{u"ab", 0, {u"a", u"b"}}));
 
 TEST(WrapOutOfMemoryTest, KeepsTheLinesAlreadyMade) {
   std::vector<char16_t*> lines(4, nullptr);

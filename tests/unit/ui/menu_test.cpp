@@ -51,12 +51,6 @@ std::vector<MenuItemSpec> ManyItems(size_t count, uint32_t firstId, size_t lengt
   return specs;
 }
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(static_cast<char>(c));
-  return out;
-}
-
 class MenuTest : public ToolkitTest {
  protected:
   void SetUp() override {
@@ -187,6 +181,38 @@ TEST_F(MenuTest, PullDownOfOnlyDisabledItems) {
     EXPECT_EQ(view->current, 0);
     EXPECT_EQ(StatusText(10), std::string(10, ' '));
   }
+}
+
+TEST_F(MenuTest, MovingShowsTheHelpOfTheNewItem) {
+  ListBox* file = PullDown(0);
+  ListBoxSetCurrent(file, 0);
+  ListBoxDraw(file);
+  EXPECT_EQ(StatusText(12), "Open a file ");
+  ListBoxHandleKey(file, KeyFromScan(kScanDown));
+  EXPECT_EQ(file->current, 3);
+  EXPECT_EQ(StatusText(15), "Sort the table ");
+  EXPECT_EQ(console.AttrAt(1, 3), 0x70);
+  EXPECT_EQ(console.AttrAt(1, 6), 0x1F);
+  EXPECT_EQ(console.CharAt(8, 6), 16);  // the sub-menu mark stays
+}
+
+TEST_F(MenuTest, ListBoxCreateOutOfMemoryLeavesAnEmptyBox) {
+  std::vector<MenuItemSpec> specs = ManyItems(30, 1, 120);  // both scroll bars
+  ListBox box;
+  long n = 0;
+  for (; n < 100; ++n) {
+    MemFailAfter(n);
+    const StatusWord status = ListBoxCreate(&box, specs.data(), u"T", 30, 2, 2, nullptr, 0x70, 0x1F,
+                                            FrameSingle, 0x71, true);
+    if (status == kStatusOk) break;
+    EXPECT_EQ(status, kStatusOutOfMemory);
+    EXPECT_EQ(box.itemCount, 0);
+    EXPECT_TRUE(box.items.empty());
+  }
+  MemFailAfter(-1);
+  EXPECT_GT(n, 30);
+  EXPECT_TRUE(box.hasVScroll && box.hasHScroll);
+  ListBoxDestroy(&box);
 }
 
 TEST_F(MenuTest, PullDownTallerThanTheScreenScrolls) {

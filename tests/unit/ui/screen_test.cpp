@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/mem.h"
+#include "platform/console.h"
 #include "support/screen_fixture.h"
 #include "ui/window.h"
 
@@ -312,6 +313,36 @@ TEST_F(ScreenTest, PrintfAtFormatsAndCuts) {
   // A bad conversion is written as it stands.
   ScreenPrintfAt(2, 6, u"%d", u"text");
   EXPECT_EQ(Text(2, 6, 3), "%d ");
+}
+
+TEST_F(ScreenTest, TeletypeWithoutBufferWritesAtItsOwnCursor) {
+  ScreenPrintfAt(2, 3, u"%d", 12);
+  ScreenWrite(0x07, u"ab\ncd", 20);
+  EXPECT_EQ(Text(2, 3, 4), "12ab");
+  EXPECT_EQ(Text(0, 4, 2), "cd");
+}
+
+}  // namespace
+
+namespace {
+
+// What batch mode calls on the real terminal backend must leave the
+// terminal alone.
+TEST(TerminalBackendTest, SizeAndColourQueriesDoNotStartTheTerminal) {
+  SetTextConsole(nullptr);
+  ScreenSetColor(7);
+  EXPECT_EQ(ScreenGetColor(), 7);
+  ScreenSetColor(0x8C);
+  EXPECT_EQ(ScreenGetColor(), 0x0C);
+  int32_t size[2] = {0, 0};
+  ScreenGetTextSize(size);
+  EXPECT_EQ(size[0], 80);
+  EXPECT_EQ(size[1], 25);
+  ScreenGotoXY(3, 4);
+  ScreenShowCursor(false);
+  ScreenShowCursor(true);
+  EXPECT_FALSE(TerminalActive());
+  ScreenSetColor(7);
 }
 
 }  // namespace

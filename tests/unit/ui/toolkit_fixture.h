@@ -12,6 +12,13 @@
 #include "platform/test/memory_console.h"
 #include "ui/screen.h"
 
+// Code units below 256 as the bytes the console shows.
+inline std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(static_cast<char>(c));
+  return out;
+}
+
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {

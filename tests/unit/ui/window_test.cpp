@@ -41,12 +41,6 @@ Lines Numbered(size_t count, size_t length) {
 
 KeyCode Scan(uint16_t scan) { return KeyFromScan(scan); }
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(static_cast<char>(c));
-  return out;
-}
-
 class WindowTest : public ToolkitTest {
  protected:
   void TearDown() override {

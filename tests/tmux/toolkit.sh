@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Drives the toolkit demo on a real 80x25 terminal: pull-downs and a sub-menu
+# open over the window, scroll and close, a command is chosen, and every cell
+# they covered comes back as it was (characters and colours).
+set -euo pipefail
+build=$1
+demo="$build/toolkit_demo"
+export LC_ALL=C.UTF-8
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+[ -x "$demo" ] || { echo "missing $demo"; exit 1; }
+
+sock="kestrix-toolkit-$$-$RANDOM"
+out=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$out"
+}
+trap cleanup EXIT
+
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+screen_text() { tm capture-pane -p -t demo; }
+fail() {
+  echo "FAIL: $1"
+  echo "---- screen ----"
+  screen_text || true
+  exit 1
+}
+# wait_for TEXT SECONDS / wait_gone TEXT SECONDS
+wait_for() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS <= deadline)); do
+    screen_text | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for '$1'"
+}
+wait_gone() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS <= deadline)); do
+    screen_text | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  fail "'$1' is still on the screen"
+}
+# The window's rows 2..23, one cell per field: the character, its background
+# and, unless it is a blank (whose foreground nobody sees), its foreground
+# and attributes. The colour state of the capture runs on across its lines.
+window_rows() {
+  tm capture-pane -p -e -t demo | perl -CS -ne '
+    BEGIN { ($fg, $bg, $at) = ("d", "d", ""); }
+    chomp;
+    my $row = "";
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        my @p = split /;/, ($1 eq "" ? "0" : $1);
+        while (@p) {
+          my $c = shift @p;
+          if ($c == 0) { ($fg, $bg, $at) = ("d", "d", ""); }
+          elsif ($c == 38 || $c == 48) { my $m = shift @p; my $v = $m == 5 ? shift @p : join(",", splice(@p, 0, 3));
+                                         if ($c == 38) { $fg = "x$v" } else { $bg = "x$v" } }
+          elsif ($c == 39) { $fg = "d"; } elsif ($c == 49) { $bg = "d"; }
+          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $fg = $c; }
+          elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c; }
+          else { $at = $c; }
+        }
+        next;
+      }
+      s/^\e[^a-zA-Z]*[a-zA-Z]// and next;
+      s/^(.)//;
+      $row .= $1 eq " " ? " /$bg|" : "$1/$bg/$fg$at|";
+    }
+    print "$row\n" if $. >= 3 && $. <= 24;'
+}
+same_window() {
+  window_rows >"$out/now"
+  if ! cmp -s "$1" "$out/now"; then
+    diff "$1" "$out/now" | head -10 || true
+    fail "$2: the window is not as it was"
+  fi
+}
+keys() { tm send-keys -t demo "$@"; }
+
+tm new-session -d -s demo -x 80 -y 25 "bash --norc --noprofile"
+keys "stty -g > $out/before.stty; TERM=xterm-256color $demo --result $out/result; echo \"DONE \$?\"; stty -g > $out/after.stty" Enter
+wait_for "System Event Log" 10
+wait_for "0012" 5
+window_rows >"$out/start"
+
+# File: Down skips the disabled item and the separator to Sort, whose
+# sub-menu opens with Enter; Down and Enter choose "By time".
+keys Down
+wait_for "Open file..." 5
+keys Down
+sleep 0.2
+keys Enter
+wait_for "By number" 5
+keys Down
+sleep 0.2
+keys Enter
+wait_for "last: By time" 5
+wait_gone "By number" 5
+grep -qx "chose 00000111 By time" "$out/result" || fail "the choice was not reported: $(cat "$out/result")"
+same_window "$out/start" "after the sub-menu"
+
+# View: taller than the screen, scrolls to its end, and closes with Escape.
+keys Right Down
+wait_for "Jump to line 1 " 5
+keys PageDown
+sleep 0.2
+keys PageDown
+wait_for "Jump to line 291" 5
+keys Escape
+wait_gone "Jump to line" 5
+same_window "$out/start" "after the long pull-down"
+
+# The window takes the keys, scrolls down and sideways, and hands them back.
+keys Tab
+wait_for "Tab or F10 back to the menu" 5
+keys PageDown
+wait_for "│ 0014 │" 5
+keys Down Right Right Right
+wait_for "│14 │ 12/22/2026" 5
+keys F10
+wait_gone "Tab or F10 back to the menu" 5
+window_rows >"$out/scrolled"
+keys Left Down
+wait_for "Open file..." 5
+keys Enter
+wait_for "By number" 5
+keys Escape
+wait_gone "By number" 5
+keys Escape
+wait_gone "Open file..." 5
+same_window "$out/scrolled" "over the scrolled window"
+
+# File > Exit ends the demo and leaves the terminal as it was.
+keys Down
+wait_for "Open file..." 5
+keys Down
+sleep 0.2
+keys Enter
+wait_for "DONE 0" 10
+deadline=$((SECONDS + 5))
+while [ ! -s "$out/after.stty" ] && ((SECONDS <= deadline)); do sleep 0.1; done
+cmp -s "$out/before.stty" "$out/after.stty" || fail "terminal modes differ after the run"
+echo "toolkit demo: ok"
