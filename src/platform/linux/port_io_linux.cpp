@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -100,8 +101,14 @@ class LinuxPorts : public PortIo {
       return true;
     }
     refused_ = true;
-    static const char kMessage[] = "kestrix: no permission for I/O ports; run as root\n";
-    ssize_t ignored = ::write(errorFd_, kMessage, sizeof kMessage - 1);
+    const int reason = errno;
+    // Root can still be refused (a container without CAP_SYS_RAWIO, a
+    // locked-down kernel): then say what the system answered.
+    std::string message = "kestrix: no permission for I/O ports; run as root\n";
+    if (::geteuid() == 0)
+      message = std::string("kestrix: the system refused access to the I/O ports (") +
+                std::strerror(reason) + "); direct hardware access is not possible here\n";
+    ssize_t ignored = ::write(errorFd_, message.data(), message.size());
     (void)ignored;
     return false;
   }

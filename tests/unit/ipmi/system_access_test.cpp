@@ -1,3 +1,4 @@
+#include <algorithm>
 // The Linux port backend's refused path and the exchange lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ TEST(LinuxPorts, RefusedAccessBehavesAsAbsentHardwareAndSaysSoOnce) {
   const ssize_t n = read(pipeFds[0], message.data(), message.size());
   close(pipeFds[0]);
   message.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  EXPECT_EQ(message, "kestrix: no permission for I/O ports; run as root\n");
+  if (geteuid() == 0)  // root refused by the system: the answer is named
+    EXPECT_EQ(message.rfind("kestrix: the system refused access to the I/O ports (", 0), 0u) << message;
+  else
+    EXPECT_EQ(message, "kestrix: no permission for I/O ports; run as root\n");
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "one line";
   ASSERT_EQ(g_requests.size(), 1u) << "asked once, then taken as refused";
   EXPECT_EQ(g_requests[0], std::make_pair(0xCA3ul - 1, 2ul)) << "the KCS pair is asked for first";
   EXPECT_LT(clock.Milliseconds(), 10u) << "absent hardware is found without waiting";
