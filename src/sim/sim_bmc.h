@@ -31,6 +31,7 @@ class SimBmc {
     uint8_t cc = 0;
     std::vector<uint8_t> data;
   };
+  static Answer Refusal(uint8_t cc);  // a completion code without data
   Answer App(uint8_t cmd, const uint8_t* d, size_t n);
   Answer Storage(uint8_t cmd, const uint8_t* d, size_t n);
   Answer GetSelEntry(const uint8_t* d, size_t n);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kCmdSetSelTime = 0x49;
-
 IpmiRequest Storage(uint8_t cmd, const uint8_t* data, uint32_t length) {
   IpmiRequest r{};
   r.rsAddr = kBmcAddress;
@@ -31,11 +29,7 @@ IpmiRequest Storage(uint8_t cmd, const uint8_t* data, uint32_t length) {
   return r;
 }
 
-constexpr uint8_t kCmdGetSelTime = 0x48;
-
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 bool SetSelTime(uint32_t t) {
   const uint8_t d[4] = {static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t >> 16),
@@ -72,7 +66,8 @@ bool PinSelTime(uint32_t t) {
 int AddRecord(const uint8_t record[16]) {
   IpmiResponse response{};
   const RecordForm form = RecordFormOf(record[2]);
-  if ((form == RecordForm::SystemEvent || form == RecordForm::OemTimestamped) && !PinSelTime(Le32(record + 3)))
+  if ((form == RecordForm::SystemEvent || form == RecordForm::OemTimestamped) &&
+      !PinSelTime(Le32(record + 3)))
     std::printf("note: time stamp %08X not pinned\n", Le32(record + 3));
   if (IpmiTransact(Storage(kCmdAddSelEntry, record, 16), response) != kOk || response.completionCode ||
       response.dataLength != 2)
@@ -129,8 +124,8 @@ int Roundtrip(int count) {
     // Temperature sensor 30h+i, upper critical going high, 2023-11-14 plus i minutes.
     const uint32_t stamp = 0x65530000u + 60u * static_cast<uint32_t>(i);
     SelRecord r{{0, 0, 0x02, static_cast<uint8_t>(stamp), static_cast<uint8_t>(stamp >> 8),
-                 static_cast<uint8_t>(stamp >> 16), static_cast<uint8_t>(stamp >> 24), 0x20, 0x00, 0x04,
-                 0x01, static_cast<uint8_t>(0x30 + i), 0x01, 0x59, static_cast<uint8_t>(0x50 + i), 0x50}};
+                 static_cast<uint8_t>(stamp >> 16), static_cast<uint8_t>(stamp >> 24), 0x20, 0x00, 0x04, 0x01,
+                 static_cast<uint8_t>(0x30 + i), 0x01, 0x59, static_cast<uint8_t>(0x50 + i), 0x50}};
     if (AddRecord(r.bytes) < 0) {
       std::printf("roundtrip add-failed %d\n", i);
       return 1;
@@ -152,7 +147,8 @@ int Roundtrip(int count) {
     }
   }
   int pinned = 0;
-  for (size_t i = 0; i < read.size(); ++i) pinned += std::memcmp(read[i].bytes + 3, added[i].bytes + 3, 4) == 0;
+  for (size_t i = 0; i < read.size(); ++i)
+    pinned += std::memcmp(read[i].bytes + 3, added[i].bytes + 3, 4) == 0;
   std::printf("roundtrip ok %zu\n", read.size());
   std::printf("roundtrip time-stamps-kept %d\n", pinned);
   return 0;

@@ -61,7 +61,7 @@ rig_kernel() {
       { echo "FAIL: cannot download $package"; exit 1; }
     rm -rf "$RIG_WORK/kernel"
     dpkg-deb -x "$RIG_WORK"/download/*.deb "$RIG_WORK/kernel" || { echo "FAIL: cannot unpack $package"; exit 1; }
-    rm -rf "$RIG_WORK/kernel/lib"  # modules are not used
+    rm -rf "$RIG_WORK/kernel/lib" "$RIG_WORK/download"  # modules are not used
     kernel=$(ls "$RIG_WORK"/kernel/boot/vmlinuz-* | head -n 1)
   fi
   RIG_KERNEL=$kernel
@@ -129,7 +129,7 @@ rig_boot() {
   local verdict=$RIG_WORK/accel
   if [ ! -s "$verdict" ]; then
     echo tcg >"$verdict.new"
-    if [ -r /dev/kvm ] && [ -w /dev/kvm ] && rig_qemu kvm 30 "$1" && grep -q "RIG-DONE" "$RIG_LOG"; then
+    if [ -r /dev/kvm ] && [ -w /dev/kvm ] && rig_qemu kvm 20 "$1" && grep -q "RIG-DONE" "$RIG_LOG"; then
       echo kvm >"$verdict.new"
     fi
     mv "$verdict.new" "$verdict"
