@@ -1,4 +1,5 @@
 #include "ipmi/sel_commands.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -21,10 +22,8 @@ ErrorCode StorageCommand(uint8_t cmd, std::initializer_list<uint8_t> data, IpmiR
 
 uint8_t Lo(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint8_t Hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 constexpr uint32_t kEntryAnswerLength = 2 + kSelRecordSize;
-
 }  // namespace
 
 ErrorCode SelCmdGetInfo(IpmiResponse& response) {

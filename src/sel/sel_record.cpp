@@ -1,14 +1,7 @@
 #include "sel/sel_record.h"
+#include "base/byte_order.h"
 
 #include <cstring>
-
-namespace {
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-}  // namespace
 
 RecordForm RecordFormOf(uint8_t recordType) {
   if (recordType == kRecordTypeSystemEvent) return RecordForm::SystemEvent;

@@ -1,4 +1,5 @@
 #include "sel/smbios.h"
+#include "base/byte_order.h"
 
 #include <cctype>
 #include <cstdio>
@@ -30,11 +31,6 @@ constexpr size_t kNameBytes = 256;
 
 constexpr uint32_t kFmtModuleNumber = 604;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Bounded copy into a buffer of `capacity` bytes, always terminated.
 void CopyText(char* out, size_t capacity, const char* text) {
@@ -56,7 +52,6 @@ void FirstWord(char* out, size_t capacity, const char* text) {
   }
   out[n] = 0;
 }
-
 }  // namespace
 
 bool SMBFile::Load() {

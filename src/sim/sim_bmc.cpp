@@ -1,4 +1,5 @@
 #include "sim/sim_bmc.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ constexpr uint8_t kSatelliteAddress = 0x2C;
 
 // The simulated BMC's clock starts here (2023-11-14).
 constexpr uint32_t kEpoch = 0x65530000;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 

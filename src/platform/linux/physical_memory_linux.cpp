@@ -1,4 +1,5 @@
 #include "platform/linux/physical_memory_linux.h"
+#include "base/byte_order.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -33,19 +34,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   return !in.bad();
 }
 
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t Le64(const uint8_t* p) { return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32); }
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  PutLe16(p, static_cast<uint16_t>(v));
-  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
-}
 uint8_t ChecksumByte(const uint8_t* p, size_t n) {
   uint8_t sum = 0;
   for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + p[i]);
@@ -193,7 +181,6 @@ PhysicalMemory& MachineMemory() {
       MakeLinuxPhysicalMemory("/dev/mem", "/sys/firmware/dmi/tables");
   return *machine;
 }
-
 }  // namespace
 
 std::unique_ptr<PhysicalMemory> MakeLinuxPhysicalMemory(std::string devMemPath,
