@@ -1,6 +1,5 @@
 #include "res/ini.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "base/mem.h"
+#include "res/regular_file.h"
 
 namespace {
 
@@ -26,20 +26,6 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-// Opens a regular file for reading; anything else (a directory, a FIFO that
-// would block, a device that never ends) cannot be opened.
-File OpenRegularFile(const char* fileName, struct stat* info) {
-  int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  File f(::fdopen(fd, "r"));
-  if (!f) ::close(fd);
-  return f;
-}
 
 // Reads the next line as a text-mode read would: CR LF becomes LF, and a line
 // longer than kIniLineMax comes back in pieces. False at end of file.

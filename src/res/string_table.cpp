@@ -9,6 +9,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "res/config.h"
+#include "res/regular_file.h"
 #include "res/resource_path.h"
 
 namespace {
@@ -114,11 +115,8 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
     if (path[i] > 0xFF) return LoadFailed(table, kStrPathCopy);
   std::string narrow = NarrowFromWide(std::u16string_view(path, length));
 
-  table->file = std::fopen(narrow.c_str(), "rb");
+  table->file = OpenRegularFile(narrow.c_str());
   if (!table->file) return LoadFailed(table, kStrOpen);
-  struct stat st {};
-  if (::fstat(fileno(table->file), &st) != 0 || !S_ISREG(st.st_mode))
-    return LoadFailed(table, kStrOpen);
 
   uint16_t sum = 0;
   if (!SeekTo(table->file, 0) || !WordSum(table->file, &sum)) return LoadFailed(table, kStrRead);

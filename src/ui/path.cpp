@@ -47,6 +47,16 @@ bool NarrowPath(const char16_t* wide, std::string* out) {
   return true;
 }
 
+// The directory above `directory` by its text alone; "." and "/" are their
+// own parents.
+std::string ParentDirectory(const std::string& directory) {
+  size_t end = directory.find_last_not_of('/');
+  if (end == std::string::npos) return directory.empty() ? std::string(".") : std::string("/");
+  size_t slash = directory.rfind('/', end);
+  if (slash == std::string::npos) return ".";
+  return directory.substr(0, slash + 1);
+}
+
 std::string ProbeName() {
   static unsigned counter = 0;
   return ".kestrix-probe-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
@@ -194,7 +204,15 @@ int TargetMediumWritable(const char16_t* fileName) {
   if (!NarrowPath(fileName, &name)) return kProbeNotAccessible;
   size_t slash = name.rfind('/');
   std::string directory = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-  bool readOnly = false;
-  if (Files().MediumReadOnly(directory.c_str(), &readOnly) != 0) return kProbeNotAccessible;
-  return readOnly ? kProbeWriteProtected : kProbeWritable;
+  // A directory that does not exist yet lies on the medium of the nearest
+  // one above it that does; creating the file then fails on its own.
+  for (;;) {
+    bool readOnly = false;
+    int error = Files().MediumReadOnly(directory.c_str(), &readOnly);
+    if (error == 0) return readOnly ? kProbeWriteProtected : kProbeWritable;
+    if (error != ENOENT && error != ENOTDIR) return kProbeNotAccessible;
+    std::string up = ParentDirectory(directory);
+    if (up == directory) return kProbeNotAccessible;
+    directory = std::move(up);
+  }
 }

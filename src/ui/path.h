@@ -50,7 +50,8 @@ StatusWord DirectoryAccessible(const char16_t* directory);
 int32_t ProbeWritable(const char16_t* directory);
 // Whether the medium that is to hold `fileName` accepts it: a name with a DOS
 // drive ("c:...") probes that drive's root; any other name asks the file
-// system of its directory ("." when it has none) whether it is mounted
-// read-only (kProbeWriteProtected), unreachable (kProbeNotAccessible) or
-// writable (kProbeWritable), whatever the directory's permissions.
+// system of its directory ("." when it has none; the nearest existing one
+// above it when it does not exist) whether it is mounted read-only
+// (kProbeWriteProtected), unreachable (kProbeNotAccessible) or writable
+// (kProbeWritable), whatever the directory's permissions.
 int TargetMediumWritable(const char16_t* fileName);

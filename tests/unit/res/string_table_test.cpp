@@ -1,6 +1,7 @@
 #include "res/string_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -245,8 +246,13 @@ TEST_F(StringTableTest, PathAndOpenFailures) {
   EXPECT_EQ(StringTableLoad(&table_, u"", 0), kStrNoPath);
   std::u16string missing = std::u16string(dir_.begin(), dir_.end()) + u"/missing.str";
   EXPECT_EQ(StringTableLoad(&table_, missing.c_str(), 0), kStrOpen);
-  std::u16string directory(dir_.begin(), dir_.end());
-  EXPECT_EQ(StringTableLoad(&table_, directory.c_str(), 0), kStrOpen);
+  // Only a regular file is read: opening a FIFO would wait for a writer.
+  const std::string fifo = dir_ + "/fifo.str";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {dir_, fifo, std::string("/dev/zero")}) {
+    std::u16string path(name.begin(), name.end());
+    EXPECT_EQ(StringTableLoad(&table_, path.c_str(), 0), kStrOpen) << name;
+  }
   // A unit without an 8-bit form cannot name a file.
   EXPECT_EQ(StringTableLoad(&table_, u"/tmp/\u2502.str", 0), kStrPathCopy);
   ExpectEmpty();

@@ -150,7 +150,7 @@ class FakeFiles : public FileSystem {
   }
   int Remove(const char* path) override { return RealFiles().Remove(path); }
   int MediumReadOnly(const char* path, bool* readOnly) override {
-    askedMedium = path;
+    askedMedia.push_back(path);
     if (mediumError) return mediumError;
     if (mediumReadOnly) {
       *readOnly = true;
@@ -160,7 +160,7 @@ class FakeFiles : public FileSystem {
   }
   std::vector<int> createResults;
   std::vector<std::string> created;
-  std::string askedMedium;
+  std::vector<std::string> askedMedia;
   int mediumError = 0;
   bool mediumReadOnly = false;
 };
@@ -272,27 +272,37 @@ TEST_F(ProbeTest, ProbeWritableTurnsErrnoIntoResults) {
 }
 
 TEST_F(ProbeTest, TargetMediumWritable) {
+  dir.Write("f.txt", "x");
+  const std::string d = dir.path();
+  using Asked = std::vector<std::string>;
   struct Case {
     std::u16string fileName;
-    int mediumError;
+    int mediumError;  // of every medium asked
     bool mediumReadOnly;
     int expected;
-    std::string asked;
+    Asked asked;
   } cases[] = {
-      {Dir("/out.txt"), 0, false, kProbeWritable, dir.path() + "/"},
-      {u"out.txt", 0, false, kProbeWritable, "."},
-      {u"/out.txt", 0, true, kProbeWriteProtected, "/"},
-      {u"sub/dir/out.txt", ENOENT, false, kProbeNotAccessible, "sub/dir/"},
-      {Dir("/missing/out.txt"), 0, false, kProbeNotAccessible, dir.path() + "/missing/"},
-      {u"c:\\sel.txt", 0, false, kProbeNotAccessible, ""},
-      {u"\u0100.txt", 0, false, kProbeNotAccessible, ""},
+      {Dir("/out.txt"), 0, false, kProbeWritable, {d + "/"}},
+      {u"out.txt", 0, false, kProbeWritable, {"."}},
+      {u"/out.txt", 0, true, kProbeWriteProtected, {"/"}},
+      // A missing directory is the medium of the nearest one above it: the
+      // create that follows reports it.
+      {Dir("/missing/out.txt"), 0, false, kProbeWritable, {d + "/missing/", d + "/"}},
+      {Dir("/a/b/out.txt"), 0, false, kProbeWritable, {d + "/a/b/", d + "/a/", d + "/"}},
+      {Dir("/f.txt/out.txt"), 0, false, kProbeWritable, {d + "/f.txt/", d + "/"}},
+      {u"sub/dir/out.txt", ENOENT, false, kProbeNotAccessible, {"sub/dir/", "sub/", "."}},
+      {u"/x/y/out.txt", ENOTDIR, false, kProbeNotAccessible, {"/x/y/", "/x/", "/"}},
+      {u"sub/out.txt", EACCES, false, kProbeNotAccessible, {"sub/"}},
+      {u"sub/out.txt", EIO, false, kProbeNotAccessible, {"sub/"}},
+      {u"c:\\sel.txt", 0, false, kProbeNotAccessible, {}},
+      {u"\u0100.txt", 0, false, kProbeNotAccessible, {}},
   };
   for (const Case& c : cases) {
     fake.mediumError = c.mediumError;
     fake.mediumReadOnly = c.mediumReadOnly;
-    fake.askedMedium.clear();
+    fake.askedMedia.clear();
     EXPECT_EQ(TargetMediumWritable(c.fileName.c_str()), c.expected) << N(c.fileName);
-    EXPECT_EQ(fake.askedMedium, c.asked) << N(c.fileName);
+    EXPECT_EQ(fake.askedMedia, c.asked) << N(c.fileName);
   }
   // A directory the user may not write to is still a writable medium.
   ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0500), 0);
