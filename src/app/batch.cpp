@@ -48,18 +48,21 @@ ErrorCode RunSave(AppState* app) {
 
   ConsolePrintf(u"%s\n", Str(145));
   app->textMode = app->options->hex ? 0 : 1;
+  // The checks look at the name that is written (fileName8, whole), not at
+  // fileName, the display form cut to 256 units.
+  const std::u16string target = WideFromNarrow(app->options->fileName8);
 
   // No file is written for a name that is not 8.3: a clean load must not
   // end in success then, so it reports the file as not created.
-  if (!FileNameFits83(app->options->fileName)) {
+  if (!FileNameFits83(target.c_str())) {
     ConsolePrintf(u"\n%s\n\n", Str(93));
     return result != kOk ? result : kErrFileOpen;
   }
-  if (TargetMediumWritable(app->options->fileName) != 2) {
+  if (TargetMediumWritable(target.c_str()) != 2) {
     ConsolePrintf(u"\n");
     return kErrDriveNotWritable;
   }
-  if (FileExists(app->options->fileName) != kStatusOk)
+  if (FileExists(target.c_str()) != kStatusOk)
     return SaveAndAnnounce(app, u"\n%s\n\n");
 
   ConsolePrintf(u"\n%s", Str(71));

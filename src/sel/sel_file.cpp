@@ -1,5 +1,7 @@
 #include "sel/sel_file.h"
 
+#include "res/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,7 +247,7 @@ ErrorCode SaveSelFile(AppState* app) {
 }
 
 ErrorCode ReadSelFile(AppState* app) {
-  std::FILE* file = std::fopen(app->options->fileName8, "rb");
+  std::FILE* file = OpenRegularFile(app->options->fileName8);
   if (!file) return kErrFileOpen;
   FileCloser closer(file);
   LineReader reader(file);
