@@ -105,6 +105,17 @@ expect_cell small 9 24 "┌"
 tm send-keys -t small Escape
 finish small 2
 
+# A narrow terminal shows the whole message, wrapped at blanks.
+start narrow 24 10 TERM=xterm-256color
+wait_for narrow "continue." 10
+for part in "80 x 25;" "24 x 10." "window to continue."; do
+  screen_text narrow | grep -qF -- "$part" || fail narrow "size message lacks '$part'"
+done
+tm resize-window -t narrow -x 80 -y 25
+wait_for narrow "► OK ◄" 10
+tm send-keys -t narrow Escape
+finish narrow 2
+
 # Keys the PC would not deliver (F11, Alt+X, an unknown escape sequence)
 # give nothing, not stray characters; a code page character is typed as itself.
 start edit 80 25 TERM=xterm-256color --edit 1
