@@ -105,6 +105,11 @@ expect_cell small 9 24 "┌"
 tm send-keys -t small Escape
 finish small 2
 
+# A terminal that cannot place text is refused with a message, not a blank screen.
+start dumb 80 25 TERM=dumb
+finish dumb 4
+screen_text dumb | grep -qF 'cannot use the terminal type "dumb"' || fail dumb "no message for TERM=dumb"
+
 # A narrow terminal shows the whole message, wrapped at blanks.
 start narrow 24 10 TERM=xterm-256color
 wait_for narrow "continue." 10

@@ -322,6 +322,13 @@ void ShowSizeMessage() {
   }
 }
 
+// The terminal can put text at a position: it has cursor addressing.
+bool CanPlaceText() {
+  char name[] = "cup";
+  const char* cup = tigetstr(name);
+  return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
+}
+
 }  // namespace
 
 namespace terminal {
@@ -349,6 +356,12 @@ bool Start() {
   // Our handlers go in first so that curses leaves these signals to us.
   InstallSignalHandlers();
   g_term.screen = newterm(nullptr, stdout, stdin);
+  if (g_term.screen && !CanPlaceText()) {
+    // A terminal that cannot move its cursor (TERM=dumb) would show nothing.
+    endwin();
+    delscreen(g_term.screen);
+    g_term.screen = nullptr;
+  }
   if (!g_term.screen) {
     g_term.failed = true;
     RestoreSignalHandlers();
