@@ -127,6 +127,7 @@ start edit 80 25 TERM=xterm-256color --edit 1
 wait_for edit "File name" 10
 tm send-keys -t edit F11 M-x
 tm send-keys -t edit -l $'\e[99~'
+tm send-keys -t edit -l $'\eO5P'
 tm send-keys -t edit -l 'ab'
 tm send-keys -t edit Left
 tm send-keys -t edit -l 'é'
