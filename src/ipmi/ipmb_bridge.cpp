@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr uint8_t kRequesterLun = 2;
-constexpr uint32_t kSendMessageOverhead = 8;   // channel, 6 header bytes, checksum 2
+constexpr uint32_t kSendMessageOverhead = 8;  // channel, 6 header bytes, checksum 2
 constexpr uint32_t kGetMessageOverhead = 8;
 constexpr size_t kMaxBridgedData = sizeof(IpmiRequest::data) - kSendMessageOverhead;
 
@@ -28,8 +28,7 @@ void AdvanceSequence() {
   if (seq >= 64 || seq == 0) seq = 1;
 }
 
-ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
-                 uint8_t target) {
+ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel, uint8_t target) {
   const size_t n = std::min<size_t>(request.dataLength, kMaxBridgedData);
   IpmiRequest send = BmcRequest(kCmdSendMessage);
   uint8_t* d = send.data;
@@ -56,8 +55,7 @@ ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t cha
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     IpmiResponse answer{};
     last = IpmiTransact(get, answer);
-    if (last != 0 || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd)
-      continue;
+    if (last != 0 || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd) continue;
     response.netFn = answer.data[1] >> 2;
     response.rsAddr = answer.data[3];
     response.lun = answer.data[4] & 3;

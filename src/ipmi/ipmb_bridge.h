@@ -4,12 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ipmi/ipmi_codes.h"
 #include "ipmi/ipmi_types.h"
-
-inline constexpr uint8_t kCmdGetDeviceId = 0x01;
-inline constexpr uint8_t kCmdGetMessage = 0x33;
-inline constexpr uint8_t kCmdSendMessage = 0x34;
-inline constexpr uint8_t kCcIpmbNak = 0x83;
 
 // Two's complement of the 8-bit sum.
 uint8_t IpmbChecksum(const uint8_t* bytes, size_t count);

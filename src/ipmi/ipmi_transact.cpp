@@ -68,8 +68,7 @@ ErrorCode IpmiTransact(const IpmiRequest& request, IpmiResponse& response) {
 }
 
 ErrorCode SystemInterfaceTransact(const IpmiRequest& request, IpmiResponse& response) {
-  if (g_bmc.interfaceKind != kInterfaceKcs && g_bmc.interfaceKind != kInterfaceSsif)
-    return kErrNoInterface;
+  if (g_bmc.interfaceKind != kInterfaceKcs && g_bmc.interfaceKind != kInterfaceSsif) return kErrNoInterface;
   ErrorCode result;
   {
     HwLockGuard lock;

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "ipmi/delay.h"
+#include "ipmi/ipmi_codes.h"
 #include "ipmi/ipmi_frame.h"
 #include "platform/clock.h"
 #include "platform/port_io.h"
 
 namespace {
 
-constexpr uint8_t kCmdSendMessage = 0x34;
 constexpr size_t kReadCapacity = 64;
 
 uint16_t DataPort() { return Bmc().kcsPort; }

@@ -8,11 +8,11 @@
 
 using KcsResult = int32_t;
 inline constexpr KcsResult kKcsOk = 0;
-inline constexpr KcsResult kKcsInputFull = 1;    // IBF never cleared before the write phase
-inline constexpr KcsResult kKcsTimeout = 2;      // a wait inside a phase timed out
-inline constexpr KcsResult kKcsWrongState = 3;   // interface in an unexpected state
-inline constexpr KcsResult kKcsOverflow = 4;     // more than the read buffer holds
-inline constexpr KcsResult kKcsShortFrame = 255; // response frame under 3 bytes
+inline constexpr KcsResult kKcsInputFull = 1;     // IBF never cleared before the write phase
+inline constexpr KcsResult kKcsTimeout = 2;       // a wait inside a phase timed out
+inline constexpr KcsResult kKcsWrongState = 3;    // interface in an unexpected state
+inline constexpr KcsResult kKcsOverflow = 4;      // more than the read buffer holds
+inline constexpr KcsResult kKcsShortFrame = 255;  // response frame under 3 bytes
 
 inline constexpr uint8_t kKcsObf = 0x01;
 inline constexpr uint8_t kKcsIbf = 0x02;

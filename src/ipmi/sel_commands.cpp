@@ -36,13 +36,13 @@ ErrorCode SelCmdReserve(IpmiResponse& response) {
 }
 
 ErrorCode SelCmdGetEntry(uint16_t recordId, IpmiResponse& response) {
-  return StorageCommand(kCmdGetSelEntry, {0x00, 0x00, Lo(recordId), Hi(recordId), 0x00, 0xFF},
-                        response, kErrSelRead);
+  return StorageCommand(kCmdGetSelEntry, {0x00, 0x00, Lo(recordId), Hi(recordId), 0x00, 0xFF}, response,
+                        kErrSelRead);
 }
 
 ErrorCode SelCmdClear(uint16_t reservationId, uint8_t action, IpmiResponse& response) {
-  return StorageCommand(kCmdClearSel, {Lo(reservationId), Hi(reservationId), 'C', 'L', 'R', action},
-                        response, kErrSelClear);
+  return StorageCommand(kCmdClearSel, {Lo(reservationId), Hi(reservationId), 'C', 'L', 'R', action}, response,
+                        kErrSelClear);
 }
 
 ErrorCode SelReadInfo(SelInfo* info, IpmiResponse& response) {

@@ -2,14 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "ipmi/ipmi_codes.h"
 #include "ipmi/ipmi_types.h"
 #include "sel/sel_record.h"
-
-inline constexpr uint8_t kCmdGetSelInfo = 0x40;
-inline constexpr uint8_t kCmdReserveSel = 0x42;
-inline constexpr uint8_t kCmdGetSelEntry = 0x43;
-inline constexpr uint8_t kCmdAddSelEntry = 0x44;
-inline constexpr uint8_t kCmdClearSel = 0x47;
 
 inline constexpr uint8_t kClearSelStart = 0xAA;
 inline constexpr uint8_t kClearSelStatus = 0x00;

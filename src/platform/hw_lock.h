@@ -7,6 +7,8 @@
 // it for the whole bounded wait.
 bool HwLockAcquire();
 void HwLockRelease();
+// The lock file in use (empty before the first acquisition or without one).
+const char* HwLockFilePath();
 
 class HwLockGuard {
  public:

@@ -117,9 +117,12 @@ void MarkColumnSeparators(char16_t* const* lines, uint32_t lineCount,
                           const int32_t widths[kColumnCount]) {
   for (uint32_t l = 0; l < lineCount; ++l) {
     if (!lines[l]) continue;
-    int32_t position = 0;
+    // A line read from a file may be narrower than the widths.
+    const size_t length = WideLength(lines[l]);
+    size_t position = 0;
     for (int c = 0; c < kColumnCount - 1; ++c) {
-      position += widths[c];
+      position += static_cast<size_t>(widths[c]);
+      if (position >= length) break;
       lines[l][position] = kColumnSeparator;
       position += 1;
     }

@@ -29,5 +29,6 @@ CalendarTime CalendarFromSeconds(uint32_t seconds);
 // Copies text into the cell: width + 1 units, cut or padded with blanks; no
 // terminator is written.
 void FitCell(char16_t* cell, const char16_t* text, int32_t width);
-// Puts the separator on the last unit of each of the first four cells.
+// Puts the separator on the last unit of each of the first four cells (of
+// those that lie inside the line).
 void MarkColumnSeparators(char16_t* const* lines, uint32_t lineCount, const int32_t widths[kColumnCount]);

@@ -3,11 +3,9 @@
 #include "app/app_state.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
-#include "ipmi/sel_commands.h"
 #include "res/string_table.h"
-#include "sel/sel_load.h"
 #include "sel/sel_record.h"
-#include "sel/table_rebuild.h"
+#include "sel/sel_load_lines.h"
 
 namespace {
 
@@ -24,7 +22,6 @@ constexpr uint32_t kFmtEventData = 162;
 constexpr uint32_t kLabelManufacturer = 163;
 constexpr uint32_t kLabelOemData = 164;
 constexpr uint32_t kLabelRecord = 165;
-constexpr uint16_t kEndOfChain = 0xFFFF;
 
 size_t BoundedLength(const char16_t* line, size_t capacity) {
   size_t n = 0;
@@ -83,37 +80,13 @@ void HexLineText(char16_t* line, size_t capacity, const uint8_t* r) {
 }
 
 ErrorCode LoadSelHex(AppState* app) {
-  Window* window = app->tableWindow;
-  if (!window) return kErrWindow;
-  ErrorCode result = kOk;
-  int32_t made = 0;
-  do {
-    result = SelReadInfo(app->selInfo, *app->response);
-    if (result != kOk) break;
-    const int32_t n = app->selInfo->entryCount;
-    if (n == 0) {
-      result = kInfoSelEmpty;
-      break;
-    }
-    const uint32_t width = static_cast<uint32_t>(app->config->lineWidth);
-    if (LinesAllocate(window, static_cast<uint32_t>(n), width) != kOk) {
-      result = kErrOutOfMemory;
-      break;
-    }
-    uint16_t recordId = 0;
-    uint16_t nextId = 0;
-    while (recordId != kEndOfChain && made < n) {
-      SelProgress(app, made + 1, n);
-      result = SelReadEntry(*app->response, recordId, &nextId);
-      if (result != kOk) break;
-      recordId = nextId;
-      HexLineText(window->lines[made], width + 6, app->response->data + 2);
-      ++made;
-    }
-  } while (false);
-
-  app->tableLineCount = made;
-  LinesTruncate(window, static_cast<uint32_t>(made));
-  const ErrorCode rebuilt = RebuildTableWindow(app, false);
-  return rebuilt != kOk ? rebuilt : result;
+  SelLoadForm form;
+  form.text = false;
+  form.width = static_cast<uint32_t>(app->config->lineWidth);
+  form.prepare = [](int32_t) { return kOk; };
+  form.make = [&form](const uint8_t* record, int32_t, char16_t* line) {
+    HexLineText(line, form.width + 6, record);
+    return true;
+  };
+  return SelLoadLines(app, form);
 }

@@ -13,7 +13,7 @@
 #include "base/wide.h"
 #include "sel/column_text.h"
 #include "sel/pattern_scan.h"
-#include "sel/sel_load.h"
+#include "sel/sel_load_lines.h"
 #include "sel/table_rebuild.h"
 #include "sel/text_buffer.h"
 
@@ -153,6 +153,15 @@ class LineReader {
   bool ended_ = false;
 };
 
+// The column title line as the writer wrote it: whole, or cut at the line
+// width of narrow columns.
+bool IsTitleLine(const std::string& line) {
+  const std::string title = SelFileBytes(TitleLine().c_str(), kHeaderLineBytes);
+  if (line.compare(0, title.size(), title) == 0 && line.size() >= title.size()) return true;
+  const std::string text = line.substr(0, line.find_first_of("\r\n"));
+  return text.size() > 4 && title.compare(0, text.size(), text) == 0;
+}
+
 bool HeaderLineMatches(LineReader& reader, uint32_t stringNumber, int64_t* value) {
   std::string line;
   if (!reader.Next(&line)) return false;
@@ -262,8 +271,7 @@ ErrorCode ReadSelFile(AppState* app) {
   int32_t j = 0;
   while (j < n && reader.Next(&line)) {
     if (j == 0) {
-      const std::string title = SelFileBytes(TitleLine().c_str(), kHeaderLineBytes);
-      textForm = line.compare(0, title.size(), title) == 0 && line.size() >= title.size();
+      textForm = IsTitleLine(line);
       if (textForm) {
         if (!reader.Next(&line)) return kErrNotSelFile;
         size_t field = 0;

@@ -2,18 +2,13 @@
 
 #include "app/app_state.h"
 #include "base/mem.h"
-#include "ipmi/sel_commands.h"
 #include "sel/column_text.h"
-#include "sel/table_rebuild.h"
+#include "sel/sel_load_lines.h"
 #include "sel/text_buffer.h"
-#include "ui/progress.h"
 
 namespace {
 
 constexpr uint32_t kFirstColumnTitle = 128;
-constexpr uint16_t kEndOfChain = 0xFFFF;
-// A chain of 16-bit ids longer than this runs in a circle.
-constexpr int32_t kMaxEntryReads = 0x10000;
 
 // Cell c of a line starts after the cells before it, each width + 1 units.
 int32_t CellStart(const AppConfig& config, int c) {
@@ -109,11 +104,6 @@ void MakeTableLine(AppState* app, const uint8_t* record, int32_t row, int32_t en
 
 }  // namespace
 
-void SelProgress(const AppState* app, int64_t done, int64_t total) {
-  if (total <= 0 || (app->options && app->options->batch)) return;
-  ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
-}
-
 ErrorCode BuildColumnHeader(AppState* app) {
   MemFree(app->columnHeader);
   app->columnHeader = nullptr;
@@ -137,45 +127,23 @@ ErrorCode BuildColumnHeader(AppState* app) {
 }
 
 ErrorCode LoadSelText(AppState* app) {
-  ErrorCode result = kOk;
-  int32_t made = 0;
-  Window* window = app->tableWindow;
-  if (!window) return kErrWindow;
-  do {
-    result = SelReadInfo(app->selInfo, *app->response);
-    if (result != kOk) break;
-    const int32_t n = app->selInfo->entryCount;
-    if (n == 0) {
-      result = kInfoSelEmpty;
-      break;
-    }
+  SelLoadForm form;
+  form.text = true;
+  form.width = static_cast<uint32_t>(app->config->columnWidthSum);
+  int32_t entries = 0;
+  form.prepare = [app, &entries](int32_t n) {
+    entries = n;
     if (DescriptionStoreAllocate(app, n + 1) != kOk) return kErrOutOfMemory;
-    if (LinesAllocate(window, static_cast<uint32_t>(n),
-                      static_cast<uint32_t>(app->config->columnWidthSum)) != kOk) {
-      result = kErrOutOfMemory;
-      break;
-    }
     app->unknownRevisionCount = 0;
     app->unknownTypeCount = 0;
-    uint16_t recordId = 0;
-    uint16_t nextId = 0;
-    for (int32_t reads = 0; recordId != kEndOfChain && made < n && reads < kMaxEntryReads; ++reads) {
-      SelProgress(app, made + 1, n);
-      result = SelReadEntry(*app->response, recordId, &nextId);
-      if (result != kOk) break;
-      recordId = nextId;
-      const uint8_t* record = app->response->data + 2;
-      if (!Decodable(app, record)) continue;
-      MakeTableLine(app, record, made + 1, n, window->lines[made]);
-      ++made;
-    }
-  } while (false);
-
-  app->tableLineCount = made;
-  LinesTruncate(window, static_cast<uint32_t>(made));
-  const ErrorCode rebuilt = RebuildTableWindow(app, true);
-  if (rebuilt != kOk) return rebuilt;
-  if (result != kOk) return result;
+    return kOk;
+  };
+  form.make = [app, &entries](const uint8_t* record, int32_t made, char16_t* line) {
+    if (!Decodable(app, record)) return false;
+    MakeTableLine(app, record, made + 1, entries, line);
+    return true;
+  };
+  if (ErrorCode result = SelLoadLines(app, form)) return result;
   if (app->unknownRevisionCount && app->unknownTypeCount) return kInfoSkippedBoth;
   if (app->unknownRevisionCount) return kInfoSkippedRevision;
   if (app->unknownTypeCount) return kInfoSkippedType;

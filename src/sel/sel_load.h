@@ -13,7 +13,3 @@ ErrorCode LoadSelText(AppState* app);
 // Builds columnHeader from the current column widths: each title cut or
 // padded to its width, the first four followed by the separator.
 ErrorCode BuildColumnHeader(AppState* app);
-
-// Percentage of the progress bar after `done` of `total` steps, shown only
-// outside batch mode.
-void SelProgress(const AppState* app, int64_t done, int64_t total);

@@ -120,10 +120,14 @@ class LineParser {
   }
   bool Interface(const std::vector<Token>& t) {
     if (!Count(t, 2)) return false;
-    if (t[1].text == "kcs" && !t[1].quoted) spec_->interface = SimInterface::Kcs;
-    else if (t[1].text == "ssif" && !t[1].quoted) spec_->interface = SimInterface::Ssif;
-    else if (t[1].text == "none" && !t[1].quoted) spec_->interface = SimInterface::None;
-    else return Fail("interface must be kcs, ssif or none, not '" + t[1].text + "'");
+    if (t[1].text == "kcs" && !t[1].quoted)
+      spec_->interface = SimInterface::Kcs;
+    else if (t[1].text == "ssif" && !t[1].quoted)
+      spec_->interface = SimInterface::Ssif;
+    else if (t[1].text == "none" && !t[1].quoted)
+      spec_->interface = SimInterface::None;
+    else
+      return Fail("interface must be kcs, ssif or none, not '" + t[1].text + "'");
     return true;
   }
   bool Cpu(const std::vector<Token>& t) {
@@ -171,8 +175,7 @@ class LineParser {
       return true;
     }
     if (kind == "cc" || kind == "wrong-cmd") {
-      if (!Count(t, 4) || !Hex(t[2], 0xFF, &a, "command byte") || !Hex(t[3], 0xFF, &b, "byte"))
-        return false;
+      if (!Count(t, 4) || !Hex(t[2], 0xFF, &a, "command byte") || !Hex(t[3], 0xFF, &b, "byte")) return false;
       auto& faults = kind == "cc" ? spec_->completionCodeFaults : spec_->wrongCommandFaults;
       faults[static_cast<uint8_t>(a)] = static_cast<uint8_t>(b);
       return true;
@@ -184,8 +187,7 @@ class LineParser {
     }
     if (kind == "entry-mismatch") {
       if (!Count(t, 4) || !Hex(t[2], 0xFFFF, &a, "record id")) return false;
-      if (!ParseUnsigned(t[3], 10, 1000000, &b))
-        return Fail("'" + t[3].text + "' is not a decimal count");
+      if (!ParseUnsigned(t[3], 10, 1000000, &b)) return Fail("'" + t[3].text + "' is not a decimal count");
       spec_->entryMismatchFaults[static_cast<uint16_t>(a)] = static_cast<uint32_t>(b);
       return true;
     }
@@ -199,13 +201,12 @@ class LineParser {
 
 }  // namespace
 
-bool MachineParse(std::string_view text, const std::string& name, MachineSpec* out,
-                  std::string* error) {
+bool MachineParse(std::string_view text, const std::string& name, MachineSpec* out, std::string* error) {
   MachineSpec spec;
   std::string problem;
   LineParser parser(&spec, &problem);
   size_t lineNumber = 0;
-  size_t pos = 0;
+  size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a UTF-8 byte order mark
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();

@@ -19,9 +19,9 @@ struct MachineSpec {
   uint32_t selAddTime = 0xFFFFFFFF;
   uint32_t selEraseTime = 0xFFFFFFFF;
   uint32_t erasePolls = 0;
-  std::vector<std::string> cpus;                            // socket designations
-  std::vector<std::pair<std::string, std::string>> dimms;   // device, bank locator
-  std::vector<std::array<uint8_t, 16>> records;             // chain order
+  std::vector<std::string> cpus;                           // socket designations
+  std::vector<std::pair<std::string, std::string>> dimms;  // device, bank locator
+  std::vector<std::array<uint8_t, 16>> records;            // chain order
   // Faults.
   bool stuck = false;
   std::map<uint8_t, uint8_t> completionCodeFaults;   // cmd -> completion code
@@ -37,5 +37,4 @@ inline constexpr size_t kMachineRecordMax = 0xFFFD;
 
 // Parses the whole text; on failure returns false with "NAME:LINE: problem"
 // in *error and leaves *out untouched.
-bool MachineParse(std::string_view text, const std::string& name, MachineSpec* out,
-                  std::string* error);
+bool MachineParse(std::string_view text, const std::string& name, MachineSpec* out, std::string* error);

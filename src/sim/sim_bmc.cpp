@@ -2,42 +2,39 @@
 
 #include <algorithm>
 
+#include "ipmi/ipmb_bridge.h"
+#include "ipmi/ipmi_codes.h"
 #include "platform/clock.h"
 
 namespace {
 
-constexpr uint8_t kNetFnApp = 0x06;
-constexpr uint8_t kNetFnStorage = 0x0A;
 constexpr uint8_t kSatelliteAddress = 0x2C;
-constexpr uint8_t kBmcAddress = 0x20;
-
-constexpr uint8_t kCcInvalidCommand = 0xC1;
-constexpr uint8_t kCcOutOfSpace = 0xC4;
-constexpr uint8_t kCcReservationInvalid = 0xC5;
-constexpr uint8_t kCcLengthInvalid = 0xC7;
-constexpr uint8_t kCcNotPresent = 0xCB;
-constexpr uint8_t kCcInvalidField = 0xCC;
-constexpr uint8_t kCcNoMessage = 0x80;
-constexpr uint8_t kCcIpmbNak = 0x83;
 
 // The simulated BMC's clock starts here (2023-11-14).
 constexpr uint32_t kEpoch = 0x65530000;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-uint8_t Checksum(const uint8_t* p, size_t n) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + p[i]);
-  return static_cast<uint8_t>(-sum);
-}
-
 }  // namespace
 
-SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
-    : spec_(spec), clock_(clock), sel_(spec.records), addTime_(spec.selAddTime),
-      eraseTime_(spec.selEraseTime), capacity_(spec.selFree + 16ull * spec.records.size()) {}
+SimBmc::Answer SimBmc::Refusal(uint8_t cc) {
+  Answer a;
+  a.cc = cc;
+  return a;
+}
 
-uint32_t SimBmc::Now() const { return kEpoch + static_cast<uint32_t>(clock_.Milliseconds() / 1000); }
+SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
+    : spec_(spec),
+      clock_(clock),
+      sel_(spec.records),
+      addTime_(spec.selAddTime),
+      eraseTime_(spec.selEraseTime),
+      capacity_(spec.selFree + 16ull * spec.records.size()),
+      timeBase_(kEpoch) {}
+
+uint32_t SimBmc::Now() const {
+  return timeBase_ + static_cast<uint32_t>((clock_.Milliseconds() - timeSetAt_) / 1000);
+}
 
 uint16_t SimBmc::FreeSpace() const {
   const uint64_t used = 16ull * sel_.size();
@@ -47,8 +44,8 @@ uint16_t SimBmc::FreeSpace() const {
 std::vector<uint8_t> SimBmc::DeviceId(uint8_t deviceId) const {
   // device id, revision, firmware 1.00, IPMI version, support flags,
   // manufacturer 000157h, product 0001h, auxiliary revision.
-  return {deviceId, 0x01, 0x01, 0x00, spec_.ipmiVersion, 0xBF, 0x57, 0x01, 0x00,
-          0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+  return {deviceId, 0x01, 0x01, 0x00, spec_.ipmiVersion, 0xBF, 0x57, 0x01, 0x00, 0x01, 0x00,
+          0x00,     0x00, 0x00, 0x00};
 }
 
 SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
@@ -85,12 +82,12 @@ SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
 SimBmc::Answer SimBmc::App(uint8_t cmd, const uint8_t* d, size_t n) {
   Answer a;
   switch (cmd) {
-    case 0x01:  // Get Device ID
+    case kCmdGetDeviceId:
       a.data = DeviceId(kBmcAddress);
       break;
-    case 0x34:  // Send Message
+    case kCmdSendMessage:
       return SendMessage(d, n);
-    case 0x33:  // Get Message
+    case kCmdGetMessage:
       if (messages_.empty()) {
         a.cc = kCcNoMessage;
       } else {
@@ -107,37 +104,31 @@ SimBmc::Answer SimBmc::App(uint8_t cmd, const uint8_t* d, size_t n) {
 SimBmc::Answer SimBmc::SendMessage(const uint8_t* d, size_t n) {
   Answer a;
   // channel, rsSA, netFn/rsLUN, checksum 1, rqSA, rqSeq/rqLUN, cmd, data, checksum 2
-  if (n < 8) {
-    a.cc = kCcLengthInvalid;
-    return a;
-  }
-  if ((d[0] & 0x0F) != 0 || Checksum(d + 1, 2) != d[3] || Checksum(d + 4, n - 5) != d[n - 1]) {
-    a.cc = kCcInvalidField;
-    return a;
-  }
-  if (d[1] != kSatelliteAddress) {
-    a.cc = kCcIpmbNak;
-    return a;
-  }
+  if (n < 8) return Refusal(kCcLengthInvalid);
+  if ((d[0] & 0x0F) != 0 || IpmbChecksum(d + 1, 2) != d[3] || IpmbChecksum(d + 4, n - 5) != d[n - 1])
+    return Refusal(kCcInvalidField);
+  if (d[1] != kSatelliteAddress) return Refusal(kCcIpmbNak);
   const uint8_t netFn = d[2] >> 2;
   const uint8_t rsLun = d[2] & 3;
   const uint8_t rqSa = d[4];
   const uint8_t rqSeqLun = d[5];
   const uint8_t cmd = d[6];
   Answer remote;
-  if (netFn == kNetFnApp && cmd == 0x01) remote.data = DeviceId(kSatelliteAddress);
-  else remote.cc = kCcInvalidCommand;
+  if (netFn == kNetFnApp && cmd == kCmdGetDeviceId)
+    remote.data = DeviceId(kSatelliteAddress);
+  else
+    remote.cc = kCcInvalidCommand;
 
   // The IPMB answer without its first byte (rqSA), preceded by the channel.
   std::vector<uint8_t> m{0x00, static_cast<uint8_t>(((netFn + 1) << 2) | (rqSeqLun & 3))};
   const uint8_t head[2] = {rqSa, m[1]};
-  m.push_back(Checksum(head, 2));
+  m.push_back(IpmbChecksum(head, 2));
   m.push_back(kSatelliteAddress);
   m.push_back(static_cast<uint8_t>((rqSeqLun & 0xFC) | rsLun));
   m.push_back(cmd);
   m.push_back(remote.cc);
   m.insert(m.end(), remote.data.begin(), remote.data.end());
-  m.push_back(Checksum(m.data() + 3, m.size() - 3));
+  m.push_back(IpmbChecksum(m.data() + 3, m.size() - 3));
   messages_.push_back(std::move(m));
   return a;
 }
@@ -145,28 +136,48 @@ SimBmc::Answer SimBmc::SendMessage(const uint8_t* d, size_t n) {
 SimBmc::Answer SimBmc::Storage(uint8_t cmd, const uint8_t* d, size_t n) {
   Answer a;
   switch (cmd) {
-    case 0x40: {  // Get SEL Info
+    case kCmdGetSelInfo: {
       const uint16_t count = static_cast<uint16_t>(sel_.size());
       const uint16_t free = FreeSpace();
       a.data = {spec_.selVersion,
-                static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                static_cast<uint8_t>(free), static_cast<uint8_t>(free >> 8),
-                static_cast<uint8_t>(addTime_), static_cast<uint8_t>(addTime_ >> 8),
-                static_cast<uint8_t>(addTime_ >> 16), static_cast<uint8_t>(addTime_ >> 24),
-                static_cast<uint8_t>(eraseTime_), static_cast<uint8_t>(eraseTime_ >> 8),
-                static_cast<uint8_t>(eraseTime_ >> 16), static_cast<uint8_t>(eraseTime_ >> 24),
+                static_cast<uint8_t>(count),
+                static_cast<uint8_t>(count >> 8),
+                static_cast<uint8_t>(free),
+                static_cast<uint8_t>(free >> 8),
+                static_cast<uint8_t>(addTime_),
+                static_cast<uint8_t>(addTime_ >> 8),
+                static_cast<uint8_t>(addTime_ >> 16),
+                static_cast<uint8_t>(addTime_ >> 24),
+                static_cast<uint8_t>(eraseTime_),
+                static_cast<uint8_t>(eraseTime_ >> 8),
+                static_cast<uint8_t>(eraseTime_ >> 16),
+                static_cast<uint8_t>(eraseTime_ >> 24),
                 0x02};  // reserve supported
       break;
     }
-    case 0x42:  // Reserve SEL
+    case kCmdReserveSel:
       if (++reservation_ == 0) reservation_ = 1;
       a.data = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8)};
       break;
-    case 0x43:
+    case kCmdGetSelEntry:
       return GetSelEntry(d, n);
-    case 0x44:
+    case kCmdGetSelTime: {
+      const uint32_t now = Now();
+      a.data = {static_cast<uint8_t>(now), static_cast<uint8_t>(now >> 8), static_cast<uint8_t>(now >> 16),
+                static_cast<uint8_t>(now >> 24)};
+      break;
+    }
+    case kCmdSetSelTime:
+      if (n != 4) {
+        a.cc = kCcLengthInvalid;
+        break;
+      }
+      timeBase_ = static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
+      timeSetAt_ = clock_.Milliseconds();
+      break;
+    case kCmdAddSelEntry:
       return AddSelEntry(d, n);
-    case 0x47:
+    case kCmdClearSel:
       return ClearSel(d, n);
     default:
       a.cc = kCcInvalidCommand;
@@ -176,38 +187,28 @@ SimBmc::Answer SimBmc::Storage(uint8_t cmd, const uint8_t* d, size_t n) {
 
 SimBmc::Answer SimBmc::GetSelEntry(const uint8_t* d, size_t n) {
   Answer a;
-  if (n != 6) {
-    a.cc = kCcLengthInvalid;
-    return a;
-  }
+  if (n != 6) return Refusal(kCcLengthInvalid);
   const uint16_t reservation = Le16(d);
-  if (reservation != 0 && reservation != reservation_) {
-    a.cc = kCcReservationInvalid;
-    return a;
-  }
+  if (reservation != 0 && reservation != reservation_) return Refusal(kCcReservationInvalid);
   const uint16_t id = Le16(d + 2);
   size_t index = sel_.size();
   if (!sel_.empty()) {
-    if (id == 0x0000) index = 0;
-    else if (id == 0xFFFF) index = sel_.size() - 1;
+    if (id == 0x0000)
+      index = 0;
+    else if (id == 0xFFFF)
+      index = sel_.size() - 1;
     else
       for (size_t i = 0; i < sel_.size(); ++i)
         if (Le16(sel_[i].data()) == id) index = i;
   }
-  if (index == sel_.size()) {
-    a.cc = kCcNotPresent;
-    return a;
-  }
+  if (index == sel_.size()) return Refusal(kCcNotPresent);
   if (auto f = spec_.entryMismatchFaults.find(Le16(sel_[index].data()));
       f != spec_.entryMismatchFaults.end() && f->second > 0 && index + 1 < sel_.size()) {
     --f->second;
     ++index;
   }
   const size_t offset = d[4];
-  if (offset >= 16) {
-    a.cc = kCcInvalidField;
-    return a;
-  }
+  if (offset >= 16) return Refusal(kCcInvalidField);
   const size_t count = d[5] == 0xFF ? 16 - offset : std::min<size_t>(d[5], 16 - offset);
   const uint16_t next = index + 1 < sel_.size() ? Le16(sel_[index + 1].data()) : 0xFFFF;
   a.data.resize(2 + count);
@@ -219,14 +220,8 @@ SimBmc::Answer SimBmc::GetSelEntry(const uint8_t* d, size_t n) {
 
 SimBmc::Answer SimBmc::AddSelEntry(const uint8_t* d, size_t n) {
   Answer a;
-  if (n != 16) {
-    a.cc = kCcLengthInvalid;
-    return a;
-  }
-  if (FreeSpace() < 16 || sel_.size() >= kMachineRecordMax) {
-    a.cc = kCcOutOfSpace;
-    return a;
-  }
+  if (n != 16) return Refusal(kCcLengthInvalid);
+  if (FreeSpace() < 16 || sel_.size() >= kMachineRecordMax) return Refusal(kCcOutOfSpace);
   uint16_t id = 1;
   for (const auto& r : sel_) id = std::max<uint16_t>(id, static_cast<uint16_t>(Le16(r.data()) + 1));
   if (id == 0xFFFF || id == 0) {  // ids used up at the top: take the lowest free one
@@ -245,18 +240,9 @@ SimBmc::Answer SimBmc::AddSelEntry(const uint8_t* d, size_t n) {
 
 SimBmc::Answer SimBmc::ClearSel(const uint8_t* d, size_t n) {
   Answer a;
-  if (n != 6) {
-    a.cc = kCcLengthInvalid;
-    return a;
-  }
-  if (reservation_ == 0 || Le16(d) != reservation_) {
-    a.cc = kCcReservationInvalid;
-    return a;
-  }
-  if (d[2] != 'C' || d[3] != 'L' || d[4] != 'R') {
-    a.cc = kCcInvalidField;
-    return a;
-  }
+  if (n != 6) return Refusal(kCcLengthInvalid);
+  if (reservation_ == 0 || Le16(d) != reservation_) return Refusal(kCcReservationInvalid);
+  if (d[2] != 'C' || d[3] != 'L' || d[4] != 'R') return Refusal(kCcInvalidField);
   if (d[5] == 0xAA) {
     sel_.clear();
     eraseTime_ = Now();

@@ -31,6 +31,7 @@ class SimBmc {
     uint8_t cc = 0;
     std::vector<uint8_t> data;
   };
+  static Answer Refusal(uint8_t cc);  // a completion code without data
   Answer App(uint8_t cmd, const uint8_t* d, size_t n);
   Answer Storage(uint8_t cmd, const uint8_t* d, size_t n);
   Answer GetSelEntry(const uint8_t* d, size_t n);
@@ -47,6 +48,8 @@ class SimBmc {
   uint32_t addTime_;
   uint32_t eraseTime_;
   uint64_t capacity_;  // bytes for records
+  uint32_t timeBase_;  // the BMC's clock: timeBase_ at timeSetAt_
+  uint64_t timeSetAt_ = 0;
   uint16_t reservation_ = 0;
   uint32_t erasePollsLeft_ = 0;
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting

@@ -1,6 +1,5 @@
 #include "sim/sim_kcs.h"
 
-
 namespace {
 constexpr uint8_t kGetStatusAbort = 0x60;
 constexpr uint8_t kWriteStart = 0x61;
@@ -42,8 +41,10 @@ void SimKcs::WriteCommand(uint8_t value) {
 
 void SimKcs::Process() {
   ibf_ = false;
-  if (commandPending_) CommandByte(idr_);
-  else DataByte(idr_);
+  if (commandPending_)
+    CommandByte(idr_);
+  else
+    DataByte(idr_);
 }
 
 void SimKcs::Fail(uint8_t code) {

@@ -1,8 +1,8 @@
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "platform/physical_memory.h"
 #include "sim/sim.h"
@@ -20,7 +20,10 @@ constexpr size_t kMachineFileMax = 8u << 20;
 }  // namespace
 
 SimMachine::SimMachine(const MachineSpec& spec)
-    : spec_(spec), bmc_(spec_, clock_), kcs_([this](const uint8_t* f, size_t n) { return bmc_.Handle(f, n); }, spec_.stuck), smbus_(bmc_, spec_.stuck),
+    : spec_(spec),
+      bmc_(spec_, clock_),
+      kcs_([this](const uint8_t* f, size_t n) { return bmc_.Handle(f, n); }, spec_.stuck),
+      smbus_(bmc_, spec_.stuck),
       memory_(SmbiosBuildImage(spec_.cpus, spec_.dimms)) {
   pci_.Set(0, 0, 0x00, 0x25788086);  // host bridge
   if (spec_.interface == SimInterface::Ssif) {

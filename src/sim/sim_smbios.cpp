@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ipmi/ipmb_bridge.h"  // the same sum-to-zero checksum
+
 namespace {
 
 class TableWriter {
@@ -34,12 +36,6 @@ class TableWriter {
   size_t count_ = 0;
   size_t maxSize_ = 0;
 };
-
-uint8_t Checksum(const uint8_t* p, size_t n) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + p[i]);
-  return static_cast<uint8_t>(-sum);
-}
 
 void Put16(uint8_t* p, size_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -125,8 +121,8 @@ std::vector<uint8_t> SmbiosBuildImage(const std::vector<std::string>& cpus,
   for (int i = 0; i < 4; ++i) ep[0x18 + i] = static_cast<uint8_t>(address >> (8 * i));
   Put16(ep + 0x1C, table.count());
   ep[0x1E] = 0x28;
-  ep[0x15] = Checksum(ep + 0x10, 0x0F);
-  ep[4] = Checksum(ep, 0x1F);
+  ep[0x15] = IpmbChecksum(ep + 0x10, 0x0F);
+  ep[4] = IpmbChecksum(ep, 0x1F);
   return image;
 }
 

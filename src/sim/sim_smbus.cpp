@@ -36,12 +36,18 @@ uint8_t SimSmbus::In(uint16_t offset) {
         status_ |= kByteDone;
       }
       return static_cast<uint8_t>(status_ | (phase_ != Phase::Idle ? kBusy : 0));
-    case 2: return control_;
-    case 3: return command_;
-    case 4: return address_;
-    case 5: return data0_;
-    case 7: return block_;
-    default: return 0xFF;
+    case 2:
+      return control_;
+    case 3:
+      return command_;
+    case 4:
+      return address_;
+    case 5:
+      return data0_;
+    case 7:
+      return block_;
+    default:
+      return 0xFF;
   }
 }
 
@@ -57,11 +63,20 @@ void SimSmbus::Out(uint16_t offset, uint8_t value) {
       control_ = static_cast<uint8_t>(value & ~kStart);
       if (value & kStart) Start();
       break;
-    case 3: command_ = value; break;
-    case 4: address_ = value; break;
-    case 5: data0_ = value; break;
-    case 7: block_ = value; break;
-    default: break;
+    case 3:
+      command_ = value;
+      break;
+    case 4:
+      address_ = value;
+      break;
+    case 5:
+      data0_ = value;
+      break;
+    case 7:
+      block_ = value;
+      break;
+    default:
+      break;
   }
 }
 

@@ -9,8 +9,8 @@
 class SimBmc;
 
 struct SimSsifKnobs {
-  int failReads = 0;        // the next reads are not acknowledged (device error)
-  int announceCount = -1;   // when >= 0, the byte count announced by reads
+  int failReads = 0;       // the next reads are not acknowledged (device error)
+  int announceCount = -1;  // when >= 0, the byte count announced by reads
 };
 
 class SimSmbus {

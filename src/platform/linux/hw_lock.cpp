@@ -20,6 +20,7 @@ constexpr uint32_t kLockPollMs = 5;
 
 int g_fd = -1;
 bool g_opened = false;
+const char* g_path = "";
 
 // O_NOFOLLOW refuses a planted symlink, O_NONBLOCK a planted FIFO; only a
 // regular file is used.
@@ -27,8 +28,11 @@ int OpenLockFile() {
   for (const char* path : kLockFiles) {
     int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) continue;
-    struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      g_path = path;
+      return fd;
+    }
     ::close(fd);
   }
   return -1;
@@ -56,3 +60,5 @@ bool HwLockAcquire() {
 void HwLockRelease() {
   if (g_fd >= 0) ::flock(g_fd, LOCK_UN);
 }
+
+const char* HwLockFilePath() { return g_path; }

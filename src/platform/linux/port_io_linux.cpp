@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -37,8 +38,18 @@ PortRange RangeFor(uint16_t port) {
   return {static_cast<uint16_t>(port & ~0x1Fu), 0x20};
 }
 
+#if KESTRIX_HAVE_PORTS
+int SystemGrant(unsigned long from, unsigned long count, int on) { return ioperm(from, count, on); }
+#else
+int SystemGrant(unsigned long, unsigned long, int) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
 class LinuxPorts : public PortIo {
  public:
+  LinuxPorts(PortGrant grant, int errorFd) : grant_(grant), errorFd_(errorFd) {}
   uint8_t In8(uint16_t port) override {
     if (!Allowed(port, 1)) return 0xFF;
 #if KESTRIX_HAVE_PORTS
@@ -84,24 +95,45 @@ class LinuxPorts : public PortIo {
     if (granted_[port]) return true;
     if (refused_) return false;
     const PortRange r = RangeFor(port);
-#if KESTRIX_HAVE_PORTS
-    if (ioperm(r.first, r.count, 1) == 0) {
+    if (grant_(r.first, r.count, 1) == 0) {
       for (unsigned p = r.first; p < static_cast<unsigned>(r.first) + r.count; ++p) granted_[p] = true;
+      WarnIfKernelDriverLoaded();
       return true;
     }
-#endif
     refused_ = true;
-    static const char kMessage[] = "kestrix: no permission for I/O ports; run as root\n";
-    ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    const int reason = errno;
+    // Root can still be refused (a container without CAP_SYS_RAWIO, a
+    // locked-down kernel): then say what the system answered.
+    std::string message = "kestrix: no permission for I/O ports; run as root\n";
+    if (::geteuid() == 0)
+      message = std::string("kestrix: the system refused access to the I/O ports (") +
+                std::strerror(reason) + "); direct hardware access is not possible here\n";
+    ssize_t ignored = ::write(errorFd_, message.data(), message.size());
     (void)ignored;
     return false;
   }
 
+  // The kernel's system-interface driver polls the same registers on its
+  // own; exchanges of the two would interleave.
+  void WarnIfKernelDriverLoaded() {
+    if (warned_) return;
+    warned_ = true;
+    if (::access("/sys/module/ipmi_si", F_OK) != 0) return;
+    static const char kWarning[] =
+        "kestrix: warning: the kernel's ipmi_si driver is loaded and uses the same BMC registers; "
+        "unload it (modprobe -r ipmi_si) for reliable results\n";
+    ssize_t ignored = ::write(errorFd_, kWarning, sizeof kWarning - 1);
+    (void)ignored;
+  }
+
+  PortGrant grant_;
+  int errorFd_;
   std::bitset<0x10000> granted_;
   bool refused_ = false;
+  bool warned_ = false;
 };
 
-LinuxPorts g_hardware;
+LinuxPorts g_hardware(SystemGrant, STDERR_FILENO);
 PortIo* g_ports = &g_hardware;
 
 }  // namespace
@@ -109,3 +141,7 @@ PortIo* g_ports = &g_hardware;
 PortIo& Ports() { return *g_ports; }
 void SetPorts(PortIo* ports) { g_ports = ports ? ports : &g_hardware; }
 PortIo* HardwarePorts() { return &g_hardware; }
+
+std::unique_ptr<PortIo> MakeLinuxPorts(PortGrant grant, int errorFd) {
+  return std::make_unique<LinuxPorts>(grant, errorFd);
+}

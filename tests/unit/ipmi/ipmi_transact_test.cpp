@@ -81,9 +81,7 @@ TEST_F(SelectionTest, CompletionCodeIsNoErrorAtThisLevel) {
 
 class BridgeTest : public SimTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-  }
+  void SetUp() override { SimTest::SetUp(); }
   void Start(const std::string& text = "") {
     Load("interface kcs\n" + text);
     ASSERT_EQ(BmcSelectInterface(), kOk);

@@ -118,10 +118,8 @@ TEST_F(KcsTest, ResponseFrameLengths) {
     KcsResult result;
     uint32_t dataLength;  // 99: the response must stay untouched
   } cases[] = {
-      {{0x1C, 0x01, 0x00}, kKcsOk, 0},
-      {{0x1C, 0x01, 0xC1, 0xAB}, kKcsOk, 1},
-      {{0x1C, 0x01}, kKcsShortFrame, 99},
-      {{}, kKcsShortFrame, 99},
+      {{0x1C, 0x01, 0x00}, kKcsOk, 0},    {{0x1C, 0x01, 0xC1, 0xAB}, kKcsOk, 1},
+      {{0x1C, 0x01}, kKcsShortFrame, 99}, {{}, kKcsShortFrame, 99},
       {long70, kKcsOverflow, 99},
   };
   for (const Case& c : cases) {
@@ -184,8 +182,11 @@ TEST_F(KcsTest, StuckBmcTimesOutAfterTenSeconds) {
     int stuckAfterWrites;  // 0: never takes a byte
     bool inRead;
     KcsResult result;
-  } cases[] = {{0, false, kKcsInputFull}, {1, false, kKcsTimeout}, {2, false, kKcsTimeout},
-               {3, true, kKcsTimeout},     {4, true, kKcsTimeout}};
+  } cases[] = {{0, false, kKcsInputFull},
+               {1, false, kKcsTimeout},
+               {2, false, kKcsTimeout},
+               {3, true, kKcsTimeout},
+               {4, true, kKcsTimeout}};
   for (const Case& c : cases) {
     KcsDevice device({0x1C, 0x01, 0x00});
     device.stuckAfterWrites = c.stuckAfterWrites;

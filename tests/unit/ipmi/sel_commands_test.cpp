@@ -41,7 +41,9 @@ TEST_F(SelCommandsTest, RequestBytes) {
 }
 
 TEST_F(SelCommandsTest, TransportFailuresBecomeTheCommandsCode) {
-  for (const char* machineText : {"interface none\n", "fault stuck\n", "fault wrong-cmd 40 41\nfault wrong-cmd 42 41\nfault wrong-cmd 43 41\nfault wrong-cmd 47 41\n"}) {
+  for (const char* machineText :
+       {"interface none\n", "fault stuck\n",
+        "fault wrong-cmd 40 41\nfault wrong-cmd 42 41\nfault wrong-cmd 43 41\nfault wrong-cmd 47 41\n"}) {
     BmcReset();
     Start(machineText);
     IpmiResponse r{};
@@ -63,7 +65,7 @@ TEST_F(SelCommandsTest, AnswersOfTheWrongLength) {
     const char* fault;
     ErrorCode expected;
   } cases[] = {
-      {"fault short 40\n", kErrSelInfoLength},   {"fault cc 40 C1\n", kErrSelInfoLength},
+      {"fault short 40\n", kErrSelInfoLength},    {"fault cc 40 C1\n", kErrSelInfoLength},
       {"fault short 42\n", kErrSelReserveLength}, {"fault short 47\n", kErrSelClearLength},
       {"fault short 43\n", kErrSelEntryLength},   {"fault cc 43 CB\n", kErrSelEntryLength},
   };
@@ -75,10 +77,18 @@ TEST_F(SelCommandsTest, AnswersOfTheWrongLength) {
     uint16_t next = 0;
     ErrorCode got = 0;
     switch (c.expected) {
-      case kErrSelInfoLength: got = SelReadInfo(&info, r); break;
-      case kErrSelReserveLength: got = SelClearAll(r); break;
-      case kErrSelClearLength: got = SelClearAll(r); break;
-      default: got = SelReadEntry(r, 0, &next); break;
+      case kErrSelInfoLength:
+        got = SelReadInfo(&info, r);
+        break;
+      case kErrSelReserveLength:
+        got = SelClearAll(r);
+        break;
+      case kErrSelClearLength:
+        got = SelClearAll(r);
+        break;
+      default:
+        got = SelReadEntry(r, 0, &next);
+        break;
     }
     EXPECT_EQ(got, c.expected) << c.fault;
   }
@@ -131,10 +141,10 @@ TEST_F(SelCommandsTest, EntryWalkAndRecordIdMismatch) {
     size_t requests;
     uint8_t recordInAnswer;
   } cases[] = {
-      {"", 0, 0, kOk, 1, 1},                                  // first record, unchecked
-      {"", 5, 5, kOk, 1, 5},                                  // the last one
-      {"fault entry-mismatch 0002 2\n", 2, 2, kOk, 3, 2},      // asked again until it fits
-      {"fault entry-mismatch 0002 2\n", 2, 0, kOk, 1, 3},      // next id 0: taken as it is
+      {"", 0, 0, kOk, 1, 1},                               // first record, unchecked
+      {"", 5, 5, kOk, 1, 5},                               // the last one
+      {"fault entry-mismatch 0002 2\n", 2, 2, kOk, 3, 2},  // asked again until it fits
+      {"fault entry-mismatch 0002 2\n", 2, 0, kOk, 1, 3},  // next id 0: taken as it is
       {"fault entry-mismatch 0002 100\n", 2, 2, kErrSelRead, kSelEntryRetryLimit, 3},
   };
   for (const Case& c : cases) {

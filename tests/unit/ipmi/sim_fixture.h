@@ -81,8 +81,7 @@ inline std::string Records(int count) {
   std::string text;
   for (int id = 1; id <= count; ++id) {
     char line[96];
-    std::snprintf(line, sizeof line, "sel %02X 00 02 00 00 00 65 20 00 04 01 30 01 59 5A %02X\n", id,
-                  id);
+    std::snprintf(line, sizeof line, "sel %02X 00 02 00 00 00 65 20 00 04 01 30 01 59 5A %02X\n", id, id);
     text += line;
   }
   return text;

@@ -163,6 +163,32 @@ TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
   }
 }
 
+TEST_F(SelFileTest, NarrowColumnsCutTheTitleLineAndStillReadBack) {
+  const int32_t widths[5] = {3, 4, 5, 6, 2};  // lines of 25 bytes: the titles are cut
+  SetWidths(widths);
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+  const std::vector<std::string> loaded = Lines();
+  Name(dir_.File("narrow.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  EXPECT_NE(dir_.Read("narrow.txt").find("\r\r\n{128} \t{129} \t{130} \t{131\r\r\n"), std::string::npos);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  EXPECT_EQ(app_.loadedFileIsText, 1);
+  const std::vector<std::string> read = Lines();
+  ASSERT_EQ(read.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
+
+  // Read with the default widths the separators of the wider columns fall
+  // outside these lines and are left out.
+  const int32_t defaults[5] = {4, 19, 50, 146, 27};
+  SetWidths(defaults);
+  ASSERT_EQ(ReadSelFile(&app_), kOk);
+  ASSERT_EQ(window_.lineCount, 3u);
+  EXPECT_EQ(Line(0).size(), 28u);
+  EXPECT_EQ(Line(0)[4], '\xB3');
+  EXPECT_EQ(Line(0)[24], '\xB3');
+}
+
 TEST_F(SelFileTest, SaveFailures) {
   Machine(kMachine);
   ASSERT_EQ(LoadSelText(&app_), kOk);

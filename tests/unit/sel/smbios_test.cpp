@@ -169,6 +169,47 @@ TEST_F(ExportedTablesTest, Smbios3EntryPointAsAnEquivalentView) {
   }
 }
 
+// A file standing in for /dev/mem: the first megabyte and the table above it.
+void WriteMemoryImage(const std::filesystem::path& path, bool anchor,
+                      const std::vector<uint8_t>& table) {
+  SmbiosImage image;
+  image.table = table;
+  image.structures = 3;
+  image.tableAddress = 0x100000;
+  image.anchor = anchor;
+  std::vector<uint8_t> bytes(0x100000 + table.size(), 0);
+  image.Read(0xF0000, &bytes[0xF0000], 0x10000);
+  std::memcpy(&bytes[0x100000], table.data(), table.size());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(ExportedTablesTest, DevMemFirstAndTheExportedTablesWithoutAnAnchor) {
+  // The exported tables name other modules, so the source of a name shows.
+  SmbiosImage exported;
+  exported.Processor("EXPORTED");
+  exported.MemoryDevice("EXPORTED", "EXPORTED");
+  exported.Other(127);
+  Write("DMI", exported.table);
+  std::vector<uint8_t> entry(0x1F, 0);
+  std::memcpy(entry.data(), "_SM_", 4);
+  entry[0x16] = static_cast<uint8_t>(exported.table.size());
+  entry[0x18] = 0x00;
+  entry[0x19] = 0x10;
+  entry[0x1A] = 0x0E;  // 0x000E1000
+  entry[0x1C] = 3;
+  Write("smbios_entry_point", entry);
+
+  for (const bool anchor : {true, false}) {
+    WriteMemoryImage(dir_ / "mem", anchor, dmi_);
+    auto memory = MakeLinuxPhysicalMemory((dir_ / "mem").string(), dir_.string());
+    const MemoryScope scope(memory.get());
+    char16_t name[256];
+    ProcessorName(0, name);
+    EXPECT_EQ(Narrow(name), anchor ? "CPU0" : "EXPORTED") << anchor;
+  }
+}
+
 TEST_F(ExportedTablesTest, NothingToReadGivesEmptyNames) {
   Write("smbios_entry_point", {'J', 'U', 'N', 'K'});
   EXPECT_EQ(Names(), std::make_pair(std::string(), std::string("[604:1]")));

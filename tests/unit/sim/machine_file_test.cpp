@@ -1,10 +1,10 @@
 #include "sim/machine_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/physical_memory.h"
@@ -53,6 +53,13 @@ TEST(MachineFile, EveryDirective) {
   EXPECT_EQ(spec.entryMismatchFaults.at(5), 3u);
 }
 
+TEST(MachineFile, ByteOrderMarkIsIgnored) {
+  MachineSpec spec;
+  std::string error;
+  ASSERT_TRUE(MachineParse("\xEF\xBB\xBFinterface none\n", "m", &spec, &error)) << error;
+  EXPECT_EQ(spec.interface, SimInterface::None);
+}
+
 TEST(MachineFile, Defaults) {
   MachineSpec spec;
   std::string error;
@@ -82,7 +89,8 @@ TEST(MachineFile, ErrorsNameTheFileAndLine) {
       {"sel 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 0G\n", "m:1: '0G' is not a hexadecimal byte"},
       {"sel 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00\n", "m:1: record id 0000 and FFFF"},
       {"sel 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
-       "sel 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00\n", "m:2: duplicate record id"},
+       "sel 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00\n",
+       "m:2: duplicate record id"},
       {"fault\n", "m:1: 'fault' needs a kind"},
       {"fault slow\n", "m:1: unknown fault 'slow'"},
       {"fault cc 47\n", "m:1: 'fault' takes 3 values"},
@@ -108,8 +116,10 @@ TEST(MachineFile, ErrorsNameTheFileAndLine) {
 // Runs SimInstallFromEnvironment with the variable set to `value` (null:
 // unset) and returns its result and what it wrote to standard error.
 std::pair<int, std::string> InstallWith(const char* value) {
-  if (value) setenv(kSimulateVariable, value, 1);
-  else unsetenv(kSimulateVariable);
+  if (value)
+    setenv(kSimulateVariable, value, 1);
+  else
+    unsetenv(kSimulateVariable);
   fflush(stderr);
   char path[] = "/tmp/kestrix-stderr-XXXXXX";
   const int capture = mkstemp(path);

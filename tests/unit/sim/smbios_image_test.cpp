@@ -1,8 +1,8 @@
-#include "sim/sim_smbios.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "sim/sim_smbios.h"
 
 namespace {
 
@@ -22,14 +22,16 @@ std::vector<Structure> Walk(SimMemory& memory) {
   uint8_t sum = 0;
   for (size_t i = 0; i < area[ep + 5]; ++i) sum = static_cast<uint8_t>(sum + area[ep + i]);
   EXPECT_EQ(sum, 0) << "entry point checksum";
-  const uint32_t table = area[ep + 0x18] | area[ep + 0x19] << 8 | area[ep + 0x1A] << 16 | area[ep + 0x1B] << 24;
+  const uint32_t table =
+      area[ep + 0x18] | area[ep + 0x19] << 8 | area[ep + 0x1A] << 16 | area[ep + 0x1B] << 24;
   const uint16_t count = static_cast<uint16_t>(area[ep + 0x1C] | area[ep + 0x1D] << 8);
   std::vector<Structure> out;
   size_t p = table - kBiosAreaBase;
   for (uint16_t i = 0; i < count; ++i) {
     Structure s;
     s.type = area[p];
-    s.formatted.assign(area.begin() + static_cast<long>(p), area.begin() + static_cast<long>(p + area[p + 1]));
+    s.formatted.assign(area.begin() + static_cast<long>(p),
+                       area.begin() + static_cast<long>(p + area[p + 1]));
     p += area[p + 1];
     while (area[p] != 0) {
       std::string text(reinterpret_cast<const char*>(&area[p]));

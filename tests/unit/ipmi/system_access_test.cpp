@@ -1,0 +1,97 @@
+#include <algorithm>
+// The Linux port backend's refused path and the exchange lock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ipmi/ipmi_transact.h"
+#include "platform/hw_lock.h"
+#include "platform/linux/port_io_linux.h"
+#include "sim_fixture.h"
+
+namespace {
+
+std::vector<std::pair<unsigned long, unsigned long>> g_requests;
+
+int Refuse(unsigned long from, unsigned long count, int) {
+  g_requests.emplace_back(from, count);
+  errno = EPERM;
+  return -1;
+}
+
+TEST(LinuxPorts, RefusedAccessBehavesAsAbsentHardwareAndSaysSoOnce) {
+  g_requests.clear();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  std::unique_ptr<PortIo> ports = MakeLinuxPorts(Refuse, pipeFds[1]);
+  SetPorts(ports.get());
+  BmcReset();
+  VirtualClock clock;
+  SetSystemClock(&clock);
+
+  EXPECT_EQ(BmcSelectInterface(), kErrNoInterface);
+  EXPECT_EQ(ports->In8(0xCA3), 0xFF);
+  EXPECT_EQ(ports->In32(0xCFC), 0xFFFFFFFFu);
+  ports->Out8(0xCA3, 0x61);
+
+  close(pipeFds[1]);
+  std::string message(256, '\0');
+  const ssize_t n = read(pipeFds[0], message.data(), message.size());
+  close(pipeFds[0]);
+  message.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (geteuid() == 0)  // root refused by the system: the answer is named
+    EXPECT_EQ(message.rfind("kestrix: the system refused access to the I/O ports (", 0), 0u) << message;
+  else
+    EXPECT_EQ(message, "kestrix: no permission for I/O ports; run as root\n");
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "one line";
+  ASSERT_EQ(g_requests.size(), 1u) << "asked once, then taken as refused";
+  EXPECT_EQ(g_requests[0], std::make_pair(0xCA3ul - 1, 2ul)) << "the KCS pair is asked for first";
+  EXPECT_LT(clock.Milliseconds(), 10u) << "absent hardware is found without waiting";
+
+  SetPorts(nullptr);
+  SetSystemClock(nullptr);
+  BmcReset();
+}
+
+TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
+  SetPorts(nullptr);  // the lock only guards the real registers
+  VirtualClock clock;
+  SetSystemClock(&clock);
+  ASSERT_TRUE(HwLockAcquire());
+  HwLockRelease();
+  const std::string path = HwLockFilePath();
+  if (path.empty()) GTEST_SKIP() << "no place for a lock file";
+
+  const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(HwLockAcquire());
+  EXPECT_GE(clock.Milliseconds(), 10000u);
+  EXPECT_LE(clock.Milliseconds(), 30000u);
+
+  ASSERT_EQ(flock(other, LOCK_UN), 0);
+  ASSERT_TRUE(HwLockAcquire());
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "held during the exchange";
+  HwLockRelease();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "released after it";
+
+  // Simulated ports need no lock, whoever holds it.
+  {
+    std::string error;
+    auto machine = SimMachineFromText("", &error);
+    ASSERT_TRUE(machine);
+    machine->Install();
+    EXPECT_TRUE(HwLockAcquire());
+    HwLockRelease();
+  }
+  close(other);
+  SetSystemClock(nullptr);
+}
+
+}  // namespace
