@@ -77,6 +77,7 @@ int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t
   int32_t result = 0;
   for (;;) {
     const KeyCode key = KeyRead();
+    if (key == 0) continue;  // not a key: the selection stays
     const uint16_t ch = KeyChar(key), scan = KeyScan(key);
     result = EndingKey(key);
     if (result != 0) break;

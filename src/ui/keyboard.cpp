@@ -51,8 +51,10 @@ void NextLine(const char16_t* r, size_t n, size_t width, size_t& length, size_t&
       return;
     }
   }
-  // One word longer than the line: cut it at the width.
+  // One word longer than the line: cut it at the width. A blank or line
+  // feed right after the cut ends this line; it starts no line of its own.
   length = advance = width;
+  if (r[width] == u' ' || r[width] == u'\n') advance = width + 1;
 }
 
 size_t Length(const char16_t* text) {

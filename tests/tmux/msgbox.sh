@@ -105,12 +105,29 @@ expect_cell small 9 24 "┌"
 tm send-keys -t small Escape
 finish small 2
 
+# A terminal that cannot place text is refused with a message, not a blank screen.
+start dumb 80 25 TERM=dumb
+finish dumb 4
+screen_text dumb | grep -qF 'cannot use the terminal type "dumb"' || fail dumb "no message for TERM=dumb"
+
+# A narrow terminal shows the whole message, wrapped at blanks.
+start narrow 24 10 TERM=xterm-256color
+wait_for narrow "continue." 10
+for part in "80 x 25;" "24 x 10." "window to continue."; do
+  screen_text narrow | grep -qF -- "$part" || fail narrow "size message lacks '$part'"
+done
+tm resize-window -t narrow -x 80 -y 25
+wait_for narrow "► OK ◄" 10
+tm send-keys -t narrow Escape
+finish narrow 2
+
 # Keys the PC would not deliver (F11, Alt+X, an unknown escape sequence)
 # give nothing, not stray characters; a code page character is typed as itself.
 start edit 80 25 TERM=xterm-256color --edit 1
 wait_for edit "File name" 10
 tm send-keys -t edit F11 M-x
 tm send-keys -t edit -l $'\e[99~'
+tm send-keys -t edit -l $'\eO5P'
 tm send-keys -t edit -l 'ab'
 tm send-keys -t edit Left
 tm send-keys -t edit -l 'é'

@@ -296,6 +296,41 @@ Console* g_console = &g_terminalConsole;
 
 }  // namespace
 
+namespace {
+
+// The size message, wrapped at blanks so that a narrow terminal shows it
+// whole; a size such as "80 x 25" stays on one line.
+void ShowSizeMessage() {
+  werase(stdscr);
+  char needed[32], actual[32];
+  snprintf(needed, sizeof needed, "%d x %d;", g_term.columns, g_term.rows);
+  snprintf(actual, sizeof actual, "%d x %d.", COLS, LINES);
+  const char* const words[] = {"This", "screen", "needs", "a",      "terminal", "of",
+                               "at",   "least",  needed,  "this",   "one",      "is",
+                               actual, "Enlarge", "the",  "window", "to",       "continue."};
+  int row = 0, column = 0;
+  for (const char* word : words) {
+    const int length = static_cast<int>(strlen(word));
+    if (column > 0 && column + 1 + length > COLS) {
+      ++row;
+      column = 0;
+    }
+    if (row >= LINES) break;
+    if (column > 0) mvwaddch(stdscr, row, column++, ' ');
+    mvwaddnstr(stdscr, row, column, word, std::max(COLS - column, 0));
+    column += length;
+  }
+}
+
+// The terminal can put text at a position: it has cursor addressing.
+bool CanPlaceText() {
+  char name[] = "cup";
+  const char* cup = tigetstr(name);
+  return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
+}
+
+}  // namespace
+
 namespace terminal {
 
 bool Start() {
@@ -321,6 +356,12 @@ bool Start() {
   // Our handlers go in first so that curses leaves these signals to us.
   InstallSignalHandlers();
   g_term.screen = newterm(nullptr, stdout, stdin);
+  if (g_term.screen && !CanPlaceText()) {
+    // A terminal that cannot move its cursor (TERM=dumb) would show nothing.
+    endwin();
+    delscreen(g_term.screen);
+    g_term.screen = nullptr;
+  }
   if (!g_term.screen) {
     g_term.failed = true;
     RestoreSignalHandlers();
@@ -352,13 +393,7 @@ bool TooSmall() { return COLS < g_term.columns || LINES < g_term.rows; }
 void Refresh() {
   if (!g_term.started || !g_term.pad) return;
   if (TooSmall()) {
-    werase(stdscr);
-    char line[160];
-    snprintf(line, sizeof line, "This screen needs a terminal of at least %d x %d;", g_term.columns,
-             g_term.rows);
-    mvwaddnstr(stdscr, 0, 0, line, COLS);
-    snprintf(line, sizeof line, "this one is %d x %d. Enlarge the window to continue.", COLS, LINES);
-    mvwaddnstr(stdscr, 1, 0, line, COLS);
+    ShowSizeMessage();
     curs_set(0);
     wnoutrefresh(stdscr);
     doupdate();

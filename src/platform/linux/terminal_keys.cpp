@@ -156,7 +156,10 @@ uint16_t AfterEscape(WINDOW* w) {
       if (!ReadNow(w, result, next) || result == KEY_CODE_YES || next > 0x7E) break;
       text[n++] = static_cast<char>(next);
       const bool linuxFunction = n == 2 && text[0] == '[' && next == '[';
-      if (text[0] == 'O' || (!linuxFunction && next >= 0x40 && next <= 0x7E)) break;
+      // After "O" only modifier digits come before the final byte ("\eO5P").
+      const bool parameter = (next >= '0' && next <= '9') || next == ';';
+      if (text[0] == 'O' && !parameter) break;
+      if (!linuxFunction && next >= 0x40 && next <= 0x7E) break;
       if (next < 0x20) break;
     }
     text[n] = 0;

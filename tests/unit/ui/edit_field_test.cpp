@@ -138,6 +138,7 @@ TEST_F(EditFieldTest, EditingKeys) {
       {u"abc", {BiosKey::kHome, BiosKey::Char('X')}, u"Xabc", "insert at the start"},
       {u"abc", {BiosKey::kPageDown, BiosKey::Char('d')}, u"abcd", "PgDn ends the selection"},
       {u"abc", {BiosKey::kPageUp, BiosKey::kF11, 0x2D00}, u"abc", "keys that mean nothing"},
+      {u"abc", {BiosKey::kF11, 0x2D00, BiosKey::Char('d')}, u"d", "unknown keys keep the selection"},
       {u"abc", {BiosKey::kHome, BiosKey::kEnd, BiosKey::Char('d')}, u"abcd", "End"},
   };
   for (const Case& c : cases) {

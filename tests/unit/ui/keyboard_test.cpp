@@ -91,6 +91,12 @@ TEST(WrapTest, CountMatchesTheLines) {
       WrapCase{u"one two three four", 9, {u"one two", u"three", u"four"}},
       // A word longer than the line is cut at the width.
       WrapCase{u"abcdefghijklmnopqrstuvwxy", 10, {u"abcdefghij", u"klmnopqrst", u"uvwxy"}},
+      // A word that fills the line exactly: the blank or line feed after it
+      // ends the line and starts no line of its own.
+      WrapCase{u"0123456789 next", 10, {u"0123456789", u"next"}},
+      WrapCase{u"0123456789\nnext", 10, {u"0123456789", u"next"}},
+      WrapCase{u"0123456789\n", 10, {u"0123456789"}},
+      WrapCase{u"0123456789\n\nb", 10, {u"0123456789", u"", u"b"}},
       // A blank at the start is no break point.
       WrapCase{u" abcdefghijk", 10, {u" abcdefghi", u"jk"}},
       // Carriage returns stay in their line.
