@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -61,9 +62,21 @@ class SaveTarget {
   ~SaveTarget() { Abort(); }
 
   bool Open() {
+    if (path_.empty()) return false;
+    // Through a symbolic link the file it names is replaced, as a write in
+    // place would do; a link to nothing yet is written through.
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* resolved = ::realpath(path_.c_str(), nullptr);
+      if (!resolved) return OpenInPlace();
+      path_ = resolved;
+      std::free(resolved);
+    }
     struct stat st {};
     const bool exists = ::stat(path_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return OpenInPlace();
+    // A file this process may not write is not replaced either.
+    if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::string pattern = path_ + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
@@ -71,6 +84,11 @@ class SaveTarget {
     if (fd < 0) return OpenInPlace();
     mode_t mode;
     if (exists) {
+      // The new file keeps the owner of the old one where the process may
+      // give it (root may); the mode is set after, as a change of owner can
+      // clear its set-id bits.
+      if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      }
       mode = st.st_mode & 07777;
     } else {
       const mode_t mask = ::umask(0);

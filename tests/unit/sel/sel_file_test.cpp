@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -227,6 +229,55 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   struct stat st {};
   ::stat(dir_.File("sel.txt").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
+}
+
+// The replacement through a new file must not do what a write in place
+// could not: the name given ends up holding the log, or the save fails with
+// the file-not-created result and nothing changes.
+TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadSelText(&app_), kOk);
+
+  // Through a symbolic link: the file it names is replaced, the link stays.
+  std::filesystem::create_directory(dir_.File("real"));
+  dir_.Write("real/target.txt", "old");
+  std::filesystem::create_symlink("real/target.txt", dir_.File("link.txt"));
+  Name(dir_.File("link.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(dir_.Read("real/target.txt").substr(0, 11), "Version 1.5");
+
+  // A link to a file not there yet: the file is made where the link points.
+  std::filesystem::create_symlink("real/new.txt", dir_.File("dangling.txt"));
+  Name(dir_.File("dangling.txt"));
+  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
+  EXPECT_EQ(dir_.Read("real/new.txt").substr(0, 11), "Version 1.5");
+
+  // No name at all cannot be created.
+  Name("");
+  EXPECT_EQ(SaveSelFile(&app_), kErrFileOpen);
+
+  // A write-protected file in a writable directory is not replaced. Root may
+  // write any file, so the save runs as an ordinary user then.
+  ::chmod(dir_.path().c_str(), 0777);
+  dir_.Write("kept.txt", "the earlier log");
+  ::chmod(dir_.File("kept.txt").c_str(), 0444);
+  Name(dir_.File("kept.txt"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    ::_exit(SaveSelFile(&app_) == kErrFileOpen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save of a write-protected file did not fail with -11";
+  EXPECT_EQ(dir_.Read("kept.txt"), "the earlier log");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
+  EXPECT_EQ(files, 4u);  // real, link.txt, dangling.txt, kept.txt: nothing left beside them
 }
 
 }  // namespace
