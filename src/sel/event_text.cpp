@@ -133,7 +133,7 @@ void CriticalInterruptText(char16_t* buffer, const Event& e, RangeTable table) {
   }
 }
 
-// Processor offset 3 (FRB3 / processor start-up failure) with its POST code.
+// Processor offset 3 (FRB2 / hang in POST) with the POST code it hung at.
 void ProcessorPostCodeText(char16_t* buffer, const Event& e, RangeTable table) {
   if (!TextLookup(buffer, table, 3)) return;
   if (e.ed2 == 0xFF && e.ed3 == 0xFF) {
