@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -148,10 +149,22 @@ TEST(SimInstall, FromEnvironment) {
   EXPECT_EQ(message, "kestrix: bad machine file " + bad + ":4: unknown directive 'interfaces'\n");
   EXPECT_EQ(&Ports(), hardware) << "nothing installed from a bad file";
 
+  // Unreadable names, each with the reason; a FIFO must not hold the start-up.
+  char dir[] = "/tmp/kestrix-machines-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo.machine";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string missing = machines + "no-such.machine";
-  std::tie(result, message) = InstallWith(missing.c_str());
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(message, "kestrix: cannot read machine file " + missing + "\n");
+  const std::pair<std::string, std::string> unreadable[] = {
+      {missing, ": No such file or directory"}, {fifo, ": not a regular file"}, {dir, ": not a regular file"}};
+  for (const auto& [path, reason] : unreadable) {
+    std::tie(result, message) = InstallWith(path.c_str());
+    EXPECT_EQ(result, -1) << path;
+    EXPECT_EQ(message, "kestrix: cannot read machine file " + path + reason + "\n");
+    EXPECT_EQ(&Ports(), hardware);
+  }
+  unlink(fifo.c_str());
+  rmdir(dir);
 
   const std::string good = machines + "ssif.machine";
   std::tie(result, message) = InstallWith(good.c_str());
