@@ -156,8 +156,11 @@ class LineParser {
     std::array<uint8_t, 16> record{};
     for (size_t i = 0; i < 16; ++i) {
       uint64_t v;
-      if (!ParseUnsigned(Token{digits.substr(2 * i, 2), false}, 16, 0xFF, &v))
-        return Fail("'" + digits.substr(2 * i, 2) + "' is not a hexadecimal byte");
+      if (!ParseUnsigned(Token{digits.substr(2 * i, 2), false}, 16, 0xFF, &v)) {
+        std::string what = "'";  // built piecewise: GCC 12 misreads the + chain at -O3
+        what.append(digits, 2 * i, 2).append("' is not a hexadecimal byte");
+        return Fail(what);
+      }
       record[i] = static_cast<uint8_t>(v);
     }
     const uint16_t id = static_cast<uint16_t>(record[0] | (record[1] << 8));
