@@ -3,7 +3,11 @@
 # in text form and shows the file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
+log=$(mktemp)
+if ! bash scripts/build.sh >"$log" 2>&1; then
+  cat "$log"; rm -f "$log"; echo "build failed"; exit 1
+fi
+rm -f "$log"
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

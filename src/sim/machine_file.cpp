@@ -148,14 +148,19 @@ class LineParser {
     std::string digits;
     for (size_t i = 1; i < t.size(); ++i) {
       if (t[i].quoted) return Fail("a sel record is hexadecimal bytes");
+      // Blanks may stand between bytes, never inside one.
+      if (t[i].text.size() % 2) return Fail("'" + t[i].text + "' splits a byte");
       digits += t[i].text;
     }
     if (digits.size() != 32) return Fail("a sel record needs exactly 16 bytes");
     std::array<uint8_t, 16> record{};
     for (size_t i = 0; i < 16; ++i) {
       uint64_t v;
-      if (!ParseUnsigned(Token{digits.substr(2 * i, 2), false}, 16, 0xFF, &v))
-        return Fail("'" + digits.substr(2 * i, 2) + "' is not a hexadecimal byte");
+      if (!ParseUnsigned(Token{digits.substr(2 * i, 2), false}, 16, 0xFF, &v)) {
+        std::string what = "'";  // built piecewise: GCC 12 misreads the + chain at -O3
+        what.append(digits, 2 * i, 2).append("' is not a hexadecimal byte");
+        return Fail(what);
+      }
       record[i] = static_cast<uint8_t>(v);
     }
     const uint16_t id = static_cast<uint16_t>(record[0] | (record[1] << 8));
@@ -187,7 +192,7 @@ class LineParser {
     }
     if (kind == "entry-mismatch") {
       if (!Count(t, 4) || !Hex(t[2], 0xFFFF, &a, "record id")) return false;
-      if (!ParseUnsigned(t[3], 10, 1000000, &b)) return Fail("'" + t[3].text + "' is not a decimal count");
+      if (!Hex(t[3], 0xFFFFFFFF, &b, "hexadecimal count")) return false;
       spec_->entryMismatchFaults[static_cast<uint16_t>(a)] = static_cast<uint32_t>(b);
       return true;
     }

@@ -1,10 +1,14 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "platform/physical_memory.h"
+#include "res/regular_file.h"
 #include "sim/sim.h"
 
 namespace {
@@ -105,15 +109,23 @@ int SimInstallFromEnvironment() {
     return -1;
   };
   if (*path == '\0') return fail(std::string(kSimulateVariable) + " is set but names no machine file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read machine file ") + path);
+  // Only a regular file: a FIFO or a device would hold the start-up.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenRegularFile(path), &std::fclose);
+  if (!in) {
+    struct stat st {};
+    const int reason = errno;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+      return fail(std::string("cannot read machine file ") + path + ": not a regular file");
+    return fail(std::string("cannot read machine file ") + path + ": " + std::strerror(reason));
+  }
   std::string text;
   char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+    text.append(buffer, n);
     if (text.size() > kMachineFileMax) return fail(std::string("machine file ") + path + " is too large");
   }
-  if (in.bad()) return fail(std::string("cannot read machine file ") + path);
+  if (std::ferror(in.get())) return fail(std::string("cannot read machine file ") + path);
   std::string error;
   static std::unique_ptr<SimMachine> machine;
   machine = SimMachineFromText(text, &error, path);

@@ -57,8 +57,9 @@ rig_kernel() {
       package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
     fi
     [ -n "$package" ] || { echo "FAIL: no kernel package found"; exit 1; }
-    (cd "$RIG_WORK/download" && rm -f ./*.deb && apt-get download "$package" >/dev/null) ||
-      { echo "FAIL: cannot download $package"; exit 1; }
+    local said
+    said=$(cd "$RIG_WORK/download" && rm -f ./*.deb && apt-get download "$package" 2>&1) ||
+      { echo "FAIL: cannot download $package"; echo "$said"; exit 1; }
     rm -rf "$RIG_WORK/kernel"
     dpkg-deb -x "$RIG_WORK"/download/*.deb "$RIG_WORK/kernel" || { echo "FAIL: cannot unpack $package"; exit 1; }
     rm -rf "$RIG_WORK/kernel/lib" "$RIG_WORK/download"  # modules are not used
@@ -149,7 +150,8 @@ rig_run() {
   rig_initramfs "$1" "$initrd"
   rig_boot "$initrd"
   echo "--- guest console ($RIG_LOG)"
-  sed -n '/RIG-START/,/RIG-DONE/p' "$RIG_LOG"
+  # The firmware's screen codes share the first line.
+  sed -n '/RIG-START/,/RIG-DONE/p' "$RIG_LOG" | sed '1s/.*RIG-START/RIG-START/'
 }
 
 # rig_expect TEXT WHAT: the log must hold the line TEXT exactly.

@@ -5,19 +5,7 @@
 set -euo pipefail
 build=$1
 demo="$(cd "$build" && pwd)/msgbox_demo"
-export LC_ALL=C.UTF-8
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-[ -x "$demo" ] || { echo "missing $demo"; exit 1; }
-
-sock="kestrix-msgbox-$$-$RANDOM"
-out=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$out"
-}
-trap cleanup EXIT
-
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
+source "$(dirname "$0")/lib/session.sh" "$demo" msgbox
 screen_text() { tm capture-pane -p -t "$1"; }
 fail() {
   echo "FAIL: $2"

@@ -122,6 +122,37 @@ TEST_F(SsifTest, StuckControllerFailsWithinItsBound) {
   EXPECT_LE(Now(), 10u * (kSmbusWaitLimitMs + 20));
 }
 
+// The controller's registers are written in exactly this order.
+TEST_F(SsifTest, RegisterSequenceOfOneExchange) {
+  LoadSsif();
+  RecordingPorts rec(*machine);
+  SetPorts(&rec);
+  constexpr uint16_t b = 0x1100;
+  auto smbusWrites = [&] {
+    std::vector<PortWrite> out;
+    for (const PortWrite& w : rec.writes)
+      if (w.port >= b && w.port < b + kSmbRegisterSpan) out.push_back({static_cast<uint16_t>(w.port - b), w.value});
+    rec.writes.clear();
+    return out;
+  };
+  ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+  const std::vector<PortWrite> write{{0, 0xBE}, {2, 0x14}, {4, 0x84}, {3, 0x02}, {5, 2},
+                                     {7, 0x28}, {2, 0x54}, {7, 0x40}, {0, 0x80}};
+  EXPECT_EQ(smbusWrites(), write);
+
+  IpmiResponse response{};
+  ASSERT_EQ(SsifReceiveResponse(response), 0);
+  ASSERT_EQ(response.dataLength, 14u);
+  // 17 frame bytes: start, then one byte-done acknowledgement per byte, the
+  // last-byte bit set before the last one.
+  std::vector<PortWrite> read{{0, 0xBE}, {2, 0x14}, {4, 0x85}, {3, 0x03}, {2, 0x54}, {0, 0x80}};
+  for (int i = 1; i < 17; ++i) {
+    if (i == 16) read.push_back({2, 0x14 | 0x20});
+    read.push_back({0, 0x80});
+  }
+  EXPECT_EQ(smbusWrites(), read);
+}
+
 TEST_F(SsifTest, WriteFrameReachesTheBmcWhole) {
   LoadSsif();
   IpmiRequest add{};

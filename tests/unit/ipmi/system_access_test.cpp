@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,61 @@ TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
     HwLockRelease();
   }
   close(other);
+  SetSystemClock(nullptr);
+}
+
+TEST(HwLock, PlantedNamesAreNotUsed) {
+  SetPorts(nullptr);
+  VirtualClock clock;
+  SetSystemClock(&clock);
+  char dir[] = "/tmp/kestrix-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir, target = d + "/target", good = d + "/good.lock";
+  const int t = open(target.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(t, 0);
+  close(t);
+  ASSERT_EQ(symlink(target.c_str(), (d + "/symlink.lock").c_str()), 0);
+  ASSERT_EQ(mkfifo((d + "/fifo.lock").c_str(), 0600), 0);
+  ASSERT_EQ(link(target.c_str(), (d + "/hardlink.lock").c_str()), 0);
+  std::vector<std::string> planted = {"symlink.lock", "fifo.lock", "hardlink.lock"};
+  if (geteuid() == 0) {  // a file another user made first
+    const int f = open((d + "/foreign.lock").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(f, 0);
+    ASSERT_EQ(fchown(f, 65534, 65534), 0);
+    close(f);
+    planted.push_back("foreign.lock");
+  }
+  for (const std::string& name : planted) {
+    HwLockUseFiles({d + "/" + name, good});
+    EXPECT_TRUE(HwLockAcquire()) << name;
+    HwLockRelease();
+    EXPECT_EQ(std::string(HwLockFilePath()), good) << name << " must be passed over";
+    HwLockUseFiles({d + "/" + name});
+    EXPECT_TRUE(HwLockAcquire()) << name << ": no usable file, go on unguarded";
+    EXPECT_EQ(std::string(HwLockFilePath()), "") << name;
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0) << "the symlink's target is untouched";
+
+  // Our own file that others could open is closed to them before use.
+  const std::string open644 = d + "/open.lock";
+  const int f = open(open644.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(fchmod(f, 0644), 0);
+  close(f);
+  HwLockUseFiles({open644});
+  EXPECT_TRUE(HwLockAcquire());
+  HwLockRelease();
+  EXPECT_EQ(std::string(HwLockFilePath()), open644);
+  ASSERT_EQ(stat(open644.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  HwLockUseFiles({});
+  for (const char* name : {"symlink.lock", "fifo.lock", "hardlink.lock", "foreign.lock", "open.lock",
+                           "good.lock", "target"})
+    unlink((d + "/" + name).c_str());
+  rmdir(dir);
   SetSystemClock(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ TEST(MachineFile, EveryDirective) {
       "fault cc 47 C1\n"
       "fault wrong-cmd 40 43\n"
       "fault short 43\n"
-      "fault entry-mismatch 0005 3\n";
+      "fault entry-mismatch 0005 10\n";
   MachineSpec spec;
   std::string error;
   ASSERT_TRUE(MachineParse(text, "m", &spec, &error)) << error;
@@ -50,7 +51,7 @@ TEST(MachineFile, EveryDirective) {
   EXPECT_EQ(spec.completionCodeFaults.at(0x47), 0xC1);
   EXPECT_EQ(spec.wrongCommandFaults.at(0x40), 0x43);
   EXPECT_TRUE(spec.shortFaults.count(0x43));
-  EXPECT_EQ(spec.entryMismatchFaults.at(5), 3u);
+  EXPECT_EQ(spec.entryMismatchFaults.at(5), 0x10u) << "numbers are hexadecimal unless noted";
 }
 
 TEST(MachineFile, ByteOrderMarkIsIgnored) {
@@ -94,7 +95,9 @@ TEST(MachineFile, ErrorsNameTheFileAndLine) {
       {"fault\n", "m:1: 'fault' needs a kind"},
       {"fault slow\n", "m:1: unknown fault 'slow'"},
       {"fault cc 47\n", "m:1: 'fault' takes 3 values"},
-      {"fault entry-mismatch 5 x\n", "m:1: 'x' is not a decimal count"},
+      {"fault entry-mismatch 5 x\n", "m:1: 'x' is not a hexadecimal count"},
+      {"sel 01 00 02 0 00 00 00 00 00 00 00 00 00 00 00 00 0\n", "m:1: '0' splits a byte"},
+      {"sel 010 002 00 00 00 00 00 00 00 00 00 00 00 00 00\n", "m:1: '010' splits a byte"},
       {"cpu \"x\"y\n", "m:1: text right after a quoted string"},
   };
   for (const Case& c : cases) {
@@ -148,10 +151,22 @@ TEST(SimInstall, FromEnvironment) {
   EXPECT_EQ(message, "kestrix: bad machine file " + bad + ":4: unknown directive 'interfaces'\n");
   EXPECT_EQ(&Ports(), hardware) << "nothing installed from a bad file";
 
+  // Unreadable names, each with the reason; a FIFO must not hold the start-up.
+  char dir[] = "/tmp/kestrix-machines-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo.machine";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string missing = machines + "no-such.machine";
-  std::tie(result, message) = InstallWith(missing.c_str());
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(message, "kestrix: cannot read machine file " + missing + "\n");
+  const std::pair<std::string, std::string> unreadable[] = {
+      {missing, ": No such file or directory"}, {fifo, ": not a regular file"}, {dir, ": not a regular file"}};
+  for (const auto& [path, reason] : unreadable) {
+    std::tie(result, message) = InstallWith(path.c_str());
+    EXPECT_EQ(result, -1) << path;
+    EXPECT_EQ(message, "kestrix: cannot read machine file " + path + reason + "\n");
+    EXPECT_EQ(&Ports(), hardware);
+  }
+  unlink(fifo.c_str());
+  rmdir(dir);
 
   const std::string good = machines + "ssif.machine";
   std::tie(result, message) = InstallWith(good.c_str());
