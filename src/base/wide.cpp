@@ -59,6 +59,13 @@ std::string NarrowFromWide(std::u16string_view src) {
   return out;
 }
 
+bool NarrowExact(std::u16string_view src, std::string* out) {
+  for (char16_t u : src)
+    if (u > 0xFF) return false;
+  *out = NarrowFromWide(src);
+  return true;
+}
+
 int WideCompare(const char16_t* a, const char16_t* b) {
   while (*a && *a == *b) {
     ++a;

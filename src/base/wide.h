@@ -18,5 +18,7 @@ size_t WideFromNarrow(char16_t* dst, size_t capacity, const char* src);
 std::u16string WideFromNarrow(std::string_view src);
 // Each unit below 256 becomes its byte; larger units become '?'.
 std::string NarrowFromWide(std::u16string_view src);
+// The same without loss: false (and *out untouched) when a unit has no byte.
+bool NarrowExact(std::u16string_view src, std::string* out);
 
 int WideCompare(const char16_t* a, const char16_t* b);

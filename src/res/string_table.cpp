@@ -111,9 +111,8 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   if (!table->path) return LoadFailed(table, kStrNoMemory);
   WideCopy(table->path, path);
   // The file is opened by the 8-bit form, unit by unit; a unit above 0xFF has none.
-  for (size_t i = 0; i < length; ++i)
-    if (path[i] > 0xFF) return LoadFailed(table, kStrPathCopy);
-  std::string narrow = NarrowFromWide(std::u16string_view(path, length));
+  std::string narrow;
+  if (!NarrowExact(std::u16string_view(path, length), &narrow)) return LoadFailed(table, kStrPathCopy);
 
   table->file = OpenRegularFile(narrow.c_str());
   if (!table->file) return LoadFailed(table, kStrOpen);

@@ -39,12 +39,7 @@ bool ComponentAt(std::u16string_view text, size_t at, std::u16string_view compon
 
 // The bytes of a wide path, unit by unit; false when a unit cannot be a byte.
 bool NarrowPath(const char16_t* wide, std::string* out) {
-  if (!wide || !wide[0]) return false;
-  std::u16string_view view(wide);
-  for (char16_t u : view)
-    if (u > 0xFF) return false;
-  *out = NarrowFromWide(view);
-  return true;
+  return wide && wide[0] && NarrowExact(wide, out);
 }
 
 // The directory above `directory` by its text alone; "." and "/" are their
