@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "app/table_view.h"
 #include "ipmi/ipmi_transact.h"
 #include "sel/event_text.h"
 #include "sel/sel_load.h"
@@ -21,7 +22,7 @@ std::string DemoMachineText() {
 }
 
 // The whole text load: Get SEL Info, every Get SEL Entry over the simulated
-// KCS registers, decoding and fitting of every line.
+// KCS registers, decoding of every record.
 void BM_LoadSelTextDemo(benchmark::State& state) {
   std::string error;
   auto machine = SimMachineFromText(DemoMachineText(), &error, "demo.machine");
@@ -39,8 +40,13 @@ void BM_LoadSelTextDemo(benchmark::State& state) {
   app.options->batch = 1;
   BmcReset();
   BmcSelectInterface();
-  for (auto _ : state) benchmark::DoNotOptimize(LoadSelText(&app));
-  state.counters["entries"] = app.tableLineCount;
+  BmcSelSource source;
+  const TableLayout layout = ConfiguredLayout(*app.config);
+  for (auto _ : state) {
+    Decoder decoder;
+    benchmark::DoNotOptimize(LoadSelText(source, decoder, layout, &app.log, LoadProgress()));
+  }
+  state.counters["entries"] = static_cast<double>(app.log.rows.size());
   AppRelease(&app);
 }
 BENCHMARK(BM_LoadSelTextDemo)->Unit(benchmark::kMillisecond);

@@ -46,20 +46,3 @@ void LinesTruncate(Window* window, uint32_t keep) {
   }
   window->lineCount = keep;
 }
-
-void DescriptionStoreFree(AppState* app) {
-  MemFree(app->descriptions);
-  app->descriptions = nullptr;
-  app->descriptionCount = 0;
-}
-
-ErrorCode DescriptionStoreAllocate(AppState* app, int32_t count) {
-  DescriptionStoreFree(app);
-  if (count <= 0) return kErrOutOfMemory;
-  auto* store = static_cast<DescriptionEntry*>(
-      MemAllocZeroed(sizeof(DescriptionEntry) * static_cast<size_t>(count)));
-  if (!store) return kErrOutOfMemory;
-  app->descriptions = store;
-  app->descriptionCount = count;
-  return kOk;
-}

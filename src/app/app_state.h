@@ -2,11 +2,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/error_codes.h"
 #include "ipmi/ipmi_types.h"
 #include "res/config.h"
-#include "sel/sel_record.h"
+#include "sel/sel_log.h"
 #include "ui/window.h"
 
 struct MenuBar;
@@ -30,11 +31,6 @@ struct CommandLineOptions {
   uint8_t save;
 };
 
-struct DescriptionEntry {
-  int32_t number;
-  char16_t text[kTextUnits];
-};
-
 struct AppState {
   Window* tableWindow = nullptr;
   Window* infoWindow = nullptr;
@@ -43,28 +39,16 @@ struct AppState {
   uint8_t fileLoaded = 0;
   MenuBar* menuBar = nullptr;
   uint8_t textMode = 0;
-  uint8_t loadedFileIsText = 0;
-  SelInfo* selInfo = nullptr;
-  int32_t tableLineCount = 0;
-  int32_t unknownRevisionCount = 0;
-  int32_t unknownTypeCount = 0;
-  uint8_t lastUnknownRevision = 0;
-  uint8_t lastUnknownType = 0;
+  // The SEL the table shows: as loaded from the BMC or read from a file.
+  SelLog log;
   AppConfig* config = nullptr;
-  char16_t* columnHeader = nullptr;  // columnWidthSum + 6 units
+  std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
   CommandLineOptions* options = nullptr;
   IpmiResponse* response = nullptr;
-  // Description store: descriptionCount entries (SEL entries + 1; entry 0 unused).
-  DescriptionEntry* descriptions = nullptr;
-  int32_t descriptionCount = 0;
 };
 
 // Window lines: a line of width w holds w + 6 units, w + 5 spaces and a 0.
 ErrorCode LinesAllocate(Window* window, uint32_t count, uint32_t width);
 void LinesFree(Window* window);
 void LinesTruncate(Window* window, uint32_t keep);
-
-// Releases the store and allocates `count` zero-filled entries (-5 on failure).
-ErrorCode DescriptionStoreAllocate(AppState* app, int32_t count);
-void DescriptionStoreFree(AppState* app);

@@ -5,8 +5,8 @@
 #include "base/wide.h"
 #include "ipmi/sel_commands.h"
 #include "res/string_table.h"
+#include "app/table_view.h"
 #include "sel/sel_file.h"
-#include "sel/hex_view.h"
 #include "sel/sel_load.h"
 #include "ui/path.h"
 
@@ -34,7 +34,7 @@ bool FileNameFits83(const char16_t* fileName) {
 }
 
 ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
-  ErrorCode e = SaveSelFile(app);
+  ErrorCode e = SaveSelFile(app->log, app->options->fileName8, LoadProgress());
   if (e == kOk) ConsolePrintf(pattern, Str(146));
   return e;
 }
@@ -42,9 +42,14 @@ ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
 ErrorCode RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(171));
   ConsoleFlush();
-  ErrorCode loaded = app->options->hex ? LoadSelHex(app) : LoadSelText(app);
+  BmcSelSource source;
+  Decoder decoder;
+  const TableLayout layout = ConfiguredLayout(*app->config);
+  ErrorCode loaded = app->options->hex
+                         ? LoadSelHex(source, layout, &app->log, LoadProgress())
+                         : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
   ErrorCode result = loaded;
-  if (loaded < 0 || app->tableLineCount <= 0) return kErrSelRead;
+  if (loaded < 0 || app->log.rows.empty()) return kErrSelRead;
 
   ConsolePrintf(u"%s\n", Str(145));
   app->textMode = app->options->hex ? 0 : 1;

@@ -50,10 +50,10 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
   const char16_t* fileName = app && app->options ? app->options->fileName : u"";
   const char16_t* badOption = app && app->options ? app->options->badOption : u"";
   const char16_t* helpFile = app && app->config ? app->config->helpFileW : u"";
-  int32_t revCount = app ? app->unknownRevisionCount : 0;
-  int32_t typeCount = app ? app->unknownTypeCount : 0;
-  uint32_t lastRev = app ? app->lastUnknownRevision : 0;
-  uint32_t lastType = app ? app->lastUnknownType : 0;
+  int32_t revCount = app ? app->log.skipped.unknownRevision : 0;
+  int32_t typeCount = app ? app->log.skipped.unknownType : 0;
+  uint32_t lastRev = app ? app->log.skipped.lastRevision : 0;
+  uint32_t lastType = app ? app->log.skipped.lastType : 0;
   switch (row->args) {
     case Args::None: WideCopyN(text, kMessageUnits, format); break;
     case Args::FileName: WideFormat(text, kMessageUnits, format, fileName); break;

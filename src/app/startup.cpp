@@ -3,7 +3,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "res/string_table.h"
-#include "sel/sel_load.h"
+#include "app/table_view.h"
 #include "ui/box.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
@@ -32,8 +32,6 @@ ErrorCode AppStartup(AppState* app) {
   app->menuBar = MemNew<MenuBar>().release();
   if (!app->menuBar) return kErrOutOfMemory;
   app->menuBar->itemCount = 0;  // an empty bar: nothing for AppRelease to destroy
-  app->selInfo = NewZeroed<SelInfo>();
-  if (!app->selInfo) return kErrOutOfMemory;
   app->config = NewZeroed<AppConfig>();
   if (!app->config) return kErrOutOfMemory;
   app->response = NewZeroed<IpmiResponse>();
@@ -56,8 +54,7 @@ ErrorCode AppStartup(AppState* app) {
   if (e != kOk) return e;
   if (WideCompare(Str(0), kProgramIdentification) != 0) return kErrWrongStringFile;
 
-  e = BuildColumnHeader(app);
-  if (e != kOk) return e;
+  app->columnHeader = BuildColumnHeader(ConfiguredLayout(*app->config));
 
   DialogTextsSet(Str(73), Str(72), Str(74));
   return kOk;
@@ -66,8 +63,6 @@ ErrorCode AppStartup(AppState* app) {
 void AppRelease(AppState* app) {
   MemFree(app->options);
   app->options = nullptr;
-  MemFree(app->selInfo);
-  app->selInfo = nullptr;
   MemFree(app->config);
   app->config = nullptr;
   MemFree(app->response);
@@ -80,15 +75,14 @@ void AppRelease(AppState* app) {
       *w = nullptr;
     }
   }
-  DescriptionStoreFree(app);
   if (app->menuBar) {
     if (app->menuBar->itemCount > 0) MenuBarDestroy(app->menuBar);
     delete app->menuBar;
     app->menuBar = nullptr;
   }
   ProgramStringsFree();
-  MemFree(app->columnHeader);
-  app->columnHeader = nullptr;
+  app->columnHeader.clear();
+  app->log = SelLog{};
   if (app->workBuffers) {
     for (int i = 0; i < kWorkBufferCount; ++i) MemFree(app->workBuffers[i]);
     MemFree(app->workBuffers);

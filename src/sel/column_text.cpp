@@ -76,12 +76,12 @@ void GeneratorText(char16_t* buffer, const SystemEventRecord& record) {
 }
 
 void SystemEventColumnText(char16_t* buffer, const SystemEventRecord& record, int column,
-                           int32_t rowNumber) {
+                           int32_t rowNumber, SmbiosNames& names) {
   switch (column) {
     case 0: TextWrite(buffer, kFmtRowNumber, rowNumber); break;
     case 1: TimestampText(buffer, record.timestamp); break;
     case 2: SensorText(buffer, record); break;
-    case 3: EventDescriptionText(buffer, record); break;
+    case 3: EventDescriptionText(buffer, record, names); break;
     case 4: GeneratorText(buffer, record); break;
     default: TextCopyString(buffer, kStrNotDecoded); break;
   }
@@ -103,28 +103,5 @@ void OemNonTimestampedColumnText(char16_t* buffer, const OemNonTimestampedRecord
     case 0: TextWrite(buffer, kFmtRowNumber, rowNumber); break;
     case 3: TextWrite(buffer, kFmtOemNonTimestamped, record.recordType); break;
     default: TextCopyString(buffer, kStrNoSuchColumn); break;
-  }
-}
-
-void FitCell(char16_t* cell, const char16_t* text, int32_t width) {
-  if (width < 0) return;
-  int32_t i = 0;
-  for (; i <= width && text[i]; ++i) cell[i] = text[i];
-  for (; i <= width; ++i) cell[i] = u' ';
-}
-
-void MarkColumnSeparators(char16_t* const* lines, uint32_t lineCount,
-                          const int32_t widths[kColumnCount]) {
-  for (uint32_t l = 0; l < lineCount; ++l) {
-    if (!lines[l]) continue;
-    // A line read from a file may be narrower than the widths.
-    const size_t length = WideLength(lines[l]);
-    size_t position = 0;
-    for (int c = 0; c < kColumnCount - 1; ++c) {
-      position += static_cast<size_t>(widths[c]);
-      if (position >= length) break;
-      lines[l][position] = kColumnSeparator;
-      position += 1;
-    }
   }
 }

@@ -55,6 +55,7 @@ struct Event {
   uint8_t offset;  // event data 1 bits 3:0
   uint8_t ed1, ed2, ed3;
   const SystemEventRecord& record;
+  SmbiosNames& names;
 };
 
 void WriteOneText(char16_t* buffer, uint32_t stringNumber) {
@@ -103,7 +104,7 @@ void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
       TextCopyString(buffer, e.offset != 0 ? kStrMemoryUnnamed : kStrMemoryOffset0Unnamed);
     } else {
       char16_t name[kSelTextUnits];
-      MemoryDeviceName(e.ed2 & 0x3F, e.ed2 >> 6, name);
+      e.names.MemoryDeviceName(e.ed2 & 0x3F, e.ed2 >> 6, name);
       TextWrite(buffer, e.offset != 0 ? kFmtMemory : kFmtMemoryOffset0, name);
     }
     if (e.ed3 != 0xFF) TextAppend(buffer, kFmtMemoryEventData3, e.ed3);
@@ -149,7 +150,7 @@ void ProcessorPostCodeText(char16_t* buffer, const Event& e, RangeTable table) {
 // event data 2.
 void ProcessorSocketText(char16_t* buffer, const Event& e, RangeTable table) {
   char16_t name[kSelTextUnits];
-  ProcessorName(e.ed2, name);
+  e.names.ProcessorName(e.ed2, name);
   if (e.ed3 <= 2) {
     TextWrite(buffer, kFmtProcessor[e.ed3], name);
     return;
@@ -251,13 +252,14 @@ void PostErrorText(char16_t* out, size_t capacity, uint16_t code) {
     WideFormat(out, capacity, Str(kFmtPostCode), code);
 }
 
-void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record) {
+void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names) {
   const Event e{static_cast<uint8_t>(record.eventDirType & 0x7F),
                 static_cast<uint8_t>(record.eventData[0] & 0x0F),
                 record.eventData[0],
                 record.eventData[1],
                 record.eventData[2],
-                record};
+                record,
+                names};
   buffer[0] = 0;
   if (e.type >= 0x70 && e.type <= 0x7F) {
     TextWrite(buffer, kFmtOemType, e.ed1, e.ed2, e.ed3);

@@ -5,9 +5,12 @@
 
 #include "sel/sel_record.h"
 
+class SmbiosNames;
+
 // The whole description, with the assertion/deassertion suffix, written into
-// the 256-unit buffer.
-void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record);
+// the 256-unit buffer. Memory and processor events take their names from
+// `names`.
+void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names);
 
 // POST error code text written at `out` (capacity units): the code with its
 // table text, or the code alone.

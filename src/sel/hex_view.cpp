@@ -1,11 +1,9 @@
 #include "sel/hex_view.h"
 
-#include "app/app_state.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
 #include "res/string_table.h"
 #include "sel/sel_record.h"
-#include "sel/sel_load_lines.h"
 
 namespace {
 
@@ -77,16 +75,4 @@ void HexLineText(char16_t* line, size_t capacity, const uint8_t* r) {
       Group(line, capacity, kLabelOemData, r, 3, 13);
       break;
   }
-}
-
-ErrorCode LoadSelHex(AppState* app) {
-  SelLoadForm form;
-  form.text = false;
-  form.width = static_cast<uint32_t>(app->config->lineWidth);
-  form.prepare = [](int32_t) { return kOk; };
-  form.make = [&form](const uint8_t* record, int32_t, char16_t* line) {
-    HexLineText(line, form.width + 6, record);
-    return true;
-  };
-  return SelLoadLines(app, form);
 }

@@ -1,15 +1,7 @@
-// Loading the SEL as labelled hex lines (the hex presentation).
+// The hex presentation of a SEL record: labelled groups of bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-
-#include "base/error_codes.h"
-
-struct AppState;
-
-// One line per SEL entry, whatever its type. Results: 0; 2 empty SEL; -5; a
-// SEL command's failure (the lines made so far stay).
-ErrorCode LoadSelHex(AppState* app);
 
 // Appends the label and then each byte (formatted with string 153) to the
 // text in line, never past its capacity (units, terminator included).

@@ -12,12 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_state.h"
 #include "base/wide.h"
 #include "sel/column_text.h"
+#include "sel/table_line.h"
 #include "sel/pattern_scan.h"
-#include "sel/sel_load_lines.h"
-#include "sel/table_rebuild.h"
 #include "sel/text_buffer.h"
 
 namespace {
@@ -223,39 +221,34 @@ std::string SelFileBytes(const char16_t* text, size_t maxBytes) {
   return out;
 }
 
-ErrorCode SaveSelFile(AppState* app) {
-  const AppConfig& config = *app->config;
-  const size_t lineBytes = static_cast<size_t>(config.columnWidthSum) + 5;
-  const bool textForm = app->textMode != 0;
-  SaveTarget target(app->options->fileName8);
+ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& progress) {
+  const size_t lineBytes = static_cast<size_t>(std::max(log.layout.WidthSum(), 0)) + 5;
+  SaveTarget target(path);
   if (!target.Open()) return kErrFileOpen;
 
-  char16_t local[5][kSelTextUnits];
-  char16_t* header[5];
-  for (int k = 0; k < 5; ++k)
-    header[k] = app->workBuffers && app->workBuffers[k] ? app->workBuffers[k] : local[k];
-  const SelInfo& info = *app->selInfo;
+  const SelInfo& info = log.info;
+  const int32_t count = static_cast<int32_t>(log.rows.size());
+  char16_t header[5][kSelTextUnits];
   char16_t addTime[kSelTextUnits];
   char16_t eraseTime[kSelTextUnits];
   TimestampText(addTime, info.lastAddTime);
   TimestampText(eraseTime, info.lastEraseTime);
   TextWrite(header[0], kFmtVersion, info.selVersion & 0x0F, info.selVersion >> 4);
-  TextWrite(header[1], kFmtEntries, app->tableLineCount);
+  TextWrite(header[1], kFmtEntries, count);
   TextWrite(header[2], kFmtLastAdd, addTime);
   TextWrite(header[3], kFmtLastErase, eraseTime);
   TextWrite(header[4], kFmtFreeSpace, info.freeSpace);
-  for (char16_t* line : header)
+  for (const char16_t* line : header)
     if (!target.Write(SelFileBytes(line, kHeaderLineBytes))) return kErrFileWrite;
   if (!target.Write(std::string())) return kErrFileWrite;
+  const bool textForm = log.form == TableForm::Text;
   if (textForm && !target.Write(SelFileBytes(TitleLine().c_str(), lineBytes))) return kErrFileWrite;
 
   size_t tabs[kColumnCount - 1];
-  TabPositions(config.columnWidth, tabs);
-  const Window* window = app->tableWindow;
-  const int32_t count = window ? std::min<int32_t>(app->tableLineCount, static_cast<int32_t>(window->lineCount)) : 0;
+  TabPositions(log.layout.widths.data(), tabs);
   for (int32_t j = 0; j < count; ++j) {
-    SelProgress(app, j + 1, app->tableLineCount);
-    std::string bytes = SelFileBytes(window->lines[j], lineBytes);
+    ReportProgress(progress, j + 1, count);
+    std::string bytes = SelFileBytes(RowLineText(log, log.rows[j]).c_str(), lineBytes);
     if (textForm)
       for (size_t position : tabs)
         if (position < bytes.size()) bytes[position] = '\t';
@@ -264,86 +257,110 @@ ErrorCode SaveSelFile(AppState* app) {
   return target.Commit() ? kOk : kErrFileWrite;
 }
 
-ErrorCode ReadSelFile(AppState* app) {
-  std::FILE* file = OpenRegularFile(app->options->fileName8);
-  if (!file) return kErrFileOpen;
-  FileCloser closer(file);
-  LineReader reader(file);
-  std::string line;
+namespace {
 
-  int64_t n = 0;
+// The five header lines and the blank line after them; the entry count in *n.
+ErrorCode ReadHeader(LineReader& reader, int64_t* n) {
+  std::string line;
   if (!reader.Next(&line)) return kErrNotSelFile;
-  if (!HeaderLineMatches(reader, kFmtEntries, &n)) return kErrNotSelFile;
-  if (n == 0) return kErrFileEmpty;
-  if (n < 0 || n > kMaxEntries) return kErrNotSelFile;
+  if (!HeaderLineMatches(reader, kFmtEntries, n)) return kErrNotSelFile;
+  if (*n == 0) return kErrFileEmpty;
+  if (*n < 0 || *n > kMaxEntries) return kErrNotSelFile;
   if (!HeaderLineMatches(reader, kFmtLastAdd, nullptr) ||
       !HeaderLineMatches(reader, kFmtLastErase, nullptr) ||
       !HeaderLineMatches(reader, kFmtFreeSpace, nullptr))
     return kErrNotSelFile;
   if (!reader.Next(&line) || line[0] != kCr) return kErrNotSelFile;
+  return kOk;
+}
 
-  Window* window = app->tableWindow;
-  if (!window) return kErrWindow;
-  bool textForm = false;
-  bool separatorError = false;
-  uint32_t width = 0;
-  size_t fieldLengths[kColumnCount] = {};
-  int32_t j = 0;
-  while (j < n && reader.Next(&line)) {
-    if (j == 0) {
-      textForm = IsTitleLine(line);
-      if (textForm) {
-        if (!reader.Next(&line)) return kErrNotSelFile;
-        size_t field = 0;
-        size_t start = 0;
-        for (; field < kColumnCount; ++field) {
-          if (start > line.size()) break;
-          const size_t tab = line.find('\t', start);
-          const size_t end = tab == std::string::npos ? line.size() : tab;
-          fieldLengths[field] = end - start;
-          start = end + 1;
-          if (tab == std::string::npos) {
-            ++field;
-            break;
-          }
-        }
-        if (field < kColumnCount) return kErrNotSelFile;
-        size_t sum = 0;
-        for (size_t length : fieldLengths) sum += length;
-        if (sum > static_cast<size_t>(kMaxFieldSum)) return kErrLinesTooLong;
-        width = static_cast<uint32_t>(sum);
-      } else {
-        width = static_cast<uint32_t>(app->config->lineWidth);
-      }
-      const ErrorCode allocated = LinesAllocate(window, static_cast<uint32_t>(n), width);
-      if (allocated != kOk) {
-        app->tableLineCount = 0;  // the previous lines are gone
-        return allocated;
-      }
+// The field lengths of the first text line (TABs not counted; the last
+// field with the line's end): the column widths of the file.
+ErrorCode FieldWidths(const std::string& line, std::array<int32_t, kColumnCount>* widths) {
+  size_t lengths[kColumnCount] = {};
+  size_t field = 0;
+  size_t start = 0;
+  for (; field < kColumnCount; ++field) {
+    if (start > line.size()) break;
+    const size_t tab = line.find('\t', start);
+    const size_t end = tab == std::string::npos ? line.size() : tab;
+    lengths[field] = end - start;
+    start = end + 1;
+    if (tab == std::string::npos) {
+      ++field;
+      break;
     }
-    const size_t cut = line.find_first_of("\r\n");
-    if (cut != std::string::npos) line.resize(cut);
-    if (textForm) {
-      size_t position = 0;
-      for (int c = 0; c < kColumnCount - 1 && !separatorError; ++c) {
-        position += fieldLengths[c];
-        if (position >= line.size() || line[position] != '\t') separatorError = true;
-        else line[position] = ' ';
-        position += 1;
-      }
-      if (separatorError) break;
-    }
-    char16_t* target = window->lines[j];
-    const size_t units = std::min<size_t>(line.size(), width + 5);
-    for (size_t k = 0; k < units; ++k) target[k] = static_cast<unsigned char>(line[k]);
-    ++j;
-    SelProgress(app, j, n);
   }
+  if (field < kColumnCount) return kErrNotSelFile;
+  size_t sum = 0;
+  for (size_t length : lengths) sum += length;
+  if (sum > static_cast<size_t>(kMaxFieldSum)) return kErrLinesTooLong;
+  for (int c = 0; c < kColumnCount; ++c) (*widths)[c] = static_cast<int32_t>(lengths[c]);
+  return kOk;
+}
 
-  app->tableLineCount = j;
-  app->loadedFileIsText = textForm ? 1 : 0;
-  LinesTruncate(window, static_cast<uint32_t>(j));
-  const ErrorCode rebuilt = RebuildTableWindow(app, textForm);
-  if (rebuilt != kOk) return rebuilt;
+std::u16string UnitsOf(const std::string& bytes) {
+  std::u16string units;
+  units.reserve(bytes.size());
+  for (char b : bytes) units.push_back(static_cast<unsigned char>(b));
+  return units;
+}
+
+// Splits a text line (its end cut off) at the TABs the widths place; false
+// when one is missing.
+bool SplitTextRow(const std::string& line, const TableLayout& layout, SelRow* row) {
+  size_t position = 0;
+  for (int c = 0; c < kColumnCount - 1; ++c) {
+    const size_t width = static_cast<size_t>(layout.widths[c]);
+    if (position + width >= line.size() || line[position + width] != '\t') return false;
+    row->cells[c] = UnitsOf(line.substr(position, width));
+    position += width + 1;
+  }
+  row->cells[kColumnCount - 1] = UnitsOf(line.substr(position));
+  return true;
+}
+
+}  // namespace
+
+ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* log,
+                      const LoadProgress& progress) {
+  std::FILE* file = OpenRegularFile(path);
+  if (!file) return kErrFileOpen;
+  FileCloser closer(file);
+  LineReader reader(file);
+  int64_t n = 0;
+  if (ErrorCode r = ReadHeader(reader, &n)) return r;
+
+  SelLog read;
+  read.layout = configured;
+  bool separatorError = false;
+  std::string line;
+  try {
+    for (int32_t j = 0; j < n && reader.Next(&line); ++j) {
+      if (j == 0) {
+        read.form = IsTitleLine(line) ? TableForm::Text : TableForm::Hex;
+        if (read.form == TableForm::Text) {
+          if (!reader.Next(&line)) return kErrNotSelFile;
+          if (ErrorCode r = FieldWidths(line, &read.layout.widths)) return r;
+        }
+        read.rows.reserve(static_cast<size_t>(n));
+      }
+      const size_t cut = line.find_first_of("\r\n");
+      if (cut != std::string::npos) line.resize(cut);
+      SelRow row;
+      row.number = j + 1;
+      if (read.form == TableForm::Hex) {
+        row.hex = UnitsOf(line);
+      } else if (!SplitTextRow(line, read.layout, &row)) {
+        separatorError = true;
+        break;
+      }
+      read.rows.push_back(std::move(row));
+      ReportProgress(progress, j + 1, n);
+    }
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  }
+  *log = std::move(read);
   return separatorError ? kErrBadSeparators : kOk;
 }

@@ -5,18 +5,20 @@
 #include <string>
 
 #include "base/error_codes.h"
+#include "sel/sel_log.h"
 
-struct AppState;
+// Writes the log to `path` in its form, the lines laid out as the table shows
+// them. 0; -11 the file cannot be created; -17 a write failed. An existing
+// file is replaced only once the new one is complete.
+ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& progress);
 
-// Writes the table to options->fileName8 in the form of textMode. 0; -11 the
-// file cannot be created; -17 a write failed. An existing file is replaced
-// only once the new one is complete.
-ErrorCode SaveSelFile(AppState* app);
-
-// Reads a saved file back into the table window. 0; -11; -12 not a saved SEL
-// file; -13 no entries; -14 text lines too wide; -15 a separator out of place
-// (the lines before it stay); -5; the rebuild's code.
-ErrorCode ReadSelFile(AppState* app);
+// Reads a saved file into *log: its form, and for the text form the column
+// widths the file was written with (the rest of the layout as configured).
+// 0; -11; -12 not a saved SEL file; -13 no entries; -14 text lines too wide;
+// -15 a separator out of place (the rows before it are kept); -5. On the
+// other failures *log is left as it was.
+ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* log,
+                      const LoadProgress& progress);
 
 // A text's bytes in the file: units below 0x100 as one byte, others as two,
 // high byte first; at most maxBytes.

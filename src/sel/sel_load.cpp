@@ -1,151 +1,104 @@
 #include "sel/sel_load.h"
 
-#include "app/app_state.h"
-#include "base/mem.h"
-#include "sel/column_text.h"
-#include "sel/sel_load_lines.h"
+#include <functional>
+#include <new>
+
+#include "sel/hex_view.h"
 #include "sel/text_buffer.h"
 
 namespace {
 
-constexpr uint32_t kFirstColumnTitle = 128;
+constexpr uint16_t kEndOfChain = 0xFFFF;
+// A chain of 16-bit ids longer than this runs in a circle.
+constexpr int32_t kMaxEntryReads = 0x10000;
 
-// Cell c of a line starts after the cells before it, each width + 1 units.
-int32_t CellStart(const AppConfig& config, int c) {
-  int32_t start = 0;
-  for (int k = 0; k < c; ++k) start += config.columnWidth[k] + 1;
-  return start;
-}
+// Fills row from a record; false when the record makes no row.
+using MakeRow = std::function<bool(const SelRecord& record, int32_t number, SelRow* row)>;
 
-// Decimal number after any leading blanks; -1 without one.
-int64_t LeadingNumber(const char16_t* text) {
-  while (*text == u' ' || *text == u'\t') ++text;
-  if (*text < u'0' || *text > u'9') return -1;
-  int64_t n = 0;
-  while (*text >= u'0' && *text <= u'9' && n < 1000000) n = n * 10 + (*text++ - u'0');
-  return n;
-}
-
-// The column text of one record, by its form.
-void ColumnText(char16_t* buffer, const uint8_t* record, int column, int32_t row) {
-  switch (RecordFormOf(record[2])) {
-    case RecordForm::SystemEvent: {
-      SystemEventRecord r{};
-      UnpackSystemEvent(&r, record);
-      SystemEventColumnText(buffer, r, column, row);
-      break;
+// The frame of both loads.
+ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout, SelLog* log,
+                   const LoadProgress& progress, const MakeRow& make) {
+  *log = SelLog{};
+  log->form = form;
+  log->layout = layout;
+  if (ErrorCode r = source.ReadInfo(&log->info)) return r;
+  const int32_t n = log->info.entryCount;
+  if (n == 0) return kInfoSelEmpty;
+  try {
+    log->rows.reserve(static_cast<size_t>(n));
+    uint16_t recordId = 0;
+    uint16_t nextId = 0;
+    SelRow row;
+    for (int32_t reads = 0; recordId != kEndOfChain && static_cast<int32_t>(log->rows.size()) < n &&
+                            reads < kMaxEntryReads;
+         ++reads) {
+      const int32_t made = static_cast<int32_t>(log->rows.size());
+      ReportProgress(progress, made + 1, n);
+      SelRecord record{};
+      if (ErrorCode r = source.ReadEntry(recordId, &nextId, &record)) return r;
+      row = SelRow{};
+      if (make(record, made + 1, &row)) {
+        row.recordId = static_cast<uint16_t>(record.bytes[0] | record.bytes[1] << 8);
+        row.number = made + 1;
+        std::copy(record.bytes, record.bytes + kSelRecordSize, row.record.begin());
+        row.hasRecord = true;
+        log->rows.push_back(std::move(row));
+      }
+      recordId = nextId;
     }
-    case RecordForm::OemTimestamped: {
-      OemTimestampedRecord r{};
-      UnpackOemTimestamped(&r, record);
-      OemTimestampedColumnText(buffer, r, column, row);
-      break;
-    }
-    case RecordForm::OemNonTimestamped: {
-      OemNonTimestampedRecord r{};
-      UnpackOemNonTimestamped(&r, record);
-      OemNonTimestampedColumnText(buffer, r, column, row);
-      break;
-    }
-    case RecordForm::Unknown: buffer[0] = 0; break;
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
   }
+  return kOk;
 }
 
 // False when the record is skipped (and counted).
-bool Decodable(AppState* app, const uint8_t* record) {
-  const uint8_t type = record[2];
+bool Decodable(const SelRecord& record, SkipCounts* skipped) {
+  const uint8_t type = record.bytes[2];
   const RecordForm form = RecordFormOf(type);
   if (form == RecordForm::Unknown) {
-    ++app->unknownTypeCount;
-    app->lastUnknownType = type;
+    ++skipped->unknownType;
+    skipped->lastType = type;
     return false;
   }
   if (form == RecordForm::SystemEvent) {
-    const uint8_t revision = record[9];
+    const uint8_t revision = record.bytes[9];
     if (revision != 3 && revision != 4) {
-      ++app->unknownRevisionCount;
-      app->lastUnknownRevision = revision;
+      ++skipped->unknownRevision;
+      skipped->lastRevision = revision;
       return false;
     }
   }
   return true;
 }
 
-// Builds table line `line` from one record, and its description store entry.
-void MakeTableLine(AppState* app, const uint8_t* record, int32_t row, int32_t entryCount,
-                   char16_t* line) {
-  const AppConfig& config = *app->config;
-  char16_t rowBuffer[kSelTextUnits];
-  for (char16_t& u : rowBuffer) u = u' ';
-  int64_t number = -1;
-  for (int c = 0; c < kColumnCount; ++c) {
-    char16_t text[kSelTextUnits] = {};
-    ColumnText(text, record, c, row);
-    const int32_t start = CellStart(config, c);
-    const int32_t width = config.columnWidth[c];
-    if (start >= 0 && width >= 0 && start + width + 1 <= static_cast<int32_t>(kSelTextUnits))
-      FitCell(rowBuffer + start, text, width);
-    if (c == 0) {
-      number = LeadingNumber(text);
-      if (number >= 1 && number <= entryCount && number < app->descriptionCount)
-        app->descriptions[number].number = static_cast<int32_t>(number);
-      else
-        number = -1;
-    } else if (c == 3 && number > 0) {
-      DescriptionEntry& entry = app->descriptions[number];
-      for (char16_t& u : entry.text) u = 0;
-      WideCopyN(entry.text, kTextUnits, text);
-    }
-  }
-  int32_t copy = config.columnWidthSum + 4;
-  if (copy > static_cast<int32_t>(kSelTextUnits) - 1) copy = kSelTextUnits - 1;
-  for (int32_t k = 0; k < copy; ++k) line[k] = rowBuffer[k];
-}
-
 }  // namespace
 
-ErrorCode BuildColumnHeader(AppState* app) {
-  MemFree(app->columnHeader);
-  app->columnHeader = nullptr;
-  const AppConfig& config = *app->config;
-  const int32_t sum = config.columnWidthSum;
-  if (sum < 0) return kErrOutOfMemory;
-  auto* header = static_cast<char16_t*>(MemAllocZeroed((sum + 6) * sizeof(char16_t)));
-  if (!header) return kErrOutOfMemory;
-  int32_t position = 0;
-  for (int c = 0; c < kColumnCount; ++c) {
-    const char16_t* title = Str(kFirstColumnTitle + c);
-    const int32_t width = config.columnWidth[c];
-    int32_t k = 0;
-    for (; k < width && title[k] && position < sum + 4; ++k) header[position++] = title[k];
-    for (; k < width && position < sum + 4; ++k) header[position++] = u' ';
-    if (c < kColumnCount - 1 && position < sum + 4) header[position++] = kColumnSeparator;
-  }
-  header[position] = 0;
-  app->columnHeader = header;
-  return kOk;
+ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
+                      const LoadProgress& progress) {
+  SkipCounts skipped;
+  const ErrorCode result = LoadRows(
+      source, TableForm::Text, layout, log, progress,
+      [&](const SelRecord& record, int32_t number, SelRow* row) {
+        if (!Decodable(record, &skipped)) return false;
+        for (int c = 0; c < kColumnCount; ++c) {
+          char16_t text[kSelTextUnits] = {};
+          decoder.ColumnText(text, record.bytes, c, number);
+          row->cells[c] = text;
+        }
+        return true;
+      });
+  log->skipped = skipped;
+  return result != kOk ? result : skipped.Result();
 }
 
-ErrorCode LoadSelText(AppState* app) {
-  SelLoadForm form;
-  form.text = true;
-  form.width = static_cast<uint32_t>(app->config->columnWidthSum);
-  int32_t entries = 0;
-  form.prepare = [app, &entries](int32_t n) {
-    entries = n;
-    if (DescriptionStoreAllocate(app, n + 1) != kOk) return kErrOutOfMemory;
-    app->unknownRevisionCount = 0;
-    app->unknownTypeCount = 0;
-    return kOk;
-  };
-  form.make = [app, &entries](const uint8_t* record, int32_t made, char16_t* line) {
-    if (!Decodable(app, record)) return false;
-    MakeTableLine(app, record, made + 1, entries, line);
-    return true;
-  };
-  if (ErrorCode result = SelLoadLines(app, form)) return result;
-  if (app->unknownRevisionCount && app->unknownTypeCount) return kInfoSkippedBoth;
-  if (app->unknownRevisionCount) return kInfoSkippedRevision;
-  if (app->unknownTypeCount) return kInfoSkippedType;
-  return kOk;
+ErrorCode LoadSelHex(SelSource& source, const TableLayout& layout, SelLog* log,
+                     const LoadProgress& progress) {
+  return LoadRows(source, TableForm::Hex, layout, log, progress,
+                  [](const SelRecord& record, int32_t, SelRow* row) {
+                    char16_t line[kSelTextUnits] = {};
+                    HexLineText(line, kSelTextUnits, record.bytes);
+                    row->hex = line;
+                    return true;
+                  });
 }

@@ -1,15 +1,21 @@
-// Loading the BMC's SEL into the table window in the text presentation.
+// Loading the BMC's SEL as data, in the text or the hex form.
 #pragma once
 #include "base/error_codes.h"
+#include "sel/decoder.h"
+#include "sel/sel_log.h"
+#include "sel/sel_source.h"
 
-struct AppState;
+// Both loads fill `log` anew: the SEL information, then the entries from the
+// first one until the id FFFFh or as many rows as the SEL information counts,
+// `progress` advancing per entry. A failed read keeps the rows made before it
+// and returns its code; an empty SEL is result 2.
 
-// Reads every entry and makes one five-column line per decodable record,
-// keeping the full descriptions in the description store. Results: 0; 2 empty
-// SEL; 3/4/5 records skipped for an unknown event message revision / record
-// type / both; -5; a SEL command's failure (the lines made so far stay).
-ErrorCode LoadSelText(AppState* app);
+// One row of five cell texts per decodable record. Results besides those
+// above: 3/4/5 records skipped for an unknown event message revision / record
+// type / both; -5.
+ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
+                      const LoadProgress& progress);
 
-// Builds columnHeader from the current column widths: each title cut or
-// padded to its width, the first four followed by the separator.
-ErrorCode BuildColumnHeader(AppState* app);
+// One hex row per entry, whatever its type.
+ErrorCode LoadSelHex(SelSource& source, const TableLayout& layout, SelLog* log,
+                     const LoadProgress& progress);

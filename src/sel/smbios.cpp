@@ -54,7 +54,7 @@ void FirstWord(char* out, size_t capacity, const char* text) {
 }
 }  // namespace
 
-bool SMBFile::Load() {
+bool SmbiosReader::Load() {
   table_.clear();
   structureCount_ = 0;
   try {
@@ -85,7 +85,7 @@ bool SMBFile::Load() {
   }
 }
 
-bool SMBFile::FindStructure(uint8_t type, uint32_t instance, Structure* found) const {
+bool SmbiosReader::FindStructure(uint8_t type, uint32_t instance, Structure* found) const {
   const size_t size = table_.size();
   size_t position = 0;
   uint32_t seen = 0;
@@ -110,7 +110,7 @@ bool SMBFile::FindStructure(uint8_t type, uint32_t instance, Structure* found) c
   return false;
 }
 
-void SMBFile::StructureString(const Structure& s, uint8_t number, char* out) const {
+void SmbiosReader::StructureString(const Structure& s, uint8_t number, char* out) const {
   out[0] = 0;
   if (number == 0) return;
   size_t position = s.start + s.length;
@@ -127,19 +127,18 @@ void SMBFile::StructureString(const Structure& s, uint8_t number, char* out) con
   out[k] = 0;
 }
 
-void SMBFile::FindProcessorSocket(char* out, uint32_t instance) {
+void SmbiosReader::FindProcessorSocket(char* out, uint32_t instance) {
   Structure s{};
-  if (!Load() || !FindStructure(kTypeProcessor, instance, &s)) return;
+  if (!Loaded() || !FindStructure(kTypeProcessor, instance, &s)) return;
   char socket[kSmbiosStringBytes];
   StructureString(s, s.length > kSocketDesignation ? table_[s.start + kSocketDesignation] : 0,
                   socket);
   FirstWord(out, kNameBytes, socket);
-  table_.clear();
 }
 
-void SMBFile::FindMemoryDevice(char* out, uint32_t instance) {
+void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
   Structure s{};
-  if (!Load() || !FindStructure(kTypeMemoryDevice, instance, &s)) return;
+  if (!Loaded() || !FindStructure(kTypeMemoryDevice, instance, &s)) return;
   char device[kSmbiosStringBytes];
   char bank[kSmbiosStringBytes];
   StructureString(s, s.length > kDeviceLocator ? table_[s.start + kDeviceLocator] : 0, device);
@@ -148,20 +147,25 @@ void SMBFile::FindMemoryDevice(char* out, uint32_t instance) {
     CopyText(out, kNameBytes, device);
   else
     std::snprintf(out, kNameBytes, "%s %s ", device, bank);
-  table_.clear();
 }
 
-void ProcessorName(uint32_t instance, char16_t* out) {
+bool SmbiosReader::Loaded() {
+  if (!attempted_) {
+    attempted_ = true;
+    usable_ = Load();
+  }
+  return usable_;
+}
+
+void SmbiosNames::ProcessorName(uint32_t instance, char16_t* out) {
   char name[kNameBytes] = {};
-  SMBFile file;
-  file.FindProcessorSocket(name, instance);
+  reader_.FindProcessorSocket(name, instance);
   WideFromNarrow(out, kSelTextUnits, name);
 }
 
-void MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out) {
+void SmbiosNames::MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out) {
   char name[kNameBytes] = {};
-  SMBFile file;
-  file.FindMemoryDevice(name, device);
+  reader_.FindMemoryDevice(name, device);
   WideFromNarrow(out, kSelTextUnits, name);
   TextAppend(out, kFmtModuleNumber, moduleBits + 1);
 }

@@ -5,14 +5,15 @@
 #include <vector>
 
 // Reads the BIOS area and the structure table through the physical memory
-// seam. Every walk stays inside the bytes it read: a malformed table ends the
-// look-up with an empty result.
-class SMBFile {
+// seam, once, at the first look-up (the tables do not change while the
+// program runs). Every walk stays inside the bytes it read: a malformed table
+// ends the look-up with an empty result.
+class SmbiosReader {
  public:
-  SMBFile() = default;
-  ~SMBFile() = default;
-  SMBFile(const SMBFile&) = delete;
-  SMBFile& operator=(const SMBFile&) = delete;
+  SmbiosReader() = default;
+  ~SmbiosReader() = default;
+  SmbiosReader(const SmbiosReader&) = delete;
+  SmbiosReader& operator=(const SmbiosReader&) = delete;
 
   // Socket designation (first word) of processor structure number `instance`
   // into out (256 bytes); out is left as it is when there is none.
@@ -33,6 +34,8 @@ class SMBFile {
   void StructureString(const Structure& structure, uint8_t number, char* out) const;
 
  private:
+  // The first call reads the tables; false when they are not usable.
+  bool Loaded();
   // Reads the entry point and the table; false without a usable entry point.
   bool Load();
   // The structure of `type` counted `instance` from 0; false when the walk
@@ -41,12 +44,20 @@ class SMBFile {
 
   std::vector<uint8_t> table_;
   uint16_t structureCount_ = 0;
+  bool attempted_ = false;
+  bool usable_ = false;
 };
 
 inline constexpr size_t kSmbiosStringBytes = 64;
 
 // Wide names for the event descriptions (out holds 256 units); empty names
-// when the tables do not give one.
-void ProcessorName(uint32_t instance, char16_t* out);
-// The locator text followed by format 604 with moduleBits + 1.
-void MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out);
+// when the tables do not give one. One per load.
+class SmbiosNames {
+ public:
+  void ProcessorName(uint32_t instance, char16_t* out);
+  // The locator text followed by format 604 with moduleBits + 1.
+  void MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out);
+
+ private:
+  SmbiosReader reader_;
+};

@@ -12,13 +12,11 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/table_view.h"
 #include "base/cp437.h"
-#include "base/mem.h"
 #include "ipmi/ipmi_transact.h"
 #include "res/config.h"
 #include "res/string_table.h"
-#include "sel/column_text.h"
-#include "sel/hex_view.h"
 #include "sel/sel_file.h"
 #include "sel/sel_load.h"
 #include "sim/sim.h"
@@ -45,40 +43,35 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   AppConfig config{};
   ConfigRead(&config);
-  SelInfo info{};
-  IpmiResponse response{};
-  Window window{};
-  CommandLineOptions options{};
-  options.batch = 1;
   AppState app{};
   app.config = &config;
-  app.selInfo = &info;
-  app.response = &response;
-  app.tableWindow = &window;
-  app.options = &options;
-  app.textMode = 1;
   if (StringFileOpen(&app) != kOk) {
     std::fprintf(stderr, "cannot load the string file %s\n", config.stringFile);
     return 1;
   }
 
+  const TableLayout layout = ConfiguredLayout(config);
+  SelLog log;
   ErrorCode rc;
   if (command == "load") {
     if (SimInstallFromEnvironment() < 0) return 8;
     BmcSelectInterface();
-    rc = argc > 2 && std::strcmp(argv[2], "hex") == 0 ? LoadSelHex(&app) : LoadSelText(&app);
+    BmcSelSource source;
+    Decoder decoder;
+    rc = argc > 2 && std::strcmp(argv[2], "hex") == 0
+             ? LoadSelHex(source, layout, &log, LoadProgress())
+             : LoadSelText(source, decoder, layout, &log, LoadProgress());
   } else if (command == "readback" && argc == 3) {
-    std::snprintf(options.fileName8, sizeof options.fileName8, "%s", argv[2]);
-    rc = ReadSelFile(&app);
+    rc = ReadSelFile(argv[2], layout, &log, LoadProgress());
   } else {
     std::fprintf(stderr, "unknown command %s\n", command.c_str());
     return 2;
   }
-  std::printf("rc=%d lines=%d\n", rc, app.tableLineCount);
+  Window window{};
+  ShowInTable(log, &window);
+  std::printf("rc=%d lines=%zu\n", rc, log.rows.size());
   PrintLines(window);
   LinesFree(&window);
-  DescriptionStoreFree(&app);
-  MemFree(app.columnHeader);
   ProgramStringsFree();
   return 0;
 }

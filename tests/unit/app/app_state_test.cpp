@@ -63,16 +63,4 @@ TEST(WindowLines, Truncate) {
   EXPECT_EQ(w.lineCount, 0u);
 }
 
-TEST(DescriptionStore, HoldsOneMoreThanTheEntries) {
-  AppState app;
-  ASSERT_EQ(DescriptionStoreAllocate(&app, 7 + 1), 0);
-  EXPECT_EQ(app.descriptionCount, 8);
-  app.descriptions[7].number = 7;  // row numbers 1..n are valid indices
-  EXPECT_EQ(app.descriptions[7].text[255], 0);
-  MemFailAfter(0);
-  EXPECT_EQ(DescriptionStoreAllocate(&app, 3), -5);
-  EXPECT_EQ(app.descriptions, nullptr);
-  MemFailAfter(-1);
-}
-
 }  // namespace

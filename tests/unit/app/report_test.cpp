@@ -47,10 +47,10 @@ TEST_F(ReportTest, MessagesAndTheirArguments) {
   WideCopyN(options.badOption, kTextUnits, u"/x");
   WideCopyN(options.fileName, kTextUnits, u"sel.txt");
   WideCopyN(config.helpFileW, 256, u"zavavad.hlp");
-  app.unknownRevisionCount = 2;
-  app.lastUnknownRevision = 0x05;
-  app.unknownTypeCount = 3;
-  app.lastUnknownType = 0x77;
+  app.log.skipped.unknownRevision = 2;
+  app.log.skipped.lastRevision = 0x05;
+  app.log.skipped.unknownType = 3;
+  app.log.skipped.lastType = 0x77;
   const struct {
     ErrorCode code;
     const char* expected;

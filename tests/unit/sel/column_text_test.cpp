@@ -1,5 +1,8 @@
 #include "sel/column_text.h"
 
+#include "sel/smbios.h"
+#include "sel/table_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,7 +126,8 @@ TEST_F(ColumnTextTest, EveryColumnOfEachForm) {
   const char* plainTexts[] = {"  7", "{619}", "{619}", "[617:E5]", "{619}", "{619}"};
   for (int column = 0; column <= 5; ++column) {
     char16_t buffer[kSelTextUnits];
-    SystemEventColumnText(buffer, system, column, 7);
+    SmbiosNames names;
+    SystemEventColumnText(buffer, system, column, 7, names);
     EXPECT_EQ(Narrow(buffer), systemTexts[column]) << "system event, column " << column;
     OemTimestampedColumnText(buffer, stamped, column, 7);
     EXPECT_EQ(Narrow(buffer), stampedTexts[column]) << "OEM with time, column " << column;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sel/smbios.h"
 #include "sel/text_buffer.h"
 #include "unit/sel/sel_test_strings.h"
 #include "unit/sel/smbios_image.h"
@@ -44,7 +45,8 @@ class EventTextTest : public ::testing::Test {
     r.eventData[1] = c.ed2;
     r.eventData[2] = c.ed3;
     char16_t buffer[kSelTextUnits];
-    EventDescriptionText(buffer, r);
+    SmbiosNames names;
+    EventDescriptionText(buffer, r, names);
     return Narrow(buffer);
   }
 

@@ -9,10 +9,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "sel/hex_view.h"
-#include "sel/sel_load.h"
 #include "support/scratch_dir.h"
-#include "unit/sel/sel_app_fixture.h"
+#include "unit/sel/sel_log_fixture.h"
 
 namespace {
 
@@ -33,25 +31,21 @@ const std::string kHeader =
     "Free: 8192 bytes\r\r\n"
     "\r\r\n";
 
-class SelFileTest : public sel_test::SelAppTest {
+class SelFileTest : public sel_test::SelLogTest {
  protected:
-  void Name(const std::string& path) {
-    std::strncpy(options_.fileName8, path.c_str(), sizeof options_.fileName8 - 1);
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < window_.lineCount; ++i) out.push_back(Line(i));
-    return out;
-  }
+  void Name(const std::string& path) { path_ = path; }
+  ErrorCode Save() { return SelLogTest::Save(path_); }
+  ErrorCode Read() { return SelLogTest::Read(path_); }
+  std::string path_;
   ScratchDir dir_;
 };
 
 TEST_F(SelFileTest, TextFormByteForByteAndBack) {
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   const std::vector<std::string> loaded = Lines();
   Name(dir_.File("sel.txt"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
 
   std::string expected = kHeader + "{128} \t{129} \t{130} \t{131} \t{17}\r\r\n";
   for (std::string line : loaded) {
@@ -61,35 +55,30 @@ TEST_F(SelFileTest, TextFormByteForByteAndBack) {
   }
   EXPECT_EQ(dir_.Read("sel.txt"), expected);
 
-  LinesFree(&window_);
-  ASSERT_EQ(ReadSelFile(&app_), kOk);
-  EXPECT_EQ(app_.loadedFileIsText, 1);
-  EXPECT_EQ(app_.tableLineCount, 3);
+  ASSERT_EQ(Read(), kOk);
+  EXPECT_EQ(log_.form, TableForm::Text);
+  EXPECT_EQ(Rows(), 3u);
   // Field lengths 4, 19, 50, 146 and 30 (the last with its space and CR LF): width 249.
   const std::vector<std::string> read = Lines();
   ASSERT_EQ(read.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
-  EXPECT_EQ(app_.tableWindow->lines[0][254], 0);
+  EXPECT_EQ(log_.layout.widths, (std::array<int32_t, 5>{4, 19, 50, 146, 30}));
+  EXPECT_FALSE(log_.rows[0].hasRecord);
 }
 
 TEST_F(SelFileTest, HexFormByteForByteAndBack) {
   Machine(kMachine);
-  app_.textMode = 0;
-  ASSERT_EQ(LoadSelHex(&app_), kOk);
+  ASSERT_EQ(LoadHex(), kOk);
   const std::vector<std::string> loaded = Lines();
   Name(dir_.File("sel.hex"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   std::string expected = kHeader;
   for (const std::string& line : loaded) expected += line + "\r\r\n";
   EXPECT_EQ(dir_.Read("sel.hex"), expected);
 
-  LinesFree(&window_);
-  ASSERT_EQ(ReadSelFile(&app_), kOk);
-  EXPECT_EQ(app_.loadedFileIsText, 0);
-  const std::vector<std::string> read = Lines();
-  ASSERT_EQ(read.size(), 3u);
-  for (size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(read[i], loaded[i] + std::string(155 - loaded[i].size(), ' '));
+  ASSERT_EQ(Read(), kOk);
+  EXPECT_EQ(log_.form, TableForm::Hex);
+  EXPECT_EQ(Lines(), loaded);
 }
 
 TEST_F(SelFileTest, UnitsFrom100hTakeTwoBytes) {
@@ -101,9 +90,9 @@ TEST_F(SelFileTest, UnitsFrom100hTakeTwoBytes) {
 // Files that are not what ReadSelFile expects.
 TEST_F(SelFileTest, ReadingDamagedFiles) {
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   Name(dir_.File("good.txt"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   const std::string good = dir_.Read("good.txt");
   const size_t dataStart = good.find("{17}\r\r\n") + 7;
   const size_t lineBytes = 251 + 3;
@@ -122,7 +111,7 @@ TEST_F(SelFileTest, ReadingDamagedFiles) {
     const char* what;
     std::string bytes;
     ErrorCode result;
-    int32_t lines;  // -1: the table as it was (4 lines)
+    int32_t lines;  // -1: the log as it was (4 rows)
   } cases[] = {
       {"CR LF line ends", replaceAll(good, "\r\r\n", "\r\n"), kErrNotSelFile, -1},
       {"no entries", replaceAll(good, "Entries: 3", "Entries: 0"), kErrFileEmpty, -1},
@@ -138,19 +127,17 @@ TEST_F(SelFileTest, ReadingDamagedFiles) {
       {"negative entry count", replaceAll(good, "Entries: 3", "Entries: -3"), kErrNotSelFile, -1},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(LoadSelHex(&app_), kOk);
-    LinesAllocate(&window_, 4, 150);
-    app_.tableLineCount = 4;
+    ASSERT_EQ(LoadHex(), kOk);
+    log_.rows.resize(4);
     dir_.Write("case.txt", c.bytes);
     Name(dir_.File("case.txt"));
-    EXPECT_EQ(ReadSelFile(&app_), c.result) << c.what;
+    EXPECT_EQ(Read(), c.result) << c.what;
     const int32_t lines = c.lines < 0 ? 4 : c.lines;
-    EXPECT_EQ(app_.tableLineCount, lines) << c.what;
-    EXPECT_EQ(window_.lineCount, static_cast<uint32_t>(lines)) << c.what;
+    EXPECT_EQ(Rows(), static_cast<size_t>(lines)) << c.what;
   }
 
   Name(dir_.File("missing.txt"));
-  EXPECT_EQ(ReadSelFile(&app_), kErrFileOpen);
+  EXPECT_EQ(Read(), kErrFileOpen);
 }
 
 TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
@@ -158,10 +145,10 @@ TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
     const int32_t widths[5] = {4, 19, 50, 146, last};  // sums 247 and 248
     SetWidths(widths);
     Machine(kMachine);
-    ASSERT_EQ(LoadSelText(&app_), kOk);
+    ASSERT_EQ(LoadText(), kOk);
     Name(dir_.File("wide.txt"));
-    ASSERT_EQ(SaveSelFile(&app_), kOk);
-    EXPECT_EQ(ReadSelFile(&app_), last == 28 ? kOk : kErrLinesTooLong) << last;
+    ASSERT_EQ(Save(), kOk);
+    EXPECT_EQ(Read(), last == 28 ? kOk : kErrLinesTooLong) << last;
   }
 }
 
@@ -169,40 +156,36 @@ TEST_F(SelFileTest, NarrowColumnsCutTheTitleLineAndStillReadBack) {
   const int32_t widths[5] = {3, 4, 5, 6, 2};  // lines of 25 bytes: the titles are cut
   SetWidths(widths);
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   const std::vector<std::string> loaded = Lines();
   Name(dir_.File("narrow.txt"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   EXPECT_NE(dir_.Read("narrow.txt").find("\r\r\n{128} \t{129} \t{130} \t{131\r\r\n"), std::string::npos);
-  ASSERT_EQ(ReadSelFile(&app_), kOk);
-  EXPECT_EQ(app_.loadedFileIsText, 1);
+  ASSERT_EQ(Read(), kOk);
+  EXPECT_EQ(log_.form, TableForm::Text);
   const std::vector<std::string> read = Lines();
   ASSERT_EQ(read.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read[i], loaded[i] + "   ");
 
-  // Read with the default widths the separators of the wider columns fall
-  // outside these lines and are left out.
+  // The file's widths hold, whatever widths are configured.
   const int32_t defaults[5] = {4, 19, 50, 146, 27};
   SetWidths(defaults);
-  ASSERT_EQ(ReadSelFile(&app_), kOk);
-  ASSERT_EQ(window_.lineCount, 3u);
-  EXPECT_EQ(Line(0).size(), 28u);
-  EXPECT_EQ(Line(0)[4], '\xB3');
-  EXPECT_EQ(Line(0)[24], '\xB3');
+  ASSERT_EQ(Read(), kOk);
+  EXPECT_EQ(Lines(), read);
 }
 
 TEST_F(SelFileTest, SaveFailures) {
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   Name(dir_.File("no-such-dir/sel.txt"));
-  EXPECT_EQ(SaveSelFile(&app_), kErrFileOpen);
+  EXPECT_EQ(Save(), kErrFileOpen);
   Name("/dev/full");
-  EXPECT_EQ(SaveSelFile(&app_), kErrFileWrite);
+  EXPECT_EQ(Save(), kErrFileWrite);
 }
 
 TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   dir_.Write("sel.txt", "the earlier log");
   ::chmod(dir_.File("sel.txt").c_str(), 0640);
   Name(dir_.File("sel.txt"));
@@ -214,7 +197,7 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   struct rlimit small = old;
   small.rlim_cur = 200;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const ErrorCode result = SaveSelFile(&app_);
+  const ErrorCode result = Save();
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
 
@@ -224,7 +207,7 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
   EXPECT_EQ(files, 1u);  // no partial file beside it
 
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   EXPECT_EQ(dir_.Read("sel.txt").substr(0, 11), "Version 1.5");
   struct stat st {};
   ::stat(dir_.File("sel.txt").c_str(), &st);
@@ -236,27 +219,27 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
 // the file-not-created result and nothing changes.
 TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
   Machine(kMachine);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
 
   // Through a symbolic link: the file it names is replaced, the link stays.
   std::filesystem::create_directory(dir_.File("real"));
   dir_.Write("real/target.txt", "old");
   std::filesystem::create_symlink("real/target.txt", dir_.File("link.txt"));
   Name(dir_.File("link.txt"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
   EXPECT_EQ(dir_.Read("real/target.txt").substr(0, 11), "Version 1.5");
 
   // A link to a file not there yet: the file is made where the link points.
   std::filesystem::create_symlink("real/new.txt", dir_.File("dangling.txt"));
   Name(dir_.File("dangling.txt"));
-  ASSERT_EQ(SaveSelFile(&app_), kOk);
+  ASSERT_EQ(Save(), kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
   EXPECT_EQ(dir_.Read("real/new.txt").substr(0, 11), "Version 1.5");
 
   // No name at all cannot be created.
   Name("");
-  EXPECT_EQ(SaveSelFile(&app_), kErrFileOpen);
+  EXPECT_EQ(Save(), kErrFileOpen);
 
   // A write-protected file in a writable directory is not replaced. Root may
   // write any file, so the save runs as an ordinary user then.
@@ -268,7 +251,7 @@ TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-    ::_exit(SaveSelFile(&app_) == kErrFileOpen ? 0 : 1);
+    ::_exit(Save() == kErrFileOpen ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

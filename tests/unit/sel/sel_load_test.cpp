@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/mem.h"
-#include "sel/column_text.h"
-#include "unit/sel/sel_app_fixture.h"
+#include "unit/sel/sel_log_fixture.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ constexpr const char* kType05 = "sel 05 00 05 " STAMP " 20 00 04 05 31 6F 02 FF 
 constexpr const char* kRevision5 = "sel 06 00 02 " STAMP " 20 00 05 05 31 6F 02 FF FF\n";
 constexpr const char* kRevision3 = "sel 07 00 02 " STAMP " 20 00 03 05 31 6F 02 FF FF\n";
 
-class SelLoadTest : public sel_test::SelAppTest {};
+class SelLoadTest : public sel_test::SelLogTest {};
 
 std::string Cell(const std::string& line, size_t start, size_t width) {
   return line.substr(start, width);
@@ -32,9 +30,8 @@ std::string Padded(const std::string& text, size_t width) {
 
 TEST_F(SelLoadTest, LinesHoldTheFiveCellsWithSeparators) {
   Machine(std::string(kThreshold) + kSecurity + kOemStamped + kOemPlain);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
-  ASSERT_EQ(app_.tableLineCount, 4);
-  ASSERT_EQ(window_.lineCount, 4u);
+  ASSERT_EQ(LoadText(), kOk);
+  ASSERT_EQ(Rows(), 4u);
   const struct {
     const char* number;
     const char* time;
@@ -58,11 +55,11 @@ TEST_F(SelLoadTest, LinesHoldTheFiveCellsWithSeparators) {
     EXPECT_EQ(Cell(line, 25, 50), Padded(rows[i].sensor, 50));
     EXPECT_EQ(Cell(line, 76, 146), Padded(rows[i].event, 146));
     EXPECT_EQ(Cell(line, 223, 27), Padded(rows[i].generator, 27));
-    EXPECT_EQ(app_.descriptions[i + 1].number, static_cast<int32_t>(i + 1));
-    EXPECT_EQ(Narrow(app_.descriptions[i + 1].text), rows[i].event);
+    EXPECT_EQ(log_.rows[i].number, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(log_.rows[i].recordId, i + 1);
+    EXPECT_EQ(Narrow(log_.rows[i].Description().c_str()), rows[i].event);
   }
-  EXPECT_EQ(app_.descriptionCount, 5);
-  EXPECT_EQ(Narrow(app_.columnHeader),
+  EXPECT_EQ(Narrow(BuildColumnHeader(layout_).c_str()),
             "{128\xB3{129}" + std::string(14, ' ') + "\xB3{130}" + std::string(45, ' ') + "\xB3{131}" +
                 std::string(141, ' ') + "\xB3{132}" + std::string(22, ' '));
 }
@@ -83,17 +80,16 @@ TEST_F(SelLoadTest, SkippedRecordsAndResults) {
   };
   for (const auto& c : cases) {
     Machine(c.records);
-    EXPECT_EQ(LoadSelText(&app_), c.result) << c.records;
-    EXPECT_EQ(app_.tableLineCount, c.lines) << c.records;
-    EXPECT_EQ(window_.lineCount, static_cast<uint32_t>(c.lines));
+    EXPECT_EQ(LoadText(), c.result) << c.records;
+    EXPECT_EQ(Rows(), static_cast<size_t>(c.lines)) << c.records;
     if (c.result == kInfoSelEmpty) continue;
-    EXPECT_EQ(app_.unknownRevisionCount, c.unknownRevisions);
-    EXPECT_EQ(app_.unknownTypeCount, c.unknownTypes);
+    EXPECT_EQ(log_.skipped.unknownRevision, c.unknownRevisions);
+    EXPECT_EQ(log_.skipped.unknownType, c.unknownTypes);
     if (c.unknownRevisions) {
-      EXPECT_EQ(app_.lastUnknownRevision, c.lastRevision);
+      EXPECT_EQ(log_.skipped.lastRevision, c.lastRevision);
     }
     if (c.unknownTypes) {
-      EXPECT_EQ(app_.lastUnknownType, c.lastType);
+      EXPECT_EQ(log_.skipped.lastType, c.lastType);
     }
     for (int32_t i = 0; i < c.lines; ++i) {  // numbered by position, not by record id
       EXPECT_EQ(Cell(Line(i), 0, 3), "  " + std::to_string(i + 1));
@@ -104,45 +100,28 @@ TEST_F(SelLoadTest, SkippedRecordsAndResults) {
 TEST_F(SelLoadTest, FailuresKeepWhatTheyShould) {
   // Get SEL Info refused: empty table.
   Machine(std::string(kSecurity) + "fault cc 40 C1\n");
-  EXPECT_LT(LoadSelText(&app_), 0);
-  EXPECT_EQ(app_.tableLineCount, 0);
-  EXPECT_EQ(window_.lineCount, 0u);
+  EXPECT_LT(LoadText(), 0);
+  EXPECT_EQ(Rows(), 0u);
 
   // Get SEL Entry fails at the third record: two lines stay.
   Machine(std::string(kThreshold) + kSecurity + kOemStamped + kOemPlain + "fault entry-mismatch 3 9\n");
-  EXPECT_EQ(LoadSelText(&app_), kErrSelRead);
-  EXPECT_EQ(app_.tableLineCount, 2);
-  ASSERT_EQ(window_.lineCount, 2u);
+  EXPECT_EQ(LoadText(), kErrSelRead);
+  ASSERT_EQ(Rows(), 2u);
   EXPECT_EQ(Line(1)[4], '\xB3');
-
-  // No memory for the store: the table is left as it was.
-  Machine(std::string(kSecurity) + kThreshold + kOemPlain);
-  MemFailAfter(0);
-  EXPECT_EQ(LoadSelText(&app_), kErrOutOfMemory);
-  MemFailAfter(-1);
-  EXPECT_EQ(app_.tableLineCount, 2);
-  EXPECT_EQ(window_.lineCount, 2u);
-
-  // No memory for the lines: an empty table.
-  MemFailAfter(1);
-  EXPECT_EQ(LoadSelText(&app_), kErrOutOfMemory);
-  MemFailAfter(-1);
-  EXPECT_EQ(app_.tableLineCount, 0);
-  EXPECT_EQ(window_.lineCount, 0u);
 }
 
 TEST_F(SelLoadTest, CellsCutAtTheirWidthAndTheStoreKeepsTheWholeDescription) {
   overrides_ = {{168, "%5d"}, {249, std::string(200, 'd')}, {195, std::string(21, 'g')}};
   SetUp();
   Machine(kSecurity);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   const std::string line = Line(0);
   // "    1" is w0 + 1 units: the separator takes its last unit.
   EXPECT_EQ(Cell(line, 0, 5), "    \xB3");
-  EXPECT_EQ(app_.descriptions[1].number, 1);
+  EXPECT_EQ(log_.rows[0].number, 1);
   const std::string event = "<" + std::string(200, 'd') + ">{615}";
   EXPECT_EQ(Cell(line, 76, 147), event.substr(0, 146) + "\xB3");
-  EXPECT_EQ(Narrow(app_.descriptions[1].text), event);
+  EXPECT_EQ(Narrow(log_.rows[0].Description().c_str()), event);
   // The generator text "<ggg...>[177:0][170:0]" is cut before the trailing space.
   EXPECT_EQ(Cell(line, 223, 28), ("<" + std::string(21, 'g') + ">[177:0]").substr(0, 27) + " ");
 }
@@ -151,9 +130,9 @@ TEST_F(SelLoadTest, HeaderAndSeparatorsFollowOtherWidths) {
   const int32_t widths[5] = {3, 10, 8, 20, 5};
   SetWidths(widths);
   Machine(kSecurity);
-  ASSERT_EQ(LoadSelText(&app_), kOk);
+  ASSERT_EQ(LoadText(), kOk);
   EXPECT_EQ(Line(0), "  1\xB3" "09/09/2001\xB3<{207}>[\xB3<{249}>{615}" + std::string(8, ' ') + "\xB3<{195 ");
-  EXPECT_EQ(Narrow(app_.columnHeader), "{12\xB3{129}     \xB3{130}   \xB3{131}" + std::string(15, ' ') + "\xB3{132}");
+  EXPECT_EQ(Narrow(BuildColumnHeader(layout_).c_str()), "{12\xB3{129}     \xB3{130}   \xB3{131}" + std::string(15, ' ') + "\xB3{132}");
 }
 
 }  // namespace

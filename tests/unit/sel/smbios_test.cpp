@@ -24,13 +24,15 @@ class SmbiosTest : public ::testing::Test {
   static std::string Processor(SmbiosImage& image, uint32_t instance) {
     const MemoryScope scope(&image);
     char16_t name[256];
-    ProcessorName(instance, name);
+    SmbiosNames names;
+    names.ProcessorName(instance, name);
     return Narrow(name);
   }
   static std::string Memory(SmbiosImage& image, uint32_t device, uint32_t module) {
     const MemoryScope scope(&image);
     char16_t name[256];
-    MemoryDeviceName(device, module, name);
+    SmbiosNames names;
+    names.MemoryDeviceName(device, module, name);
     return Narrow(name);
   }
 };
@@ -133,8 +135,9 @@ class ExportedTablesTest : public SmbiosTest {
     const MemoryScope scope(memory.get());
     char16_t processor[256];
     char16_t device[256];
-    ProcessorName(0, processor);
-    MemoryDeviceName(0, 0, device);
+    SmbiosNames names;
+    names.ProcessorName(0, processor);
+    names.MemoryDeviceName(0, 0, device);
     return {Narrow(processor), Narrow(device)};
   }
   std::filesystem::path dir_;
@@ -205,7 +208,8 @@ TEST_F(ExportedTablesTest, DevMemFirstAndTheExportedTablesWithoutAnAnchor) {
     auto memory = MakeLinuxPhysicalMemory((dir_ / "mem").string(), dir_.string());
     const MemoryScope scope(memory.get());
     char16_t name[256];
-    ProcessorName(0, name);
+    SmbiosNames names;
+    names.ProcessorName(0, name);
     EXPECT_EQ(Narrow(name), anchor ? "CPU0" : "EXPORTED") << anchor;
   }
 }

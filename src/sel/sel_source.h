@@ -1,0 +1,24 @@
+// Where a load reads the SEL from: the BMC, or a stand-in in tests.
+#pragma once
+#include <cstdint>
+
+#include "base/error_codes.h"
+#include "sel/sel_record.h"
+
+class SelSource {
+ public:
+  virtual ~SelSource() = default;
+  // The SEL information; 0 or the SEL command's failure code.
+  virtual ErrorCode ReadInfo(SelInfo* info) = 0;
+  // The record `recordId` (0: the first) and the id after it (FFFFh after
+  // the last); *nextId is 0 on the first read, which accepts whatever record
+  // answers, and the id the previous read gave after. 0 or the failure code.
+  virtual ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) = 0;
+};
+
+// The SEL commands on the selected system interface.
+class BmcSelSource final : public SelSource {
+ public:
+  ErrorCode ReadInfo(SelInfo* info) override;
+  ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
+};
