@@ -41,6 +41,8 @@ struct AppState {
   uint8_t textMode = 0;
   // The SEL the table shows: as loaded from the BMC or read from a file.
   SelLog log;
+  // The result of the last load from the BMC (the menu states follow it).
+  ErrorCode loadResult = kOk;
   AppConfig* config = nullptr;
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units

@@ -1,16 +1,47 @@
 #include "app/interactive.h"
 
 #include <cstdio>
+#include <string>
 
-#include "base/console_print.h"
-#include "res/string_table.h"
+#include "app/main_window.h"
+#include "app/report.h"
+#include "base/wide.h"
+#include "platform/console.h"
+#include "res/ini.h"
+#include "ui/screen.h"
 
-// The windowed viewer is not part of this build yet: say so plainly rather
-// than show an empty screen, and point at the batch options.
-ErrorCode RunInteractive(AppState* /*app*/) {
-  ConsolePrintf(u"%s\n%s\n\n", Str(0), Str(1));
-  std::fputs("kestrix: the interactive viewer is not available in this build; "
-             "run 'kestrix /h' for the batch options.\n",
-             stderr);
-  return kErrWindow;
+namespace {
+
+constexpr char kIniFile[] = "sel.ini";
+constexpr char kStateSection[] = "Kestrix State";
+
+// The view state, in the order the shut-down writes it.
+void WriteViewState(const AppState* app) {
+  IniWriteString(kIniFile, kStateSection, "Resolution", app->highResolution ? "High" : "Low");
+  IniWriteString(kIniFile, kStateSection, "Mode", app->textMode ? "Text" : "Hex");
+  IniWriteString(kIniFile, kStateSection, "InfoWindow", app->infoWindowVisible ? "Visible" : "Invisible");
+}
+
+}  // namespace
+
+ErrorCode RunInteractive(AppState* app) {
+  if (!TerminalOpen()) return kErrWindow;  // the reason is on standard error
+  app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
+  ErrorCode result = kOk;
+  bool reload = true;
+  for (;;) {
+    ScreenSetResolution(app->highResolution != 0);
+    if (ErrorCode e = CreateMainWindows(app)) {
+      result = e;
+      break;
+    }
+    const LoopEnd end = RunMainLoop(app, reload);
+    if (end == LoopEnd::Exit) break;
+    reload = end == LoopEnd::Resolution;
+  }
+  WriteViewState(app);
+  TerminalRestore();
+  if (result != kOk)
+    std::fprintf(stderr, "kestrix: %s\n", NarrowFromWide(ErrorMessageText(result, app).c_str()).c_str());
+  return result;
 }

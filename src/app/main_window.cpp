@@ -1,0 +1,362 @@
+#include "app/main_window.h"
+
+#include "app/command_ids.h"
+#include "app/startup.h"
+#include "app/info_window.h"
+#include "app/menu_commands.h"
+#include "app/report.h"
+#include "app/table_view.h"
+#include "base/wide.h"
+#include "res/string_table.h"
+#include "sel/sel_load.h"
+#include "ui/box.h"
+#include "ui/menu_bar.h"
+#include "ui/progress.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr uint8_t kWindowFrameAttr = 0x17;
+constexpr uint8_t kWindowActiveAttr = 0x15;
+constexpr uint8_t kWindowScrollAttr = 0x1F;
+constexpr uint8_t kBarNormalAttr = 0x70;
+constexpr uint8_t kBarSelectedAttr = 0x5F;
+constexpr uint8_t kMenuNormalAttr = 0x70;
+constexpr uint8_t kMenuSelectedAttr = 0x1F;
+constexpr uint8_t kMenuFrameAttr = 0x71;
+constexpr uint8_t kTitleLineAttr = 0x1E;
+constexpr uint8_t kTitleColour = 0x17;
+constexpr uint32_t kFreeSpaceLow = 16;
+
+// The key handlers have no context of their own.
+AppState* g_app = nullptr;
+
+struct ScreenSize {
+  int32_t columns, rows;
+};
+
+ScreenSize Size() {
+  int32_t size[2] = {80, 25};
+  ScreenGetTextSize(size);
+  return {size[0], size[1]};
+}
+
+bool TextForm(const AppState* app) { return app->log.form == TableForm::Text; }
+
+// The bottom row of the table's frame.
+int32_t TableBottom(const AppState* app, ScreenSize s) {
+  if (!InfoShown(app)) return s.rows - 2;
+  return TextForm(app) ? s.rows - 10 : s.rows - 6;
+}
+
+StatusWord CreateTable(AppState* app, bool selectable) {
+  const ScreenSize s = Size();
+  Window* table = app->tableWindow;
+  const bool text = TextForm(app);
+  StatusWord r = WindowCreate(table, 0, 2, static_cast<uint32_t>(s.columns - 1),
+                              static_cast<uint32_t>(TableBottom(app, s)), selectable,
+                              text ? app->columnHeader.c_str() : nullptr, kWindowFrameAttr,
+                              kWindowActiveAttr, kWindowScrollAttr, TableKeyHandler);
+  if (r != kStatusOk) return r;
+  if (text) {
+    uint32_t widths[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c) widths[c] = static_cast<uint32_t>(app->log.layout.widths[c]);
+    r = WindowSetColumns(table, kColumnCount, widths);
+  }
+  return r;
+}
+
+StatusWord CreateInfo(AppState* app) {
+  const ScreenSize s = Size();
+  return WindowCreate(app->infoWindow, 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
+                      static_cast<uint32_t>(s.columns - 1), static_cast<uint32_t>(s.rows - 2), false,
+                      nullptr, kWindowFrameAttr, kWindowActiveAttr, kWindowScrollAttr,
+                      InfoKeyHandler);
+}
+
+bool IsCancelKey(KeyCode key) {
+  return KeyChar(key) == 0 && (KeyScan(key) == kScanF9 || KeyScan(key) == kScanEscape);
+}
+
+// The row of the log under the table's highlight, or null.
+const SelRow* SelectedRow(const AppState* app) {
+  const Window* table = app->tableWindow;
+  if (app->log.rows.empty() || table->selectedRow < 0) return nullptr;
+  const size_t index = table->topLine + static_cast<uint32_t>(table->selectedRow);
+  return index < app->log.rows.size() ? &app->log.rows[index] : nullptr;
+}
+
+// Tab or F10 on the menu bar: the table, then the info window, get the keys.
+void MoveFocus(AppState* app) {
+  Window* table = app->tableWindow;
+  Window* info = app->infoWindow;
+  ScreenSetMirroring(false);
+  StatusLineShow(Str(152));
+  Screen()->activeWindow = table;
+  WindowDrawFrame(table, true);
+  if (!InfoShown(app)) {
+    table->keyHandler(table);
+    Screen()->activeWindow = nullptr;
+    WindowDrawFrame(table, false);
+    return;
+  }
+  if (TableKeyHandler(table) != kWindowKeyTab) return;
+  Screen()->activeWindow = info;
+  WindowDrawFrame(table, false);
+  WindowDrawFrame(info, true);
+  if (InfoKeyHandler(info) != kWindowKeyTab) return;
+  Screen()->activeWindow = nullptr;
+  WindowDrawFrame(info, false);
+}
+
+// Fills the info window from the first or the selected row and shows it.
+void FollowRow(AppState* app, bool selected) {
+  if (!InfoShown(app) || app->log.rows.empty()) return;
+  const SelRow* row = selected ? SelectedRow(app) : &app->log.rows.front();
+  if (!row) return;
+  FillInfoWindow(app->infoWindow, app->log, *row);
+  WindowShow(app->infoWindow);
+}
+
+bool ChangeResolution(AppState* app, uint8_t high) {
+  if (app->highResolution == high) return false;
+  app->highResolution = high;
+  WindowDestroy(app->tableWindow);
+  if (InfoShown(app)) {
+    ResetInfoWindow(app);
+    WindowDestroy(app->infoWindow);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool InfoShown(const AppState* app) { return app->infoWindowVisible && !app->fileLoaded; }
+
+ErrorCode BuildMenus(AppState* app) {
+  MenuBar* bar = app->menuBar;
+  if (bar->itemCount > 0) MenuBarDestroy(bar);
+  *bar = MenuBar{};
+  const MenuItemSpec barItems[] = {
+      {Str(2), CmdFileMenu, Str(48), 1},
+      {Str(6), CmdSelMenu, Str(48), 1},
+      {Str(18), CmdViewMenu, Str(48), 1},
+      {Str(24), CmdHelpMenu, Str(48), 1},
+  };
+  const MenuItemSpec file[] = {
+      {Str(3), CmdOpenFile, Str(28), 1},
+      {Str(4), CmdSaveFile, Str(29), 1},
+      {nullptr, CmdSeparator, nullptr, 0},
+      {Str(5), CmdExit, Str(30), 1},
+  };
+  const MenuItemSpec sel[] = {
+      {Str(9), CmdReloadSel, Str(32), 1},
+      {Str(7), CmdSelInfo, Str(33), 1},
+      {Str(8), CmdClearSel, Str(34), 1},
+      {nullptr, CmdSeparator, nullptr, 0},
+      {Str(12), CmdSortMenu, Str(35), 1},
+  };
+  const MenuItemSpec view[] = {
+      {Str(20), CmdInfoWindow, Str(43), 1},
+      {Str(11), CmdTextHex, Str(42), 1},
+      {Str(21), CmdResolutionMenu, Str(44), 1},
+  };
+  const MenuItemSpec help[] = {
+      {Str(25), CmdHelp, Str(46), 1},
+      {Str(26), CmdAbout, Str(47), 1},
+  };
+  const MenuItemSpec sort[] = {
+      {Str(13), CmdSortByNumber, Str(36), 1},
+      {Str(14), CmdSortByTime, Str(37), 1},
+      {Str(15), CmdSortBySensor, Str(38), 1},
+      {Str(16), CmdSortByDescription, Str(39), 1},
+      {Str(17), CmdSortByGenerator, Str(40), 1},
+  };
+  const MenuItemSpec resolution[] = {
+      {Str(22), CmdLowResolution, Str(44), 1},
+      {Str(23), CmdHighResolution, Str(44), 1},
+  };
+  if (MenuBarCreate(bar, barItems, 4, 0, 1, kBarNormalAttr, kBarSelectedAttr, 0, kBarNormalAttr) !=
+      kStatusOk)
+    return kErrMenu;
+  const struct {
+    uint32_t id;
+    const MenuItemSpec* specs;
+    uint16_t count;
+  } menus[] = {
+      {CmdFileMenu, file, 4},   {CmdSelMenu, sel, 5},       {CmdViewMenu, view, 3},
+      {CmdHelpMenu, help, 2},   {CmdSortMenu, sort, 5},     {CmdResolutionMenu, resolution, 2},
+  };
+  for (const auto& m : menus)
+    if (MenuBarAttachMenu(bar, m.id, m.specs, nullptr, m.count, kMenuNormalAttr, kMenuSelectedAttr,
+                          FrameSingle, kMenuFrameAttr, true) != kStatusOk)
+      return kErrMenu;
+  return kOk;
+}
+
+ErrorCode CreateMainWindows(AppState* app) {
+  if (ErrorCode r = BuildMenus(app)) return r;
+  LinesFree(app->tableWindow);
+  if (CreateTable(app, false) != kStatusOk) return kErrWindow;
+  if (InfoShown(app)) {
+    if (CreateInfo(app) != kStatusOk) return kErrWindow;
+    WindowLink(app->infoWindow);
+  }
+  WindowLink(app->tableWindow);
+  return kOk;
+}
+
+ErrorCode RebuildTableWindow(AppState* app) {
+  Window* table = app->tableWindow;
+  WindowDestroy(table);
+  if (ErrorCode r = ShowInTable(app->log, table)) return r;
+  if (TextForm(app)) app->columnHeader = BuildColumnHeader(app->log.layout);
+  if (CreateTable(app, table->lineCount > 0) != kStatusOk) return kErrWindow;
+  WindowLink(table);
+  return kOk;
+}
+
+void DrawTitleBar(MenuBar* bar, Window* table) {
+  const ScreenSize s = Size();
+  ScreenShowCursor(false);
+  ScreenSetColor(kTitleColour);
+  DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(s.columns), kTitleLineAttr);
+  const int32_t length = static_cast<int32_t>(WideLength(kProgramIdentification));
+  ScreenPrintfAt((s.columns - length) / 2 - 1, 0, u" %s ", kProgramIdentification);
+  MenuBarDraw(bar);
+  WindowShow(table);
+}
+
+void ReloadSel(AppState* app) {
+  const char16_t* line = Str(171);
+  ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
+  const LoadProgress progress = [](int64_t done, int64_t total) {
+    ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
+  };
+  BmcSelSource source;
+  const TableLayout layout = ConfiguredLayout(*app->config);
+  ErrorCode r;
+  if (app->textMode) {
+    Decoder decoder;
+    r = LoadSelText(source, decoder, layout, &app->log, progress);
+  } else {
+    r = LoadSelHex(source, layout, &app->log, progress);
+  }
+  if (r != kOk && r != kInfoSelEmpty && r != kInfoSkippedRevision && r != kInfoSkippedType &&
+      r != kInfoSkippedBoth && r != kErrOutOfMemory)
+    r = kErrSelRead;
+  app->loadResult = r;
+  if (ErrorCode rebuilt = RebuildTableWindow(app)) ReportError(rebuilt, app);
+  WindowShow(app->tableWindow);
+  UpdateMenuStates(app);
+  if (r != kOk)
+    ReportError(r, app);
+  else if (app->log.info.freeSpace < kFreeSpaceLow)
+    ReportError(kInfoSelAlmostFull, app);
+}
+
+void UpdateMenuStates(AppState* app) {
+  MenuBar* bar = app->menuBar;
+  const size_t rows = app->log.rows.size();
+  const bool loaded = app->fileLoaded || app->loadResult >= 0;
+  MenuBarEnableItem(bar, CmdSaveFile, !app->fileLoaded && loaded && rows > 0);
+  MenuBarEnableItem(bar, CmdSortMenu, loaded && TextForm(app) && rows >= 2);
+  MenuBarEnableItem(bar, CmdInfoWindow, !app->fileLoaded);
+  MenuBarEnableItem(bar, CmdTextHex, !app->fileLoaded);
+  MenuBarSetItemText(bar, CmdInfoWindow, Str(InfoShown(app) ? 20 : 19), Str(43));
+  MenuBarSetItemText(bar, CmdTextHex, Str(app->textMode ? 11 : 10), Str(app->textMode ? 42 : 41));
+}
+
+int32_t TableKeyHandler(Window* window) {
+  for (;;) {
+    const KeyCode key = KeyRead();
+    if (IsCancelKey(key)) return kScanF9;
+    const int32_t r = WindowHandleKey(window, key);
+    if (r != 0) return r;
+    if (g_app) FollowRow(g_app, true);
+  }
+}
+
+int32_t InfoKeyHandler(Window* window) {
+  for (;;) {
+    const KeyCode key = KeyRead();
+    if (IsCancelKey(key)) return kScanF9;
+    if (const int32_t r = WindowHandleKey(window, key)) return r;
+  }
+}
+
+LoopEnd RunMainLoop(AppState* app, bool reload) {
+  g_app = app;
+  MenuBar* bar = app->menuBar;
+  DrawTitleBar(bar, app->tableWindow);
+  if (InfoShown(app)) WindowShow(app->infoWindow);
+  if (reload) {
+    ReloadSel(app);
+  } else {
+    if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
+    UpdateMenuStates(app);
+  }
+  WindowShow(app->tableWindow);
+  FollowRow(app, false);
+  UpdateMenuStates(app);
+
+  for (;;) {
+    MenuBarHighlight(bar, true);
+    const uint32_t command = MenuBarRun(bar);
+    MenuBarHighlight(bar, false);
+    switch (command) {
+      case CmdOpenFile: OpenFileCommand(app); break;
+      case CmdSaveFile: SaveFileCommand(app); break;
+      case CmdExit:
+        ScreenSetColor(7);
+        ScreenShowCursor(true);
+        return LoopEnd::Exit;
+      case CmdReloadSel:
+        app->fileLoaded = 0;
+        ReloadSel(app);
+        FollowRow(app, false);
+        break;
+      case CmdSelInfo: SelInfoCommand(app); break;
+      case CmdClearSel:
+        if (ClearSelCommand(app) && InfoShown(app)) ResetInfoWindow(app);
+        break;
+      case CmdSortByNumber:
+      case CmdSortByTime:
+      case CmdSortBySensor:
+      case CmdSortByDescription:
+      case CmdSortByGenerator:
+        SortCommand(command, app);
+        if (InfoShown(app)) {
+          FollowRow(app, true);
+          WindowShow(app->infoWindow);
+        }
+        break;
+      case CmdInfoWindow:
+        if (InfoShown(app))
+          HideInfoWindow(app);
+        else
+          ShowInfoWindow(app);
+        break;
+      case CmdTextHex:
+        if (ToggleTextHex(app) && InfoShown(app)) {
+          HideInfoWindow(app);
+          ShowInfoWindow(app);
+          FollowRow(app, false);
+        }
+        break;
+      case CmdLowResolution:
+        if (ChangeResolution(app, 0)) return LoopEnd::Resolution;
+        break;
+      case CmdHighResolution:
+        if (ChangeResolution(app, 1)) return LoopEnd::Resolution;
+        break;
+      case CmdHelp: HelpCommand(app); break;
+      case CmdAbout: AboutCommand(app); break;
+      case kWindowKeyTab:
+      case kWindowKeyF10: MoveFocus(app); break;
+      default: break;
+    }
+    UpdateMenuStates(app);
+  }
+}

@@ -1,0 +1,145 @@
+#include "app/menu_commands.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "app/report.h"
+#include "app/table_view.h"
+#include "base/wide.h"
+#include "base/wide_format.h"
+#include "ipmi/ipmi_transact.h"
+#include "ipmi/sel_commands.h"
+#include "res/string_table.h"
+#include "sel/column_text.h"
+#include "sel/sel_sort.h"
+#include "ui/box.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr uint8_t kQuestionFrameAttr = 0x30;
+constexpr uint8_t kQuestionTextAttr = 0x3F;
+constexpr uint8_t kAboutFrameAttr = 0x70;
+constexpr uint8_t kAboutTextAttr = 0x71;
+constexpr uint16_t kSelFullBytes = 15;
+
+void NotAvailableYet() {
+  const char16_t* line = u"This command is not available in this build.";
+  MessageBox(nullptr, &line, 1, kAlignCentre, FrameDouble, kQuestionFrameAttr, kQuestionTextAttr,
+             true, kButtonsOk);
+}
+
+}  // namespace
+
+void OpenFileCommand(AppState*) { NotAvailableYet(); }
+void SaveFileCommand(AppState*) { NotAvailableYet(); }
+void HelpCommand(AppState*) { NotAvailableYet(); }
+
+bool ClearSelCommand(AppState* app) {
+  const char16_t* question = Str(139);
+  if (MessageBox(nullptr, &question, 1, kAlignCentre, FrameDouble, kQuestionFrameAttr,
+                 kQuestionTextAttr, true, kButtonsOkCancel) != kChoiceOk)
+    return false;
+  PleaseWait(true);
+  IpmiResponse response{};
+  const ErrorCode cleared = SelClearAll(response);
+  PleaseWait(false);
+  if (cleared != kOk) {
+    ReportError(kErrSelClear, app);
+    return false;
+  }
+  app->log.rows.clear();
+  if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
+  WindowShow(app->tableWindow);
+  UpdateMenuStates(app);
+  return true;
+}
+
+void SelInfoCommand(AppState* app) {
+  PleaseWait(true);
+  SelInfo info{};
+  IpmiResponse response{};
+  const ErrorCode read = SelReadInfo(&info, response);
+  PleaseWait(false);
+  if (read != kOk) {
+    ReportError(kErrSelInfo, app);
+    return;
+  }
+  if (!app->fileLoaded) app->log.info = info;
+  int32_t a = 0;
+  for (uint32_t n = 51; n <= 55; ++n) a = std::max(a, static_cast<int32_t>(WideLength(Str(n))));
+  char16_t addTime[256];
+  char16_t eraseTime[256];
+  TimestampText(addTime, info.lastAddTime);
+  TimestampText(eraseTime, info.lastEraseTime);
+  std::vector<std::u16string> lines;
+  if (info.freeSpace <= kSelFullBytes) {
+    lines.emplace_back(Str(56));
+    lines.emplace_back(u" ");
+  }
+  lines.push_back(WideFormatString(u"%-*s : %d.%d", a, Str(51), info.selVersion & 0x0F, info.selVersion >> 4));
+  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(52), info.entryCount));
+  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(53), addTime));
+  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(54), eraseTime));
+  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(55), info.freeSpace));
+  std::vector<const char16_t*> texts;
+  for (const auto& l : lines) texts.push_back(l.c_str());
+  MessageBox(Str(50), texts.data(), static_cast<uint16_t>(texts.size()), kAlignLeft, FrameDouble,
+             kQuestionFrameAttr, kQuestionTextAttr, true, kButtonsOk);
+}
+
+bool ToggleTextHex(AppState* app) {
+  app->textMode = app->textMode ? 0 : 1;
+  const bool text = app->textMode != 0;
+  if (MenuBarSetItemText(app->menuBar, CmdTextHex, Str(text ? 11 : 10), Str(text ? 42 : 41)) !=
+      kStatusOk) {
+    app->textMode = text ? 0 : 1;  // the presentation stays as it is shown
+    ReportError(kErrMenu, app);
+    return false;
+  }
+  ReloadSel(app);
+  return true;
+}
+
+void AboutCommand(AppState*) {
+  const uint8_t version = Bmc().ipmiVersion;
+  const int major = version == 1 ? 1 : version == 2 ? 2 : 0;
+  const int minor = version == 1 ? 50 : 0;
+  const std::u16string ipmi = WideFormatString(Str(595), major, minor);
+  const char16_t* lines[] = {Str(0), ipmi.c_str(), u" ", Str(1)};
+  MessageBox(Str(75), lines, 4, kAlignCentre, FrameDouble, kAboutFrameAttr, kAboutTextAttr, true,
+             kButtonsOk);
+}
+
+ErrorCode SortTable(uint32_t id, AppState* app) {
+  static constexpr struct {
+    uint32_t id;
+    SortColumn column;
+  } kColumns[] = {
+      {CmdSortByNumber, SortColumn::Number},       {CmdSortByTime, SortColumn::Time},
+      {CmdSortBySensor, SortColumn::Sensor},       {CmdSortByDescription, SortColumn::Description},
+      {CmdSortByGenerator, SortColumn::Generator},
+  };
+  try {
+    for (const auto& c : kColumns)
+      if (c.id == id) SortSelRows(&app->log, c.column);
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  }
+  return kOk;
+}
+
+void SortCommand(uint32_t id, AppState* app) {
+  if (ErrorCode r = SortTable(id, app)) {
+    ReportError(r, app);
+    return;
+  }
+  // The lines are made anew in place: the highlight stays where it was.
+  if (ErrorCode r = ShowInTable(app->log, app->tableWindow)) ReportError(r, app);
+  WindowShow(app->tableWindow);
+}
