@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/mem.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
-#include "res/regular_file.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "sel/sel_file.h"
 
-#include "res/regular_file.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "base/wide.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 #include "sel/column_text.h"
 #include "sel/pattern_scan.h"
