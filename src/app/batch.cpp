@@ -2,13 +2,14 @@
 
 #include "app/report.h"
 #include "base/console_print.h"
+#include "base/path_text.h"
 #include "base/wide.h"
 #include "ipmi/sel_commands.h"
+#include "platform/path_probe.h"
 #include "res/string_table.h"
 #include "sel/sel_file.h"
 #include "sel/hex_view.h"
 #include "sel/sel_load.h"
-#include "ui/path.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ ErrorCode RunSave(AppState* app) {
     ConsolePrintf(u"\n%s\n\n", Str(93));
     return result != kOk ? result : kErrFileOpen;
   }
-  if (TargetMediumWritable(target.c_str()) != 2) {
+  if (TargetMediumWritable(target.c_str()) != ProbeResult::Ok) {
     ConsolePrintf(u"\n");
     return kErrDriveNotWritable;
   }
-  if (FileExists(target.c_str()) != kStatusOk)
+  if (FileExists(target.c_str()) != ProbeResult::Ok)
     return SaveAndAnnounce(app, u"\n%s\n\n");
 
   ConsolePrintf(u"\n%s", Str(71));
