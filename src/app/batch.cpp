@@ -1,10 +1,10 @@
 #include "app/batch.h"
 
 #include "app/report.h"
-#include "base/console_print.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "ipmi/sel_commands.h"
+#include "platform/console_print.h"
 #include "platform/path_probe.h"
 #include "res/string_table.h"
 #include "sel/sel_file.h"
