@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "base/mem.h"
 #include "base/wide.h"
 #include "platform/regular_file.h"
@@ -221,10 +220,9 @@ void StringTableFree(StringTable* table) {
   *table = StringTable{};
 }
 
-ErrorCode StringFileOpen(AppState* app) {
-  if (!app || !app->config) return kErrStringFile;
-  const char* name = app->config->stringFile;
-  std::string configured(name, strnlen(name, sizeof app->config->stringFile));
+ErrorCode StringFileOpen(const AppConfig& config) {
+  const char* name = config.stringFile;
+  std::string configured(name, strnlen(name, sizeof config.stringFile));
   std::u16string path = WideFromNarrow(ResolveResourcePath(configured));
 
   std::unique_ptr<StringTable> table = MemNew<StringTable>();

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   app.tableWindow = &window;
   app.options = &options;
   app.textMode = 1;
-  if (StringFileOpen(&app) != kOk) {
+  if (StringFileOpen(config) != kOk) {
     std::fprintf(stderr, "cannot load the string file %s\n", config.stringFile);
     return 1;
   }
