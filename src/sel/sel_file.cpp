@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "app/app_state.h"
 #include "base/wide.h"
