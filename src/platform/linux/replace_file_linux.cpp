@@ -52,7 +52,10 @@ bool FileReplacement::Open(const std::string& path) {
   }
   struct stat st {};
   const bool exists = ::stat(path_.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace();
+  if (exists && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;  // nothing can be renamed over a device or a directory
+    return OpenInPlace();
+  }
   // A file this process may not write is not replaced either.
   if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
