@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/console_print.h"
+#include "platform/console_print.h"
 #include "res/string_table.h"
 
 // The windowed viewer is not part of this build yet: say so plainly rather
