@@ -224,14 +224,14 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
           drawButtons();
         }
         break;
-      case 9:  // Tab, and Page Up (scan 9)
+      case kCharTab:  // and Page Up, whose scan code is 9
         if (buttons == kButtonsOkCancel) {
           okCurrent = !okCurrent;
           drawButtons();
         }
         break;
-      case 13:  // Enter, and F3 (scan 13)
-      case 32:
+      case kCharEnter:  // and F3, whose scan code is 13
+      case kCharSpace:
         choice = okCurrent ? kChoiceOk : kChoiceCancel;
         break;
       case kScanEscape:

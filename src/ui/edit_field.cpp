@@ -14,9 +14,9 @@ constexpr uint16_t kEndingScans[] = {kScanF5, kScanF6, kScanF1, kScanDown, kScan
 // The key that ends editing, or 0.
 int32_t EndingKey(KeyCode key) {
   const uint16_t ch = KeyChar(key), scan = KeyScan(key);
-  if (ch == 10 || ch == 13) return 13;
-  if (scan == kScanEscape) return kScanEscape;
-  if (ch == 9) return 9;
+  if (ch == kCharLineFeed || ch == kCharEnter) return kEditEndEnter;
+  if (scan == kScanEscape) return kEditEndEscape;
+  if (ch == kCharTab) return kEditEndTab;
   for (uint16_t s : kEndingScans) {
     if (scan == s) return s;
   }
@@ -84,10 +84,10 @@ int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t
     if (scan == kScanInsert) {
       s.overwriteMode = !s.overwriteMode;
       s.editResume = true;
-      result = kScanInsert;
+      result = kEditEndInsert;
       break;
     }
-    if (ch == 8) {
+    if (ch == kCharBackspace) {
       if (s.editCaret > 0) {
         if (selected) {
           blankField();
@@ -101,7 +101,7 @@ int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t
           }
         }
       }
-    } else if (ch >= 0x20) {
+    } else if (ch >= kCharSpace) {
       if (selected) blankField();
       const bool wasLastColumn = s.editCaretColumn == last;
       bool taken = false;

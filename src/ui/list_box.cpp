@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint8_t kSubMenuMark = 16;  // ►
-constexpr char16_t kCarriageReturn = 13;
 
 struct Selection {
   uint16_t current, currentRow;
@@ -355,7 +354,7 @@ uint32_t ListBoxRun(ListBox* box) {
     const KeyCode key = KeyRead();
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
-    if (ch == kCarriageReturn) {
+    if (ch == kCharEnter) {
       if (box->itemCount == 0 || !MenuItemSelectable(box->items[box->current])) {
         ListBoxRestoreArea(box);
         return kListBoxCancelled;

@@ -510,7 +510,7 @@ void WindowUnlink(Window* window) {
 
 int32_t WindowHandleKey(Window* window, KeyCode key) {
   if (!window->vScroll || !window->hScroll) return 0;
-  if (const uint16_t ch = KeyChar(key)) return ch == 9 ? kWindowKeyTab : 0;
+  if (const uint16_t ch = KeyChar(key)) return ch == kCharTab ? kWindowKeyTab : 0;
   const uint16_t scan = KeyScan(key);
   switch (scan) {
     case kScanF10:
@@ -540,7 +540,9 @@ int32_t WindowHandleKey(Window* window, KeyCode key) {
 
 int32_t WindowDefaultHandler(Window* window) {
   for (;;) {
-    if (const int32_t r = WindowHandleKey(window, KeyRead())) return r;
+    const KeyCode key = KeyRead();
+    if (KeyInputEnded()) return kWindowKeyF10;  // the keys go back to the menu, which ends
+    if (const int32_t r = WindowHandleKey(window, key)) return r;
   }
 }
 

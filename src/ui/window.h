@@ -23,9 +23,9 @@ inline constexpr int32_t kWindowNoHighlight = -4;
 inline constexpr uint8_t kWindowHighlightAttr = 0x70;
 inline constexpr uint8_t kWindowJunctionActiveAttr = 0x15;
 // Results of the key handlers.
-inline constexpr int32_t kWindowKeyTab = 9;
-inline constexpr int32_t kWindowKeyF10 = 20;
-inline constexpr int32_t kWindowKeyEscape = -102;
+inline constexpr int32_t kWindowKeyTab = kCharTab;
+inline constexpr int32_t kWindowKeyF10 = kScanF10;
+inline constexpr int32_t kWindowKeyEscape = -102;  // WindowRunModal only
 
 struct HeaderJunction {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -2,11 +2,13 @@
 // a sub-menu, one taller than the screen with a text wider than it) over a
 // window of 300 lines under a column header.
 //
-//   toolkit_demo [--result FILE]
+//   toolkit_demo [--result FILE] [--pid FILE]
 //
 // Every command chosen is shown on the title row and appended to FILE as
 // "chose XXXXXXXX <text>". Tab or F10 hands the keys to the window and back;
-// File > Exit ends the demo.
+// File > Exit ends the demo, and so does a terminal that goes away.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@
 #include "base/wide_format.h"
 #include "platform/console.h"
 #include "ui/box.h"
+#include "ui/keyboard.h"
 #include "ui/list_box.h"
 #include "ui/menu_bar.h"
 #include "ui/screen.h"
@@ -126,8 +129,15 @@ void FocusWindow(Demo& d) {
 
 int main(int argc, char** argv) {
   Demo d;
-  for (int i = 1; i + 1 < argc; i += 2)
+  for (int i = 1; i + 1 < argc; i += 2) {
     if (strcmp(argv[i], "--result") == 0) d.result = fopen(argv[i + 1], "w");
+    if (strcmp(argv[i], "--pid") == 0) {
+      if (FILE* f = fopen(argv[i + 1], "w")) {
+        fprintf(f, "%d\n", static_cast<int>(getpid()));
+        fclose(f);
+      }
+    }
+  }
 
   ScreenSetResolution(false);
   BuildLines(d);
@@ -163,7 +173,7 @@ int main(int argc, char** argv) {
     MenuBarHighlight(&d.bar, true);
     const uint32_t result = MenuBarRun(&d.bar);
     MenuBarHighlight(&d.bar, false);
-    if (result == kExit) break;
+    if (result == kExit || KeyInputEnded()) break;
     if (result == kWindowKeyTab || result == kWindowKeyF10) FocusWindow(d);
     else if (result > 0xFF) Report(d, result);
   }
