@@ -8,6 +8,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -201,7 +202,7 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
   box->frameAttr = frameAttr;
   box->normalAttr = normalAttr;
   box->selectedAttr = selectedAttr;
-  box->disabledAttr = normalAttr & 0xF0;
+  box->disabledAttr = AttrDisabled(normalAttr);
   box->shadow = shadow;
 
   const int64_t edge = frame ? 1 : -1;
@@ -397,5 +398,5 @@ void StatusLineShow(const char16_t* text) {
   const ScreenBuffer* screen = Screen();
   if (!screen || screen->columns < 3) return;
   ScreenPutText(screen->statusX, screen->statusY, text ? text : u" ",
-                static_cast<uint32_t>(screen->columns - 2), kStatusLineAttr);
+                static_cast<uint32_t>(screen->columns - 2), Colors::kStatusLine);
 }

@@ -14,7 +14,6 @@
 
 // Result of a list box's key loop when it was left without a choice.
 inline constexpr uint32_t kListBoxCancelled = kScanEscape;
-inline constexpr uint8_t kStatusLineAttr = 0x70;
 
 // One item as the caller describes it; copied on creation.
 struct MenuItemSpec {

@@ -9,6 +9,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 
 namespace {
@@ -23,9 +24,6 @@ constexpr char16_t kTopJunction = 194;    // ┬
 constexpr char16_t kBottomJunction = 193; // ┴
 constexpr uint8_t kTrackChar = 0xB0;
 constexpr uint8_t kThumbChar = 0xDB;
-constexpr uint8_t kThumbAttr = 0x15;
-constexpr uint8_t kTitleAttr = 0x71;
-constexpr uint8_t kActiveTitleAttr = 0x15;
 constexpr uint32_t kPutTextMax = 255;
 
 // One screen cell as a window draws it. Text cells go out with ScreenPutText
@@ -86,7 +84,7 @@ bool ScrollCell(const ScrollBar& bar, bool vertical, int32_t x, int32_t y, Cell*
   if (across != (vertical ? bar.x0 : bar.y0) || along < first || along > last) return false;
   const bool thumb = along == first + ThumbOffset(bar);
   cell->ch = thumb ? kThumbChar : kTrackChar;
-  cell->attr = thumb ? kThumbAttr : bar.attr;
+  cell->attr = thumb ? Colors::kScrollThumb : bar.attr;
   cell->text = false;
   return true;
 }
@@ -95,7 +93,7 @@ bool JunctionCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell
   const ColumnHeader* h = w->header.get();
   if (!h) return false;
   const int32_t left = w->left, right = w->right, top = w->top, bottom = w->bottom;
-  cell->attr = active ? kWindowJunctionActiveAttr : w->frameAttr;
+  cell->attr = active ? Colors::kWindowActiveJunction : w->frameAttr;
   cell->text = false;
   if (y == top + 2 && (x == left || x == right)) {
     cell->ch = x == left ? kRuleLeftEnd : kRuleRightEnd;
@@ -188,7 +186,7 @@ void PaintCells(const Window* w, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
       const uint32_t r = static_cast<uint32_t>(y - w->top - 1);
       text = RowText(w, r);
       length = DrawnLength(text);
-      body.attr = RowHighlighted(w, r) ? kWindowHighlightAttr : w->frameAttr;
+      body.attr = RowHighlighted(w, r) ? Colors::kWindowHighlight : w->frameAttr;
     }
     for (int64_t x = x0; x <= x1; ++x) {
       const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
@@ -387,8 +385,8 @@ StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t ri
   window->frameAttr = frameAttr;
   window->activeAttr = activeAttr;
   window->scrollAttr = scrollAttr;
-  window->titleAttr = kTitleAttr;
-  window->activeTitleAttr = kActiveTitleAttr;
+  window->titleAttr = Colors::kWindowTitle;
+  window->activeTitleAttr = Colors::kWindowActiveTitle;
   window->keyHandler = keyHandler;
   window->hasVScroll = window->hasHScroll = 0;
   window->hOffset = window->topLine = 0;

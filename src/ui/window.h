@@ -20,8 +20,6 @@ using WindowKeyHandler = int32_t (*)(Window* window);
 inline constexpr uint32_t kWindowTextUnits = 256;  // blankLine, ruleLine, title
 inline constexpr uint32_t kHeaderTitleUnits = 258;
 inline constexpr int32_t kWindowNoHighlight = -4;
-inline constexpr uint8_t kWindowHighlightAttr = 0x70;
-inline constexpr uint8_t kWindowJunctionActiveAttr = 0x15;
 // Results of the key handlers.
 inline constexpr int32_t kWindowKeyTab = kCharTab;
 inline constexpr int32_t kWindowKeyF10 = kScanF10;
