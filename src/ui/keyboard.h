@@ -14,6 +14,7 @@ bool KeyReady();
 // not end (the menu bar, a window's default handler) return on it.
 bool KeyInputEnded();
 
+// TextWrapCount and TextWrap: out of memory.
 inline constexpr int32_t kWrapOutOfMemory = -103;
 // Number of lines TextWrap produces for the same text and width.
 int32_t TextWrapCount(const char16_t* text, uint32_t width);

@@ -71,7 +71,7 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
 void ListBoxDraw(ListBox* box);
 void ListBoxHighlight(ListBox* box, bool on);
 void ListBoxHandleKey(ListBox* box, KeyCode key);
-// Modal loop of a nested sub-menu: the chosen id, or 23.
+// Modal loop of a nested sub-menu: the chosen id, or kListBoxCancelled.
 uint32_t ListBoxRun(ListBox* box);
 void ListBoxDestroy(ListBox* box);
 // Repaints the area the box covered (shadow included).

@@ -507,8 +507,8 @@ void WindowUnlink(Window* window) {
 }
 
 int32_t WindowHandleKey(Window* window, KeyCode key) {
-  if (!window->vScroll || !window->hScroll) return 0;
-  if (const uint16_t ch = KeyChar(key)) return ch == kCharTab ? kWindowKeyTab : 0;
+  if (!window->vScroll || !window->hScroll) return kWindowKeyHandled;
+  if (const uint16_t ch = KeyChar(key)) return ch == kCharTab ? kWindowKeyTab : kWindowKeyHandled;
   const uint16_t scan = KeyScan(key);
   switch (scan) {
     case kScanF10:
@@ -518,21 +518,21 @@ int32_t WindowHandleKey(Window* window, KeyCode key) {
     case kScanPageUp:
     case kScanPageDown:
       MoveVertical(window, scan);
-      return 0;
+      return kWindowKeyHandled;
     case kScanRight:
       if (window->hasHScroll) SetOffset(window, window->hOffset + 1);
-      return 0;
+      return kWindowKeyHandled;
     case kScanLeft:
       if (window->hasHScroll && window->hOffset > 0) SetOffset(window, window->hOffset - 1);
-      return 0;
+      return kWindowKeyHandled;
     case kScanHome:
     case kScanEnd:
     case kScanF5:
     case kScanF6:
       if (window->header && window->hasHScroll) ColumnJump(window, scan);
-      return 0;
+      return kWindowKeyHandled;
     default:
-      return 0;
+      return kWindowKeyHandled;
   }
 }
 
@@ -540,14 +540,14 @@ int32_t WindowDefaultHandler(Window* window) {
   for (;;) {
     const KeyCode key = KeyRead();
     if (KeyInputEnded()) return kWindowKeyF10;  // the keys go back to the menu, which ends
-    if (const int32_t r = WindowHandleKey(window, key)) return r;
+    if (const int32_t r = WindowHandleKey(window, key); r != kWindowKeyHandled) return r;
   }
 }
 
 int32_t WindowRunModal(Window* window) {
   WindowDrawFrame(window, true);
-  int32_t result = 0;
-  while (result == 0) {
+  int32_t result = kWindowKeyHandled;
+  while (result == kWindowKeyHandled) {
     const KeyCode key = KeyRead();
     if (KeyChar(key) == 0 && KeyScan(key) == kScanEscape) result = kWindowKeyEscape;
     else result = WindowHandleKey(window, key);
