@@ -30,7 +30,8 @@ void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, u
   p.top = std::max((size[1] + count) / 2 - count - 4, 0);
   p.right = p.left + w + 3;
   p.bottom = p.top + count + 5;
-  DrawBox(p.left, p.top, p.right, p.bottom, title, FrameSingle, Colors::kProgressFrame, Colors::kProgressText, true);
+  DrawBox(p.left, p.top, p.right, p.bottom, title, FrameSingle, Colors::kProgressFrame, Colors::kProgressText,
+          true);
   for (uint16_t i = 0; i < count; ++i) {
     const char16_t* line = lines && lines[i] ? lines[i] : u"";
     const int32_t n = Len(line);

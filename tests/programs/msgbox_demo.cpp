@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   ScreenShowCursor(false);
   ScreenClear(Colors::kWorkArea);
   ScreenPutText(0, 0, u" Kestrix", 80, Colors::kStatusLine);
-  ScreenPutText(0, 24, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80, Colors::kStatusLine);
+  ScreenPutText(0, 24, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80,
+                Colors::kStatusLine);
   for (int32_t y = 2; y < 23; ++y) {
     const std::u16string row = WideFormatString(
         u" %04X \xB3 12/22/2026 01:%02d:00 \xB3 Temperature #30 \xB3 Upper critical - going high", y,

@@ -163,7 +163,8 @@ class TerminalKeySource : public KeySource {
       // While the terminal is too small nobody sees what a key would do.
       if (terminal::TooSmall()) continue;
       const terminal::Input first{result == KEY_CODE_YES, static_cast<uint32_t>(key)};
-      return KeyEvent::Of(terminal::TranslateInput(first, [w](terminal::Input& in) { return ReadNow(w, in); }));
+      const auto next = [w](terminal::Input& in) { return ReadNow(w, in); };
+      return KeyEvent::Of(terminal::TranslateInput(first, next));
     }
     ended_ = true;
     return KeyEvent::Ended();
