@@ -1,14 +1,15 @@
 #include "app/batch.h"
 
 #include "app/report.h"
-#include "base/console_print.h"
+#include "base/path_text.h"
 #include "base/wide.h"
 #include "ipmi/sel_commands.h"
+#include "platform/console_print.h"
+#include "platform/path_probe.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
 #include "sel/sel_file.h"
 #include "sel/sel_load.h"
-#include "ui/path.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ ErrorCode RunSave(AppState* app) {
     ConsolePrintf(u"\n%s\n\n", Str(93));
     return result != kOk ? result : kErrFileOpen;
   }
-  if (TargetMediumWritable(target.c_str()) != 2) {
+  if (TargetMediumWritable(target.c_str()) != ProbeResult::Ok) {
     ConsolePrintf(u"\n");
     return kErrDriveNotWritable;
   }
-  if (FileExists(target.c_str()) != kStatusOk)
+  if (FileExists(target.c_str()) != ProbeResult::Ok)
     return SaveAndAnnounce(app, u"\n%s\n\n");
 
   ConsolePrintf(u"\n%s", Str(71));

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/report.h"
 #include "sel/info_text.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 constexpr uint32_t kInfoLineWidth = 256;
 constexpr uint32_t kBlankLines = 5;
-constexpr uint8_t kFrameAttr = 0x17;
-constexpr uint8_t kActiveAttr = 0x15;
-constexpr uint8_t kScrollAttr = 0x1F;
 
 }  // namespace
 
@@ -40,8 +38,8 @@ ErrorCode ShowInfoWindow(AppState* app) {
   const int32_t top = text ? size[1] - 9 : size[1] - 5;
   app->infoWindowVisible = 1;
   if (WindowCreate(app->infoWindow, 0, static_cast<uint32_t>(top), static_cast<uint32_t>(size[0] - 1),
-                   static_cast<uint32_t>(size[1] - 2), false, nullptr, kFrameAttr, kActiveAttr,
-                   kScrollAttr, InfoKeyHandler) != kStatusOk) {
+                   static_cast<uint32_t>(size[1] - 2), false, nullptr, Colors::kWindowFrame, Colors::kWindowActiveFrame,
+                   Colors::kWindowScrollBar, InfoKeyHandler) != kStatusOk) {
     app->infoWindowVisible = 0;
     ReportError(kErrWindow, app);
     return kErrWindow;

@@ -10,6 +10,7 @@
 #include "res/string_table.h"
 #include "sel/sel_load.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/menu_bar.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
@@ -17,16 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kWindowFrameAttr = 0x17;
-constexpr uint8_t kWindowActiveAttr = 0x15;
-constexpr uint8_t kWindowScrollAttr = 0x1F;
-constexpr uint8_t kBarNormalAttr = 0x70;
-constexpr uint8_t kBarSelectedAttr = 0x5F;
-constexpr uint8_t kMenuNormalAttr = 0x70;
-constexpr uint8_t kMenuSelectedAttr = 0x1F;
-constexpr uint8_t kMenuFrameAttr = 0x71;
-constexpr uint8_t kTitleLineAttr = 0x1E;
-constexpr uint8_t kTitleColour = 0x17;
 constexpr uint32_t kFreeSpaceLow = 16;
 
 // The key handlers have no context of their own.
@@ -56,8 +47,8 @@ StatusWord CreateTable(AppState* app, bool selectable) {
   const bool text = TextForm(app);
   StatusWord r = WindowCreate(table, 0, 2, static_cast<uint32_t>(s.columns - 1),
                               static_cast<uint32_t>(TableBottom(app, s)), selectable,
-                              text ? app->columnHeader.c_str() : nullptr, kWindowFrameAttr,
-                              kWindowActiveAttr, kWindowScrollAttr, TableKeyHandler);
+                              text ? app->columnHeader.c_str() : nullptr, Colors::kWindowFrame,
+                              Colors::kWindowActiveFrame, Colors::kWindowScrollBar, TableKeyHandler);
   if (r != kStatusOk) return r;
   if (text) {
     uint32_t widths[kColumnCount];
@@ -71,7 +62,7 @@ StatusWord CreateInfo(AppState* app) {
   const ScreenSize s = Size();
   return WindowCreate(app->infoWindow, 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
                       static_cast<uint32_t>(s.columns - 1), static_cast<uint32_t>(s.rows - 2), false,
-                      nullptr, kWindowFrameAttr, kWindowActiveAttr, kWindowScrollAttr,
+                      nullptr, Colors::kWindowFrame, Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
                       InfoKeyHandler);
 }
 
@@ -177,7 +168,7 @@ ErrorCode BuildMenus(AppState* app) {
       {Str(22), CmdLowResolution, Str(44), 1},
       {Str(23), CmdHighResolution, Str(44), 1},
   };
-  if (MenuBarCreate(bar, barItems, 4, 0, 1, kBarNormalAttr, kBarSelectedAttr, 0, kBarNormalAttr) !=
+  if (MenuBarCreate(bar, barItems, 4, 0, 1, Colors::kMenuBar, Colors::kMenuBarSelected, 0, Colors::kMenuBar) !=
       kStatusOk)
     return kErrMenu;
   const struct {
@@ -189,8 +180,8 @@ ErrorCode BuildMenus(AppState* app) {
       {CmdHelpMenu, help, 2},   {CmdSortMenu, sort, 5},     {CmdResolutionMenu, resolution, 2},
   };
   for (const auto& m : menus)
-    if (MenuBarAttachMenu(bar, m.id, m.specs, nullptr, m.count, kMenuNormalAttr, kMenuSelectedAttr,
-                          FrameSingle, kMenuFrameAttr, true) != kStatusOk)
+    if (MenuBarAttachMenu(bar, m.id, m.specs, nullptr, m.count, Colors::kMenu, Colors::kMenuSelected,
+                          FrameSingle, Colors::kMenuFrame, true) != kStatusOk)
       return kErrMenu;
   return kOk;
 }
@@ -220,8 +211,8 @@ ErrorCode RebuildTableWindow(AppState* app) {
 void DrawTitleBar(MenuBar* bar, Window* table) {
   const ScreenSize s = Size();
   ScreenShowCursor(false);
-  ScreenSetColor(kTitleColour);
-  DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(s.columns), kTitleLineAttr);
+  ScreenSetColor(Colors::kWorkArea);
+  DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(s.columns), Colors::kTitleBar);
   const int32_t length = static_cast<int32_t>(WideLength(kProgramIdentification));
   ScreenPrintfAt((s.columns - length) / 2 - 1, 0, u" %s ", kProgramIdentification);
   MenuBarDraw(bar);
@@ -309,7 +300,7 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
       case CmdOpenFile: OpenFileCommand(app); break;
       case CmdSaveFile: SaveFileCommand(app); break;
       case CmdExit:
-        ScreenSetColor(7);
+        ScreenSetColor(Colors::kScreen);
         ScreenShowCursor(true);
         return LoopEnd::Exit;
       case CmdReloadSel:

@@ -17,20 +17,20 @@
 #include "sel/column_text.h"
 #include "sel/sel_sort.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr uint8_t kQuestionFrameAttr = 0x30;
-constexpr uint8_t kQuestionTextAttr = 0x3F;
-constexpr uint8_t kAboutFrameAttr = 0x70;
-constexpr uint8_t kAboutTextAttr = 0x71;
+// The about box: blue on light grey in a black frame.
+constexpr uint8_t kAboutFrameAttr = Colors::kDialogFrame;
+constexpr uint8_t kAboutTextAttr = Colors::kDialog;
 constexpr uint16_t kSelFullBytes = 15;
 
 void NotAvailableYet() {
   const char16_t* line = u"This command is not available in this build.";
-  MessageBox(nullptr, &line, 1, kAlignCentre, FrameDouble, kQuestionFrameAttr, kQuestionTextAttr,
+  MessageBox(nullptr, &line, 1, kAlignCentre, FrameDouble, Colors::kQuestionFrame, Colors::kQuestionText,
              true, kButtonsOk);
 }
 
@@ -42,8 +42,8 @@ void HelpCommand(AppState*) { NotAvailableYet(); }
 
 bool ClearSelCommand(AppState* app) {
   const char16_t* question = Str(139);
-  if (MessageBox(nullptr, &question, 1, kAlignCentre, FrameDouble, kQuestionFrameAttr,
-                 kQuestionTextAttr, true, kButtonsOkCancel) != kChoiceOk)
+  if (MessageBox(nullptr, &question, 1, kAlignCentre, FrameDouble, Colors::kQuestionFrame,
+                 Colors::kQuestionText, true, kButtonsOkCancel) != kChoiceOk)
     return false;
   PleaseWait(true);
   IpmiResponse response{};
@@ -90,7 +90,7 @@ void SelInfoCommand(AppState* app) {
   std::vector<const char16_t*> texts;
   for (const auto& l : lines) texts.push_back(l.c_str());
   MessageBox(Str(50), texts.data(), static_cast<uint16_t>(texts.size()), kAlignLeft, FrameDouble,
-             kQuestionFrameAttr, kQuestionTextAttr, true, kButtonsOk);
+             Colors::kQuestionFrame, Colors::kQuestionText, true, kButtonsOk);
 }
 
 bool ToggleTextHex(AppState* app) {

@@ -1,7 +1,7 @@
 #include "app/report.h"
 
-#include "base/console_print.h"
 #include "base/wide.h"
+#include "platform/console_print.h"
 #include "res/string_table.h"
 
 namespace {

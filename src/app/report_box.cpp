@@ -3,6 +3,7 @@
 #include "base/wide.h"
 #include "res/string_table.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 
 void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState* app) {
   if (!app->workBuffers) return;
@@ -21,6 +22,6 @@ void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState* a
   if (code < 0)
     ErrorBox(Str(104), lines, static_cast<uint16_t>(count));
   else
-    MessageBox(Str(105), lines, static_cast<uint16_t>(count), kAlignLeft, FrameSingle, 0x1E, 0x1F,
-               true, kButtonsOk);
+    MessageBox(Str(105), lines, static_cast<uint16_t>(count), kAlignLeft, FrameSingle,
+               Colors::kMessageFrame, Colors::kMessageText, true, kButtonsOk);
 }

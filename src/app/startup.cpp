@@ -50,7 +50,7 @@ ErrorCode AppStartup(AppState* app) {
     if (!app->workBuffers[i]) return kErrOutOfMemory;
   }
 
-  ErrorCode e = StringFileOpen(app);
+  ErrorCode e = StringFileOpen(*app->config);
   if (e != kOk) return e;
   if (WideCompare(Str(0), kProgramIdentification) != 0) return kErrWrongStringFile;
 

@@ -1,9 +1,9 @@
 #include "ipmi/ipmi_transact.h"
 
-#include "base/console_print.h"
 #include "ipmi/ipmb_bridge.h"
 #include "ipmi/kcs.h"
 #include "ipmi/ssif.h"
+#include "platform/console_print.h"
 #include "platform/hw_lock.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // File-system seam for the medium probes: exclusive creation, removal and
-// the read-only state of a file system, each reporting an errno value.
+// the read-only state of a file system, each reporting an errno value; and
+// the plain questions about paths.
 #pragma once
+#include <string>
 
 class FileSystem {
  public:
@@ -21,3 +23,10 @@ FileSystem& Files();
 void SetFiles(FileSystem* files);
 // The real file system, for replacements that pass most calls through.
 FileSystem& RealFiles();
+
+enum class PathKind { Missing, Regular, Directory, Other };
+// What `path` names, through symbolic links; Missing also for a path that
+// cannot be reached.
+PathKind PathKindOf(const char* path);
+// The absolute path of the running program; empty when it cannot be told.
+std::string ExecutablePath();

@@ -1,16 +1,99 @@
-// Key source seam: keys as the PC keyboard BIOS delivers them, a 16-bit word
-// with the scan code in the high byte and the character in the low byte.
+// Key source seam: the keys reach the program in its one form, the KeyCode,
+// together with the events of the keyboard itself (a resized terminal, the
+// end of input).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
+// The layout of the UEFI input key: scan code (UEFI numbering) in the low 16
+// bits, character in the high 16 bits. Exactly one of them is non-zero for a
+// key the program knows; 0 is a key it does not know, and every loop ignores
+// it.
+using KeyCode = uint32_t;
+
+inline constexpr uint16_t kScanUp = 1;
+inline constexpr uint16_t kScanDown = 2;
+inline constexpr uint16_t kScanRight = 3;
+inline constexpr uint16_t kScanLeft = 4;
+inline constexpr uint16_t kScanHome = 5;
+inline constexpr uint16_t kScanEnd = 6;
+inline constexpr uint16_t kScanInsert = 7;
+inline constexpr uint16_t kScanDelete = 8;
+inline constexpr uint16_t kScanPageUp = 9;
+inline constexpr uint16_t kScanPageDown = 10;
+inline constexpr uint16_t kScanF1 = 11;  // F1..F10 are 11..20
+inline constexpr uint16_t kScanF2 = 12;
+inline constexpr uint16_t kScanF3 = 13;
+inline constexpr uint16_t kScanF4 = 14;
+inline constexpr uint16_t kScanF5 = 15;
+inline constexpr uint16_t kScanF6 = 16;
+inline constexpr uint16_t kScanF7 = 17;
+inline constexpr uint16_t kScanF8 = 18;
+inline constexpr uint16_t kScanF9 = 19;
+inline constexpr uint16_t kScanF10 = 20;
+inline constexpr uint16_t kScanEscape = 23;
+
+// Characters with a meaning of their own to the toolkit.
+inline constexpr uint16_t kCharBackspace = 8;
+inline constexpr uint16_t kCharTab = 9;
+inline constexpr uint16_t kCharLineFeed = 10;  // Ctrl+Enter
+inline constexpr uint16_t kCharEnter = 13;
+inline constexpr uint16_t kCharSpace = 32;
+
+constexpr uint16_t KeyScan(KeyCode key) { return static_cast<uint16_t>(key & 0xFFFF); }
+constexpr uint16_t KeyChar(KeyCode key) { return static_cast<uint16_t>(key >> 16); }
+constexpr KeyCode KeyFromScan(uint16_t scan) { return scan; }
+constexpr KeyCode KeyFromChar(uint16_t ch) { return static_cast<KeyCode>(ch) << 16; }
+
+// Named keys.
+namespace Key {
+inline constexpr KeyCode kUnknown = 0;
+inline constexpr KeyCode kUp = KeyFromScan(kScanUp);
+inline constexpr KeyCode kDown = KeyFromScan(kScanDown);
+inline constexpr KeyCode kRight = KeyFromScan(kScanRight);
+inline constexpr KeyCode kLeft = KeyFromScan(kScanLeft);
+inline constexpr KeyCode kHome = KeyFromScan(kScanHome);
+inline constexpr KeyCode kEnd = KeyFromScan(kScanEnd);
+inline constexpr KeyCode kInsert = KeyFromScan(kScanInsert);
+inline constexpr KeyCode kDelete = KeyFromScan(kScanDelete);
+inline constexpr KeyCode kPageUp = KeyFromScan(kScanPageUp);
+inline constexpr KeyCode kPageDown = KeyFromScan(kScanPageDown);
+inline constexpr KeyCode kF1 = KeyFromScan(kScanF1);
+inline constexpr KeyCode kF10 = KeyFromScan(kScanF10);
+inline constexpr KeyCode kEscape = KeyFromScan(kScanEscape);
+inline constexpr KeyCode kBackspace = KeyFromChar(kCharBackspace);
+inline constexpr KeyCode kTab = KeyFromChar(kCharTab);
+inline constexpr KeyCode kEnter = KeyFromChar(kCharEnter);
+inline constexpr KeyCode kSpace = KeyFromChar(kCharSpace);
+// F1..F10 by number (1..10).
+constexpr KeyCode Function(int n) { return KeyFromScan(static_cast<uint16_t>(kScanF1 + n - 1)); }
+// An ordinary character key: the code page byte the keyboard delivered.
+constexpr KeyCode Char(uint16_t c) { return KeyFromChar(c); }
+}  // namespace Key
+
+// One event of a key source.
+struct KeyEvent {
+  enum class Type : uint8_t {
+    Key,         // `key` holds the key (0: one the program does not know)
+    Resize,      // the terminal changed its size; the screen is shown again
+    EndOfInput,  // the keyboard is gone (input closed, no terminal); later reads say so again
+  };
+  Type type = Type::Key;
+  KeyCode key = 0;
+
+  static constexpr KeyEvent Of(KeyCode key) { return KeyEvent{Type::Key, key}; }
+  static constexpr KeyEvent Resized() { return KeyEvent{Type::Resize, 0}; }
+  static constexpr KeyEvent Ended() { return KeyEvent{Type::EndOfInput, 0}; }
+  friend constexpr bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Waits for a key.
-  virtual uint16_t ReadKey() = 0;
-  // True when ReadKey would return at once.
+  // Waits for the next event. After EndOfInput it never blocks again.
+  virtual KeyEvent Read() = 0;
+  // True when a key is waiting (Read then returns at once).
   virtual bool KeyReady() = 0;
 };
 
@@ -21,56 +104,24 @@ void SetKeys(KeySource* keys);
 // The terminal backend (src/platform/linux/terminal_keys.cpp).
 KeySource& TerminalKeys();
 
-// BIOS key words of the keys the program cares about (grey cursor block
-// keys carry E0h in the character byte).
-namespace BiosKey {
-inline constexpr uint16_t kEscape = 0x011B;
-inline constexpr uint16_t kBackspace = 0x0E08;
-inline constexpr uint16_t kTab = 0x0F09;
-inline constexpr uint16_t kShiftTab = 0x0F00;
-inline constexpr uint16_t kEnter = 0x1C0D;
-inline constexpr uint16_t kCtrlEnter = 0x1C0A;
-inline constexpr uint16_t kKeypadEnter = 0xE00D;
-inline constexpr uint16_t kSpace = 0x3920;
-inline constexpr uint16_t kF1 = 0x3B00;  // F1..F10 are 3Bh..44h
-inline constexpr uint16_t kF10 = 0x4400;
-inline constexpr uint16_t kF11 = 0x8500;
-inline constexpr uint16_t kF12 = 0x8600;
-inline constexpr uint16_t kHome = 0x47E0;
-inline constexpr uint16_t kUp = 0x48E0;
-inline constexpr uint16_t kPageUp = 0x49E0;
-inline constexpr uint16_t kLeft = 0x4BE0;
-inline constexpr uint16_t kRight = 0x4DE0;
-inline constexpr uint16_t kEnd = 0x4FE0;
-inline constexpr uint16_t kDown = 0x50E0;
-inline constexpr uint16_t kPageDown = 0x51E0;
-inline constexpr uint16_t kInsert = 0x52E0;
-inline constexpr uint16_t kDelete = 0x53E0;
-inline constexpr uint16_t kKeypadUp = 0x4800;
-inline constexpr uint16_t kKeypadCentre = 0x4C00;
-// F1..F10 by number (1..10).
-constexpr uint16_t Function(int n) { return static_cast<uint16_t>((0x3A + n) << 8); }
-// An ordinary character key (scan code 0, as the BIOS gives for Alt+keypad).
-constexpr uint16_t Char(uint8_t c) { return c; }
-}  // namespace BiosKey
-
-// A scripted queue of keys for tests and demos. When it runs dry it returns
-// `dryKey` (Escape unless changed) and counts the read, so a loop under test
-// always ends instead of blocking.
+// A scripted queue of events for tests and demos. When it runs dry it
+// returns the dry event (Escape unless changed) and counts the read, so a
+// loop under test always ends instead of blocking.
 class ScriptedKeys : public KeySource {
  public:
-  uint16_t ReadKey() override;
+  KeyEvent Read() override;
   bool KeyReady() override { return !queue_.empty(); }
-  void Push(uint16_t biosKey) { queue_.push_back(biosKey); }
+  void Push(KeyCode key) { queue_.push_back(KeyEvent::Of(key)); }
+  void PushEvent(KeyEvent event) { queue_.push_back(event); }
   // Each unit below 256 as an ordinary character key.
   void PushText(const char16_t* text);
   void Clear() { queue_.clear(); }
   size_t Pending() const { return queue_.size(); }
   size_t DryReads() const { return dryReads_; }
-  void SetDryKey(uint16_t biosKey) { dryKey_ = biosKey; }
+  void SetDryEvent(KeyEvent event) { dry_ = event; }
 
  private:
-  std::deque<uint16_t> queue_;
+  std::deque<KeyEvent> queue_;
   size_t dryReads_ = 0;
-  uint16_t dryKey_ = BiosKey::kEscape;
+  KeyEvent dry_ = KeyEvent::Of(Key::kEscape);
 };

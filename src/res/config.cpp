@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/wide.h"
+#include "platform/path_probe.h"
 #include "res/ini.h"
-#include "ui/path.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void LanguageGet(char* language, char* country) {
 
 void ConfigRead(AppConfig* config) {
   SetDefaults(config);
-  if (FileExists(u"sel.ini") != 0) return;
+  if (FileExists(u"sel.ini") != ProbeResult::Ok) return;
 
   char language[256], country[256];
   LanguageGet(language, country);

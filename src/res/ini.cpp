@@ -1,19 +1,15 @@
 #include "res/ini.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
 
 #include "base/mem.h"
-#include "res/regular_file.h"
+#include "platform/regular_file.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -191,62 +187,17 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
   return IniLoad(fileName) == 0 && IniLookup(section, key, value) == 0;
 }
 
-// The new file of a rewrite: a temporary beside the target that replaces it
-// only through Commit.
-class ReplacementFile {
- public:
-  ~ReplacementFile() {
-    if (file_) std::fclose(file_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  bool Create(const std::string& target, const struct stat& original) {
-    path_ = target + ".XXXXXX";
-    int fd = ::mkstemp(path_.data());
-    if (fd < 0) {
-      path_.clear();
-      return false;
-    }
-    // Keep the owner where allowed (a run under sudo must not take the
-    // user's file away) and the permission bits.
-    if (::fchown(fd, original.st_uid, original.st_gid) != 0) {
-    }
-    ::fchmod(fd, original.st_mode & 07777);
-    file_ = ::fdopen(fd, "w");
-    if (!file_) {
-      ::close(fd);
-      return false;
-    }
-    return true;
-  }
-
-  void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file_); }
-
-  bool Commit(const std::string& target) {
-    bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fsync(::fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok || std::rename(path_.c_str(), target.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-  FILE* file_ = nullptr;
-};
-
-void WriteHeader(ReplacementFile* out, const IniLine& line) {
-  out->Write("\n[");
-  out->Write(line.rawName);
-  out->Write("]");
+void WriteHeader(std::string* out, const IniLine& line) {
+  out->append("\n[");
+  out->append(line.rawName);
+  out->append("]");
 }
 
-void WriteKey(ReplacementFile* out, std::string_view key, std::string_view value) {
-  out->Write("\n");
-  out->Write(key);
-  out->Write(" = ");
-  out->Write(value);
+void WriteKey(std::string* out, std::string_view key, std::string_view value) {
+  out->append("\n");
+  out->append(key);
+  out->append(" = ");
+  out->append(value);
 }
 
 }  // namespace
@@ -262,8 +213,7 @@ void IniFree() {
 int IniLoad(const char* fileName) {
   if (!g_cache.cachedFile.empty() && g_cache.cachedFile == fileName) return 0;
   IniFree();
-  struct stat info {};
-  File f(OpenRegularFile(fileName, &info));
+  File f(OpenRegularFile(fileName));
   if (!f) return kIniCannotOpen;
   int result;
   try {
@@ -307,19 +257,12 @@ int IniGetInt(const char* section, const char* key, int defaultValue, const char
 }
 
 int IniWriteString(const char* fileName, const char* section, const char* key, const char* value) {
-  // The new text goes to a temporary beside the file and replaces it in one
-  // rename, so a failure at any point leaves the former file as it was.
-  struct stat original {};
-  File in(OpenRegularFile(fileName, &original));
+  // The whole new text is made first and replaces the file in one step, so a
+  // failure at any point leaves the former file as it was.
+  File in(OpenRegularFile(fileName));
   if (!in) return kIniCannotOpen;
-  // A symbolic link keeps pointing at the rewritten file.
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName, nullptr), &std::free);
-  if (!real) return kIniCannotOpen;
-  const std::string target = real.get();
-
   try {
-    ReplacementFile out;
-    if (!out.Create(target, original)) return kIniCannotOpen;
+    std::string out;
     std::string line;
     bool inSection = false;
     bool sectionMatches = false;
@@ -329,14 +272,14 @@ int IniWriteString(const char* fileName, const char* section, const char* key, c
       if (parsed.kind == LineKind::Comment) {
         std::string_view text = line;
         if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        out.Write("\n");
-        out.Write(text);
+        out.append("\n");
+        out.append(text);
         continue;
       }
-      out.Write(parsed.blanks);
+      out.append(parsed.blanks);
       switch (parsed.kind) {
         case LineKind::Blank:
-          out.Write(parsed.lineEnd);
+          out.append(parsed.lineEnd);
           break;
         case LineKind::Header:
           WriteHeader(&out, parsed);
@@ -355,7 +298,7 @@ int IniWriteString(const char* fileName, const char* section, const char* key, c
     }
     if (std::ferror(in.get())) return kIniCannotOpen;
     in.reset();
-    return out.Commit(target) ? 0 : kIniCannotOpen;
+    return ReplaceFile(fileName, out) ? 0 : kIniCannotOpen;
   } catch (const std::bad_alloc&) {
     return kIniCannotOpen;
   }

@@ -1,23 +1,14 @@
 #include "res/resource_path.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
+#include "platform/file_system.h"
 
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return PathKindOf(path.c_str()) == PathKind::Regular; }
 
 std::string ExecutableDirectory() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string path(buf, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
+  const std::string path = ExecutablePath();
+  const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 

@@ -1,15 +1,12 @@
 #include "res/string_table.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "base/mem.h"
 #include "base/wide.h"
+#include "platform/regular_file.h"
 #include "res/config.h"
-#include "res/regular_file.h"
 #include "res/resource_path.h"
 
 namespace {
@@ -20,18 +17,6 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Current size of the open file, or 0 when it cannot be told.
-uint64_t FileSize(std::FILE* file) {
-  struct stat st {};
-  if (::fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
-
-bool SeekTo(std::FILE* file, uint64_t offset) {
-  if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 bool ReadU32(std::FILE* file, uint32_t* value) {
@@ -118,17 +103,17 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   if (!table->file) return LoadFailed(table, kStrOpen);
 
   uint16_t sum = 0;
-  if (!SeekTo(table->file, 0) || !WordSum(table->file, &sum)) return LoadFailed(table, kStrRead);
+  if (!SeekOpenFile(table->file, 0) || !WordSum(table->file, &sum)) return LoadFailed(table, kStrRead);
   if (sum != 0) return LoadFailed(table, kStrWordSum);
 
   uint32_t count = 0;
-  if (!SeekTo(table->file, 0) || !ReadU32(table->file, &count)) return LoadFailed(table, kStrRead);
+  if (!SeekOpenFile(table->file, 0) || !ReadU32(table->file, &count)) return LoadFailed(table, kStrRead);
   if (expectedCount != 0 && count != expectedCount) return LoadFailed(table, kStrCountMismatch);
   if (count == 0) return LoadFailed(table, kStrCountZero);
 
   // A count the file cannot hold tables for is not allocated for.
   uint64_t tableEnd = 4 + 8 * static_cast<uint64_t>(count);
-  if (tableEnd > FileSize(table->file)) return LoadFailed(table, ShortTableResult(table->file, count));
+  if (tableEnd > OpenFileSize(table->file)) return LoadFailed(table, ShortTableResult(table->file, count));
 
   table->offsets = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
   table->lengths = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
@@ -165,10 +150,10 @@ int StringTablePreload(StringTable* table) {
   uint64_t total = 0;
   for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
   // Strings that reach past the end of the file cannot be read.
-  if (table->offsets[0] + 2 * total > FileSize(table->file)) return kStrRead;
+  if (table->offsets[0] + 2 * total > OpenFileSize(table->file)) return kStrRead;
   table->block = static_cast<char16_t*>(MemAllocZeroed(static_cast<size_t>(total) * sizeof(char16_t)));
   if (!table->block) return kStrNoMemory;
-  if (!SeekTo(table->file, table->offsets[0]) || !ReadUnits(table->file, table->block, total)) {
+  if (!SeekOpenFile(table->file, table->offsets[0]) || !ReadUnits(table->file, table->block, total)) {
     MemFree(table->block);
     table->block = nullptr;
     return kStrRead;
@@ -185,11 +170,11 @@ const char16_t* StringTableGet(StringTable* table, uint32_t n) {
   if (table->strings[n]) return table->strings[n];
   uint32_t length = table->lengths[n];
   if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) >
-      FileSize(table->file))
+      OpenFileSize(table->file))
     return nullptr;
   auto* text = static_cast<char16_t*>(MemAlloc(static_cast<size_t>(length) * sizeof(char16_t)));
   if (!text) return nullptr;
-  if (!SeekTo(table->file, table->offsets[n]) || !ReadUnits(table->file, text, length)) {
+  if (!SeekOpenFile(table->file, table->offsets[n]) || !ReadUnits(table->file, text, length)) {
     MemFree(text);
     return nullptr;
   }
@@ -235,10 +220,9 @@ void StringTableFree(StringTable* table) {
   *table = StringTable{};
 }
 
-ErrorCode StringFileOpen(AppState* app) {
-  if (!app || !app->config) return kErrStringFile;
-  const char* name = app->config->stringFile;
-  std::string configured(name, strnlen(name, sizeof app->config->stringFile));
+ErrorCode StringFileOpen(const AppConfig& config) {
+  const char* name = config.stringFile;
+  std::string configured(name, strnlen(name, sizeof config.stringFile));
   std::u16string path = WideFromNarrow(ResolveResourcePath(configured));
 
   std::unique_ptr<StringTable> table = MemNew<StringTable>();

@@ -11,7 +11,7 @@
 
 #include "base/error_codes.h"
 
-struct AppState;
+struct AppConfig;
 
 struct StringTable {
   char16_t* path = nullptr;
@@ -47,8 +47,8 @@ int StringTableReleaseAll(StringTable* table);
 int StringTableReleaseOne(StringTable* table, uint32_t n);
 void StringTableFree(StringTable* table);
 
-// Start-up: loads and preloads config->stringFile as the program's table (-1 on failure).
-ErrorCode StringFileOpen(AppState* app);
+// Start-up: loads and preloads config.stringFile as the program's table (-1 on failure).
+ErrorCode StringFileOpen(const AppConfig& config);
 
 // The program's string table (null before StringFileOpen).
 StringTable* ProgramStrings();

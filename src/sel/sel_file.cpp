@@ -1,18 +1,13 @@
 #include "sel/sel_file.h"
 
-#include "res/regular_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string_view>
 
 #include "base/wide.h"
+#include "platform/regular_file.h"
+#include "platform/replace_file.h"
 #include "sel/column_text.h"
 #include "sel/table_line.h"
 #include "sel/pattern_scan.h"
@@ -57,87 +52,16 @@ void TabPositions(const int32_t widths[kColumnCount], size_t positions[kColumnCo
 class SaveTarget {
  public:
   explicit SaveTarget(const char* path) : path_(path) {}
-  ~SaveTarget() { Abort(); }
 
-  bool Open() {
-    if (path_.empty()) return false;
-    // Through a symbolic link the file it names is replaced, as a write in
-    // place would do; a link to nothing yet is written through.
-    struct stat link {};
-    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char* resolved = ::realpath(path_.c_str(), nullptr);
-      if (!resolved) return OpenInPlace();
-      path_ = resolved;
-      std::free(resolved);
-    }
-    struct stat st {};
-    const bool exists = ::stat(path_.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return OpenInPlace();
-    // A file this process may not write is not replaced either.
-    if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    std::string pattern = path_ + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return OpenInPlace();
-    mode_t mode;
-    if (exists) {
-      // The new file keeps the owner of the old one where the process may
-      // give it (root may); the mode is set after, as a change of owner can
-      // clear its set-id bits.
-      if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      }
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-      ::close(fd);
-      ::unlink(name.data());
-      return OpenInPlace();
-    }
-    temp_ = name.data();
-    return true;
-  }
-
+  bool Open() { return replacement_.Open(path_); }
   bool Write(const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
-           std::fwrite(kLineEnd, 1, sizeof kLineEnd - 1, file_) == sizeof kLineEnd - 1;
+    return replacement_.Write(bytes) && replacement_.Write(std::string_view(kLineEnd, sizeof kLineEnd - 1));
   }
-
-  bool Commit() {
-    const bool flushed = std::fflush(file_) == 0 && (temp_.empty() || ::fsync(::fileno(file_)) == 0);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) return false;
-    if (temp_.empty()) return true;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
-  // Closes what was written; a new file beside the target is removed, so an
-  // existing file stays as it was.
-  void Abort() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
-  }
+  bool Commit() { return replacement_.Commit(); }
 
  private:
-  bool OpenInPlace() {
-    file_ = std::fopen(path_.c_str(), "wb");
-    return file_ != nullptr;
-  }
-
   std::string path_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
+  FileReplacement replacement_{ReplaceFallback::WriteInPlace};
 };
 
 // Lines as the file's text mode reads them: a CR is dropped and the byte after

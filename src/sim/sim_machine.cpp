@@ -1,14 +1,12 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/file_system.h"
 #include "platform/physical_memory.h"
-#include "res/regular_file.h"
+#include "platform/regular_file.h"
 #include "sim/sim.h"
 
 namespace {
@@ -104,17 +102,16 @@ int SimInstallFromEnvironment() {
   if (path == nullptr) return 0;
   auto fail = [](const std::string& message) {
     const std::string line = "kestrix: " + message + "\n";
-    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return -1;
   };
   if (*path == '\0') return fail(std::string(kSimulateVariable) + " is set but names no machine file");
   // Only a regular file: a FIFO or a device would hold the start-up.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenRegularFile(path), &std::fclose);
   if (!in) {
-    struct stat st {};
     const int reason = errno;
-    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+    const PathKind kind = PathKindOf(path);
+    if (kind != PathKind::Missing && kind != PathKind::Regular)
       return fail(std::string("cannot read machine file ") + path + ": not a regular file");
     return fail(std::string("cannot read machine file ") + path + ": " + std::strerror(reason));
   }

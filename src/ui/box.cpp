@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/wide.h"
+#include "ui/colors.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -14,9 +15,6 @@ namespace {
 constexpr size_t kMaxText = 255;
 constexpr uint8_t kMarkSelectedLeft = 0x10;   // ►
 constexpr uint8_t kMarkSelectedRight = 0x11;  // ◄
-constexpr uint8_t kButtonSelectedAttr = 0x5F;
-constexpr uint8_t kButtonNormalAttr = 0x6F;
-constexpr uint8_t kShadowAttr = 0x00;
 
 const char16_t kBuiltInOk[] = u" OK ";
 const char16_t kBuiltInCancel[] = u" Cancel ";
@@ -134,18 +132,18 @@ void DrawShadow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   const ScreenBuffer* b = Screen();
   if (!b || !b->shadowFromBuffer) {
     const int64_t width = static_cast<int64_t>(right) - left + 1;
-    if (width > 0) ScreenFillChar(left + 1, bottom + 1, ' ', static_cast<uint32_t>(width), kShadowAttr);
-    for (int32_t y = top + 1; y <= lastRow; ++y) ScreenPutChar(right + 1, y, ' ', kShadowAttr);
+    if (width > 0) ScreenFillChar(left + 1, bottom + 1, ' ', static_cast<uint32_t>(width), Colors::kShadow);
+    for (int32_t y = top + 1; y <= lastRow; ++y) ScreenPutChar(right + 1, y, ' ', Colors::kShadow);
     return;
   }
   ScreenRepaintFromWindows(left + 1, bottom + 1, right + 1, bottom + 1);
   ScreenRepaintFromWindows(right + 1, top + 1, right + 1, bottom);
   const int32_t lastColumn = std::min(right + 1, columns);
   for (int32_t x = left + 1; x <= lastColumn; ++x) {
-    ScreenPutChar(x, bottom + 1, ShadowCopyChar(*b, x, bottom + 1), kShadowAttr);
+    ScreenPutChar(x, bottom + 1, ShadowCopyChar(*b, x, bottom + 1), Colors::kShadow);
   }
   for (int32_t y = top + 1; y <= lastRow; ++y) {
-    ScreenPutChar(right + 1, y, ShadowCopyChar(*b, right + 1, y), kShadowAttr);
+    ScreenPutChar(right + 1, y, ShadowCopyChar(*b, right + 1, y), Colors::kShadow);
   }
 }
 
@@ -197,12 +195,12 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
   bool okCurrent = buttons != kButtonsCancel;
   auto drawButtons = [&] {
     if (buttons == kButtonsOk || buttons == kButtonsOkCancel) {
-      DrawButton(okX, buttonRow, texts.ok.c_str(), okCurrent ? kButtonSelectedAttr : kButtonNormalAttr,
+      DrawButton(okX, buttonRow, texts.ok.c_str(), okCurrent ? Colors::kButtonSelected : Colors::kButton,
                  okCurrent);
     }
     if (buttons == kButtonsCancel || buttons == kButtonsOkCancel) {
       DrawButton(cancelX, buttonRow, texts.cancel.c_str(),
-                 okCurrent ? kButtonNormalAttr : kButtonSelectedAttr, !okCurrent);
+                 okCurrent ? Colors::kButton : Colors::kButtonSelected, !okCurrent);
     }
   };
   drawButtons();
@@ -224,14 +222,14 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
           drawButtons();
         }
         break;
-      case 9:  // Tab, and Page Up (scan 9)
+      case kCharTab:  // and Page Up, whose scan code is 9
         if (buttons == kButtonsOkCancel) {
           okCurrent = !okCurrent;
           drawButtons();
         }
         break;
-      case 13:  // Enter, and F3 (scan 13)
-      case 32:
+      case kCharEnter:  // and F3, whose scan code is 13
+      case kCharSpace:
         choice = okCurrent ? kChoiceOk : kChoiceCancel;
         break;
       case kScanEscape:
@@ -246,7 +244,8 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
 }
 
 int32_t ErrorBox(const char16_t* title, const char16_t* const* lines, uint16_t count) {
-  return MessageBox(title, lines, count, kAlignCentre, FrameSingle, 0x4F, 0x4E, true, kButtonsOk);
+  return MessageBox(title, lines, count, kAlignCentre, FrameSingle, Colors::kErrorFrame, Colors::kErrorText,
+                    true, kButtonsOk);
 }
 
 int32_t TextBox(const char16_t* title, const char16_t* const* lines, uint16_t count,
@@ -286,8 +285,8 @@ int32_t TextBox(const char16_t* title, const char16_t* const* lines, uint16_t co
 void PleaseWait(bool show) {
   if (show) {
     const char16_t* line = DialogTexts().pleaseWait.c_str();
-    TextBox(nullptr, &line, 1, kAlignCentre, FrameSingle, 0x3F, 0x30, true, 0, g_pleaseWait.topLeft,
-            g_pleaseWait.bottomRight);
+    TextBox(nullptr, &line, 1, kAlignCentre, FrameSingle, Colors::kPleaseWaitFrame, Colors::kPleaseWaitText,
+            true, 0, g_pleaseWait.topLeft, g_pleaseWait.bottomRight);
     g_pleaseWait.shown = true;
     return;
   }

@@ -14,19 +14,164 @@ constexpr uint16_t kEndingScans[] = {kScanF5, kScanF6, kScanF1, kScanDown, kScan
 // The key that ends editing, or 0.
 int32_t EndingKey(KeyCode key) {
   const uint16_t ch = KeyChar(key), scan = KeyScan(key);
-  if (ch == 10 || ch == 13) return 13;
-  if (scan == kScanEscape) return kScanEscape;
-  if (ch == 9) return 9;
+  if (ch == kCharLineFeed || ch == kCharEnter) return kEditEndEnter;
+  if (scan == kScanEscape) return kEditEndEscape;
+  if (ch == kCharTab) return kEditEndTab;
   for (uint16_t s : kEndingScans) {
     if (scan == s) return s;
   }
   return 0;
 }
 
-void RemoveAt(char16_t* text, size_t& length, size_t at) {
-  std::copy(text + at + 1, text + length + 1, text + at);
-  --length;
-}
+// One call of the editor: the field on the screen, the caller's text and
+// the caret state that outlives the call (g_edit).
+class Editor {
+ public:
+  Editor(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t capacity, uint8_t fieldAttr)
+      : x_(x),
+        y_(y),
+        text_(text),
+        width_(std::clamp<uint32_t>(width, 1, 255)),
+        last_(width_ - 1),
+        limit_(capacity > 0 ? capacity - 1 : 0),
+        length_(WideLength(text)),
+        fieldAttr_(fieldAttr) {}
+
+  // A fresh start: the text shows selected, in selectedAttr, with the caret
+  // after it (the field's last column stays blank for the caret).
+  void StartFresh(uint8_t selectedAttr) {
+    if (length_ > last_) {
+      ScreenPutText(x_, y_, u"", width_, fieldAttr_);
+      ScreenPutText(x_, y_, text_ + (length_ - last_), 0, selectedAttr);
+      s_.editScroll = static_cast<uint32_t>(length_ - last_);
+      s_.editCaretColumn = static_cast<uint32_t>(last_);
+    } else {
+      ScreenPutText(x_, y_, text_, 0, selectedAttr);
+      s_.editScroll = 0;
+      s_.editCaretColumn = static_cast<uint32_t>(length_);
+    }
+    s_.editCaret = static_cast<uint32_t>(length_);
+    selected_ = true;
+  }
+
+  // Going on after Insert. A text that changed behind the editor's back
+  // continues at its end.
+  void Resume() {
+    if (s_.editCaret <= length_ && s_.editCaretColumn <= last_ &&
+        s_.editCaret == s_.editScroll + s_.editCaretColumn)
+      return;
+    s_.editCaret = static_cast<uint32_t>(length_);
+    s_.editCaretColumn = static_cast<uint32_t>(std::min(length_, last_));
+    s_.editScroll = s_.editCaret - s_.editCaretColumn;
+  }
+
+  // A key that does not end editing. Whatever it is, the selection ends.
+  void Apply(KeyCode key) {
+    const uint16_t ch = KeyChar(key), scan = KeyScan(key);
+    if (ch == kCharBackspace) Backspace();
+    else if (ch >= kCharSpace) Type(ch);
+    else if (scan == kScanLeft) Left();
+    else if (scan == kScanRight) Right();
+    else if (scan == kScanDelete) Delete();
+    else if (scan == kScanHome) Home();
+    else if (scan == kScanEnd) End();
+    selected_ = false;
+  }
+
+  // The visible part of the text, padded to the field, and the caret.
+  void Show() {
+    const size_t from = std::min<size_t>(s_.editScroll, length_);
+    ScreenPutText(x_, y_, text_ + from, width_, fieldAttr_);
+    PlaceCaret();
+  }
+
+  void PlaceCaret() { ScreenGotoXY(x_ + static_cast<int32_t>(s_.editCaretColumn), y_); }
+
+  void Finish() { text_[length_] = 0; }
+
+ private:
+  // The selected text goes: a blank field and an empty text.
+  void DropSelection() {
+    ScreenPutText(x_, y_, u"", static_cast<uint32_t>(last_), fieldAttr_);
+    text_[0] = 0;
+    length_ = 0;
+    s_.editCaret = s_.editCaretColumn = s_.editScroll = 0;
+  }
+
+  void RemoveAt(size_t at) {
+    std::copy(text_ + at + 1, text_ + length_ + 1, text_ + at);
+    --length_;
+  }
+
+  void Backspace() {
+    if (s_.editCaret == 0) return;
+    if (selected_) {
+      DropSelection();
+      return;
+    }
+    RemoveAt(s_.editCaret - 1);
+    --s_.editCaret;
+    if (s_.editCaretColumn > 0) --s_.editCaretColumn;
+    else --s_.editScroll;
+  }
+
+  // Overwrites or inserts at the caret; a character that does not fit is
+  // ignored and nothing moves.
+  void Type(char16_t ch) {
+    if (selected_) DropSelection();
+    const bool wasLastColumn = s_.editCaretColumn == last_;
+    if (s_.editCaret < length_ && s_.overwriteMode) {
+      text_[s_.editCaret] = ch;
+    } else if (length_ < limit_) {
+      std::copy_backward(text_ + s_.editCaret, text_ + length_ + 1, text_ + length_ + 2);
+      text_[s_.editCaret] = ch;
+      ++length_;
+    } else {
+      return;
+    }
+    ++s_.editCaret;
+    if (length_ > last_ && (s_.editCaret == length_ || wasLastColumn))
+      s_.editScroll = static_cast<uint32_t>(s_.editCaret - last_);
+    if (!wasLastColumn) ++s_.editCaretColumn;
+  }
+
+  void Left() {
+    if (s_.editCaret == 0) return;
+    --s_.editCaret;
+    if (s_.editCaretColumn == 0) s_.editScroll = s_.editCaret;
+    else --s_.editCaretColumn;
+  }
+
+  void Right() {
+    if (s_.editCaret >= length_) return;
+    ++s_.editCaret;
+    if (s_.editCaretColumn == last_) s_.editScroll = static_cast<uint32_t>(s_.editCaret - last_);
+    else ++s_.editCaretColumn;
+  }
+
+  void Delete() {
+    if (s_.editCaret < length_) RemoveAt(s_.editCaret);
+  }
+
+  void Home() { s_.editCaret = s_.editCaretColumn = s_.editScroll = 0; }
+
+  void End() {
+    if (s_.editCaret >= length_) return;
+    s_.editCaret = static_cast<uint32_t>(length_);
+    s_.editCaretColumn = static_cast<uint32_t>(std::min(length_, last_));
+    s_.editScroll = length_ > last_ ? static_cast<uint32_t>(length_ - last_) : 0;
+  }
+
+  EditFieldState& s_ = g_edit;
+  const int32_t x_, y_;
+  char16_t* const text_;
+  const uint32_t width_;
+  const size_t last_;   // the field's last column
+  const size_t limit_;  // longest text the buffer holds
+  size_t length_;
+  const uint8_t fieldAttr_;
+  bool selected_ = false;  // the text is replaced by the first editing key
+};
 
 }  // namespace
 
@@ -35,127 +180,30 @@ void EditFieldReset() { g_edit = EditFieldState{}; }
 
 int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t capacity,
                   uint8_t fieldAttr, uint8_t selectedAttr) {
-  EditFieldState& s = g_edit;
-  width = std::clamp<uint32_t>(width, 1, 255);
-  const size_t last = width - 1;
-  const size_t limit = capacity > 0 ? capacity - 1 : 0;  // longest text the buffer holds
-  size_t length = WideLength(text);
-  bool selected = false;
+  Editor editor(x, y, text, width, capacity, fieldAttr);
   ScreenShowCursor(true);
-
-  if (!s.editResume) {
-    if (length > last) {
-      ScreenPutText(x, y, u"", width, fieldAttr);
-      ScreenPutText(x, y, text + (length - last), 0, selectedAttr);
-      s.editScroll = static_cast<uint32_t>(length - last);
-      s.editCaretColumn = static_cast<uint32_t>(last);
-    } else {
-      ScreenPutText(x, y, text, 0, selectedAttr);
-      s.editScroll = 0;
-      s.editCaretColumn = static_cast<uint32_t>(length);
-    }
-    s.editCaret = static_cast<uint32_t>(length);
-    selected = true;
-  } else if (s.editCaret > length || s.editCaretColumn > last ||
-             s.editCaret != s.editScroll + s.editCaretColumn) {
-    // The text changed behind the editor's back: continue at its end.
-    s.editCaret = static_cast<uint32_t>(length);
-    s.editCaretColumn = static_cast<uint32_t>(std::min(length, last));
-    s.editScroll = s.editCaret - s.editCaretColumn;
-  }
-  s.editResume = false;
+  if (g_edit.editResume) editor.Resume();
+  else editor.StartFresh(selectedAttr);
+  g_edit.editResume = false;
   ScreenSetColor(fieldAttr);
-  ScreenGotoXY(x + static_cast<int32_t>(s.editCaretColumn), y);
-
-  auto blankField = [&] {
-    ScreenPutText(x, y, u"", static_cast<uint32_t>(last), fieldAttr);
-    text[0] = 0;
-    length = 0;
-    s.editCaret = s.editCaretColumn = s.editScroll = 0;
-  };
+  editor.PlaceCaret();
 
   int32_t result = 0;
   for (;;) {
     const KeyCode key = KeyRead();
-    if (key == 0) continue;  // not a key: the selection stays
-    const uint16_t ch = KeyChar(key), scan = KeyScan(key);
+    if (key == 0 || key == kKeyResize) continue;  // not a key: the selection stays
     result = EndingKey(key);
     if (result != 0) break;
-    if (scan == kScanInsert) {
-      s.overwriteMode = !s.overwriteMode;
-      s.editResume = true;
-      result = kScanInsert;
+    if (KeyScan(key) == kScanInsert) {
+      g_edit.overwriteMode = !g_edit.overwriteMode;
+      g_edit.editResume = true;
+      result = kEditEndInsert;
       break;
     }
-    if (ch == 8) {
-      if (s.editCaret > 0) {
-        if (selected) {
-          blankField();
-        } else {
-          RemoveAt(text, length, s.editCaret - 1);
-          --s.editCaret;
-          if (s.editCaretColumn > 0) {
-            --s.editCaretColumn;
-          } else {
-            --s.editScroll;
-          }
-        }
-      }
-    } else if (ch >= 0x20) {
-      if (selected) blankField();
-      const bool wasLastColumn = s.editCaretColumn == last;
-      bool taken = false;
-      if (s.editCaret < length && s.overwriteMode) {
-        text[s.editCaret] = ch;
-        taken = true;
-      } else if (length < limit) {
-        std::copy_backward(text + s.editCaret, text + length + 1, text + length + 2);
-        text[s.editCaret] = ch;
-        ++length;
-        taken = true;
-      }
-      if (taken) {
-        ++s.editCaret;
-        if (length > last && (s.editCaret == length || wasLastColumn)) {
-          s.editScroll = static_cast<uint32_t>(s.editCaret - last);
-        }
-        if (!wasLastColumn) ++s.editCaretColumn;
-      }
-    } else if (scan == kScanLeft) {
-      if (s.editCaret > 0) {
-        --s.editCaret;
-        if (s.editCaretColumn == 0) {
-          s.editScroll = s.editCaret;
-        } else {
-          --s.editCaretColumn;
-        }
-      }
-    } else if (scan == kScanRight) {
-      if (s.editCaret < length) {
-        ++s.editCaret;
-        if (s.editCaretColumn == last) {
-          s.editScroll = static_cast<uint32_t>(s.editCaret - last);
-        } else {
-          ++s.editCaretColumn;
-        }
-      }
-    } else if (scan == kScanDelete) {
-      if (s.editCaret < length) RemoveAt(text, length, s.editCaret);
-    } else if (scan == kScanHome) {
-      s.editCaret = s.editCaretColumn = s.editScroll = 0;
-    } else if (scan == kScanEnd) {
-      if (s.editCaret < length) {
-        s.editCaret = static_cast<uint32_t>(length);
-        s.editCaretColumn = static_cast<uint32_t>(std::min(length, last));
-        s.editScroll = length > last ? static_cast<uint32_t>(length - last) : 0;
-      }
-    }
-    selected = false;
-    const size_t from = std::min<size_t>(s.editScroll, length);
-    ScreenPutText(x, y, text + from, width, fieldAttr);
-    ScreenGotoXY(x + static_cast<int32_t>(s.editCaretColumn), y);
+    editor.Apply(key);
+    editor.Show();
   }
-  text[length] = 0;
+  editor.Finish();
   ScreenShowCursor(false);
   return result;
 }

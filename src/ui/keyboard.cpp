@@ -5,29 +5,7 @@
 
 namespace {
 
-// BIOS scan codes of the function and cursor keys and their key scan codes.
-struct ScanMapping {
-  uint8_t bios;
-  uint16_t scan;
-};
-constexpr ScanMapping kExtendedKeys[] = {
-    {0x3B, kScanF1}, {0x3C, kScanF2},       {0x3D, kScanF3},       {0x3E, kScanF4},
-    {0x3F, kScanF5}, {0x40, kScanF6},       {0x41, kScanF7},       {0x42, kScanF8},
-    {0x43, kScanF9}, {0x44, kScanF10},      {0x47, kScanHome},     {0x48, kScanUp},
-    {0x49, kScanPageUp}, {0x4B, kScanLeft}, {0x4D, kScanRight},    {0x4F, kScanEnd},
-    {0x50, kScanDown}, {0x51, kScanPageDown}, {0x52, kScanInsert}, {0x53, kScanDelete},
-};
-
-// Ordinary keys whose pair means more than its character.
-struct PairMapping {
-  uint16_t bios;
-  KeyCode key;
-};
-constexpr PairMapping kSpecialPairs[] = {
-    {BiosKey::kEscape, KeyFromScan(kScanEscape)},
-    {BiosKey::kTab, KeyFromChar(9)},
-    {BiosKey::kEnter, KeyFromChar(13)},
-};
+bool g_inputEnded = false;
 
 // The next display line of the remaining text r (length n): its length and
 // how far the rest moves on (the line plus a dropped line feed or blank).
@@ -85,24 +63,26 @@ int32_t Wrap(const char16_t* text, uint32_t width, Emit emit) {
 
 }  // namespace
 
-KeyCode KeyMapBios(uint16_t biosKey) {
-  const uint8_t character = biosKey & 0xFF;
-  const uint8_t scan = biosKey >> 8;
-  if (character != 0 && character != 0xE0) {
-    for (const PairMapping& p : kSpecialPairs) {
-      if (p.bios == biosKey) return p.key;
+KeyCode KeyRead() {
+  for (;;) {
+    const KeyEvent event = Keys().Read();
+    switch (event.type) {
+      case KeyEvent::Type::Key:
+        g_inputEnded = false;
+        return event.key;
+      case KeyEvent::Type::Resize:
+        g_inputEnded = false;
+        return kKeyResize;
+      case KeyEvent::Type::EndOfInput:
+        g_inputEnded = true;
+        return Key::kEscape;
     }
-    return KeyFromChar(character);
   }
-  for (const ScanMapping& m : kExtendedKeys) {
-    if (m.bios == scan) return KeyFromScan(m.scan);
-  }
-  return 0;
 }
 
-KeyCode KeyRead() { return KeyMapBios(Keys().ReadKey()); }
-
 bool KeyReady() { return Keys().KeyReady(); }
+
+bool KeyInputEnded() { return g_inputEnded; }
 
 int32_t TextWrapCount(const char16_t* text, uint32_t width) {
   return Wrap(text, width, [](const char16_t*, size_t) { return true; });

@@ -8,13 +8,13 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
 
 constexpr uint8_t kSubMenuMark = 16;  // ►
-constexpr char16_t kCarriageReturn = 13;
 
 struct Selection {
   uint16_t current, currentRow;
@@ -150,6 +150,120 @@ int32_t FirstSelectableFrom(const ListBox* box, uint32_t start) {
   return -1;
 }
 
+// Interior rows of the box as placed.
+int64_t InteriorRows(const ListBox* box) {
+  const int64_t inner = box->frame ? -1 : 1;
+  return std::max<int64_t>(static_cast<int64_t>(box->bottom) - box->top + inner, 0);
+}
+
+// The title and the items, copied; width is the wanted interior width.
+bool CopyItems(ListBox* box, const MenuItemSpec* specs, const char16_t* title, uint16_t count) {
+  if (MemInjectedFailure()) return false;
+  try {
+    box->items.resize(count);
+    if (title) box->title = std::u16string(title);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  size_t wanted = box->title ? box->title->size() + 4 : 4;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!MenuItemCopy(&box->items[i], specs[i])) return false;
+    wanted = std::max(wanted, WideLength(specs[i].text) + 4);
+  }
+  box->itemCount = count;
+  box->width = static_cast<uint16_t>(std::min<size_t>(wanted, UINT16_MAX));
+  return true;
+}
+
+void SetLook(ListBox* box, uint8_t normalAttr, uint8_t selectedAttr, const uint8_t* frame,
+             uint8_t frameAttr, bool shadow) {
+  box->frame = frame;
+  if (frame) {
+    box->separatorChars[0] = frame[6];
+    box->separatorChars[1] = frame[4];
+    box->separatorChars[2] = frame[7];
+  }
+  box->frameAttr = frameAttr;
+  box->normalAttr = normalAttr;
+  box->selectedAttr = selectedAttr;
+  box->disabledAttr = AttrDisabled(normalAttr);
+  box->shadow = shadow;
+}
+
+struct Corners {
+  int64_t left, top, right, bottom;
+};
+
+// A box that would leave the screen moves left, and is cut at row rows - 3;
+// one that starts low moves up by the cut, or, when that is more than its
+// top, starts below the menu bar.
+void FitOnScreen(Corners& c, bool framed) {
+  int32_t columns, rows, cursorY;
+  ScreenSize(&columns, &rows, &cursorY);
+  const int64_t lastColumn = columns - 1;
+  if (c.right > lastColumn) {
+    c.left = std::max<int64_t>(lastColumn - (c.right - c.left + (framed ? 3 : 2)), 0);
+    c.right = lastColumn - 2;
+  }
+  const int64_t lowest = rows - 3;
+  if (c.bottom > lowest) {
+    const int64_t cut = c.bottom - lowest;
+    c.bottom = lowest;
+    if (c.top > rows - 13) c.top = cut > c.top ? cursorY + 3 : c.top - cut;
+  }
+}
+
+// The corners, the interior and the area to repaint on closing.
+void Place(ListBox* box, uint32_t x, uint32_t y, const uint32_t* fixedCorner) {
+  const int64_t edge = box->frame ? 1 : -1;
+  Corners c{x, y, 0, 0};
+  if (fixedCorner) {
+    c.right = fixedCorner[0];
+    c.bottom = fixedCorner[1];
+  } else {
+    c.right = c.left + box->width + edge;
+    c.bottom = c.top + box->itemCount + edge;
+    FitOnScreen(c, box->frame != nullptr);
+  }
+  c.right = std::max(c.right, c.left);
+  c.bottom = std::max(c.bottom, c.top);
+  box->left = static_cast<uint32_t>(c.left);
+  box->top = static_cast<uint32_t>(c.top);
+  box->right = static_cast<uint32_t>(c.right);
+  box->bottom = static_cast<uint32_t>(c.bottom);
+  box->textWidth = static_cast<uint16_t>(std::clamp<int64_t>(c.right - c.left - edge, 0, UINT16_MAX));
+  box->visibleRows = static_cast<uint16_t>(std::min<int64_t>(box->itemCount, InteriorRows(box)));
+  box->restoreRight = box->right + (box->shadow ? 1 : 0);
+  box->restoreBottom = box->bottom + (box->shadow ? 1 : 0);
+}
+
+// A framed box scrolls on its frame: vertically when the items outnumber
+// its rows, sideways when a text is wider than its interior. A box without
+// a frame keeps only the items it shows.
+bool SetUpScrolling(ListBox* box) {
+  if (!box->frame) {
+    box->items.resize(box->visibleRows);
+    box->itemCount = box->visibleRows;
+    return true;
+  }
+  const int64_t interiorRows = InteriorRows(box);
+  if (box->itemCount > interiorRows && interiorRows > 0) {
+    box->vScroll = MemNew<ScrollBar>();
+    if (!box->vScroll) return false;
+    box->hasVScroll = 1;
+    ScrollBarInitV(box->right, box->top + 1, box->right, box->bottom - 1, box->itemCount,
+                   box->vScroll.get(), box->normalAttr);
+  }
+  if (box->textWidth < box->width && box->textWidth > 0) {
+    box->hScroll = MemNew<ScrollBar>();
+    if (!box->hScroll) return false;
+    box->hasHScroll = 1;
+    ScrollBarInitH(box->left + 1, box->bottom, box->right - 1, box->bottom, box->width,
+                   box->hScroll.get(), box->normalAttr);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool MenuItemCopy(MenuItem* item, const MenuItemSpec& spec) {
@@ -175,95 +289,15 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
                          uint8_t normalAttr, uint8_t selectedAttr, const uint8_t* frame,
                          uint8_t frameAttr, bool shadow) {
   *box = ListBox{};
-  if (MemInjectedFailure()) return kStatusOutOfMemory;
-  try {
-    box->items.resize(count);
-    if (title) box->title = std::u16string(title);
-  } catch (const std::bad_alloc&) {
+  if (!CopyItems(box, specs, title, count)) {
     *box = ListBox{};
     return kStatusOutOfMemory;
   }
-  size_t wanted = box->title ? box->title->size() + 4 : 4;
-  for (uint16_t i = 0; i < count; ++i) {
-    if (!MenuItemCopy(&box->items[i], specs[i])) {
-      *box = ListBox{};
-      return kStatusOutOfMemory;
-    }
-    wanted = std::max(wanted, WideLength(specs[i].text) + 4);
-  }
-  box->itemCount = count;
-  box->width = static_cast<uint16_t>(std::min<size_t>(wanted, UINT16_MAX));
-  box->frame = frame;
-  if (frame) {
-    box->separatorChars[0] = frame[6];
-    box->separatorChars[1] = frame[4];
-    box->separatorChars[2] = frame[7];
-  }
-  box->frameAttr = frameAttr;
-  box->normalAttr = normalAttr;
-  box->selectedAttr = selectedAttr;
-  box->disabledAttr = normalAttr & 0xF0;
-  box->shadow = shadow;
-
-  const int64_t edge = frame ? 1 : -1;
-  int64_t left = x, top = y, right, bottom;
-  if (fixedCorner) {
-    right = fixedCorner[0];
-    bottom = fixedCorner[1];
-  } else {
-    right = left + box->width + edge;
-    bottom = top + count + edge;
-    int32_t columns, rows, cursorY;
-    ScreenSize(&columns, &rows, &cursorY);
-    const int64_t lastColumn = columns - 1;
-    if (right > lastColumn) {
-      left = std::max<int64_t>(lastColumn - (right - left + (frame ? 3 : 2)), 0);
-      right = lastColumn - 2;
-    }
-    const int64_t lowest = rows - 3;
-    if (bottom > lowest) {
-      const int64_t cut = bottom - lowest;
-      bottom = lowest;
-      if (top > rows - 13) top = cut > top ? cursorY + 3 : top - cut;
-    }
-  }
-  right = std::max(right, left);
-  bottom = std::max(bottom, top);
-  box->left = static_cast<uint32_t>(left);
-  box->top = static_cast<uint32_t>(top);
-  box->right = static_cast<uint32_t>(right);
-  box->bottom = static_cast<uint32_t>(bottom);
-  const int64_t inner = frame ? -1 : 1;
-  box->textWidth = static_cast<uint16_t>(std::clamp<int64_t>(right - left + inner, 0, UINT16_MAX));
-  const int64_t interiorRows = std::max<int64_t>(bottom - top + inner, 0);
-  box->visibleRows = static_cast<uint16_t>(std::min<int64_t>(count, interiorRows));
-  box->restoreRight = box->right + (shadow ? 1 : 0);
-  box->restoreBottom = box->bottom + (shadow ? 1 : 0);
-
-  if (!frame) {
-    box->items.resize(box->visibleRows);
-    box->itemCount = box->visibleRows;
-  } else {
-    if (count > interiorRows && interiorRows > 0) {
-      box->vScroll = MemNew<ScrollBar>();
-      if (!box->vScroll) {
-        *box = ListBox{};
-        return kStatusOutOfMemory;
-      }
-      box->hasVScroll = 1;
-      ScrollBarInitV(box->right, box->top + 1, box->right, box->bottom - 1, count,
-                     box->vScroll.get(), normalAttr);
-    }
-    if (box->textWidth < box->width && box->textWidth > 0) {
-      box->hScroll = MemNew<ScrollBar>();
-      if (!box->hScroll) {
-        *box = ListBox{};
-        return kStatusOutOfMemory;
-      }
-      box->hasHScroll = 1;
-      ScrollBarInitH(box->left + 1, box->bottom, box->right - 1, box->bottom, box->width,
-                     box->hScroll.get(), normalAttr);
-    }
+  SetLook(box, normalAttr, selectedAttr, frame, frameAttr, shadow);
+  Place(box, x, y, fixedCorner);
+  if (!SetUpScrolling(box)) {
+    *box = ListBox{};
+    return kStatusOutOfMemory;
   }
   if (box->itemCount > 0) {
     const int32_t first = FirstSelectableFrom(box, 0);
@@ -355,7 +389,7 @@ uint32_t ListBoxRun(ListBox* box) {
     const KeyCode key = KeyRead();
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
-    if (ch == kCarriageReturn) {
+    if (ch == kCharEnter) {
       if (box->itemCount == 0 || !MenuItemSelectable(box->items[box->current])) {
         ListBoxRestoreArea(box);
         return kListBoxCancelled;
@@ -398,5 +432,5 @@ void StatusLineShow(const char16_t* text) {
   const ScreenBuffer* screen = Screen();
   if (!screen || screen->columns < 3) return;
   ScreenPutText(screen->statusX, screen->statusY, text ? text : u" ",
-                static_cast<uint32_t>(screen->columns - 2), kStatusLineAttr);
+                static_cast<uint32_t>(screen->columns - 2), Colors::kStatusLine);
 }

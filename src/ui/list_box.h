@@ -13,8 +13,7 @@
 #include "ui/scroll_bar.h"
 
 // Result of a list box's key loop when it was left without a choice.
-inline constexpr uint32_t kListBoxCancelled = 23;
-inline constexpr uint8_t kStatusLineAttr = 0x70;
+inline constexpr uint32_t kListBoxCancelled = kScanEscape;
 
 // One item as the caller describes it; copied on creation.
 struct MenuItemSpec {
@@ -72,7 +71,7 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
 void ListBoxDraw(ListBox* box);
 void ListBoxHighlight(ListBox* box, bool on);
 void ListBoxHandleKey(ListBox* box, KeyCode key);
-// Modal loop of a nested sub-menu: the chosen id, or 23.
+// Modal loop of a nested sub-menu: the chosen id, or kListBoxCancelled.
 uint32_t ListBoxRun(ListBox* box);
 void ListBoxDestroy(ListBox* box);
 // Repaints the area the box covered (shadow included).

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr char16_t kTab = 9;
-constexpr char16_t kEnter = 13;
-constexpr char16_t kSpace = 32;
-
 // An item found by id: the item and the list box holding it (null for a bar
 // item).
 struct Found {
@@ -204,7 +200,7 @@ void MenuBarHighlight(MenuBar* bar, bool on) {
 }
 
 uint32_t MenuBarRun(MenuBar* bar) {
-  if (bar->itemCount == 0) return kScanEscape;
+  if (bar->itemCount == 0) return kMenuBarClosed;
   Suspended suspended;
   bool open = false;
   ListBox* pullDown = nullptr;  // the one on the screen
@@ -220,6 +216,10 @@ uint32_t MenuBarRun(MenuBar* bar) {
   };
   for (;;) {
     const KeyCode key = KeyRead();
+    if (KeyInputEnded()) {
+      closePullDown();
+      return kMenuBarClosed;
+    }
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
     if (scan == kScanLeft || scan == kScanRight) {
@@ -228,13 +228,14 @@ uint32_t MenuBarRun(MenuBar* bar) {
       if (open) openPullDown();
       continue;
     }
-    if (ch == kEnter && !pullDown) {
+    if (ch == kCharEnter && !pullDown) {
       if (bar->items[bar->current].subMenu) openPullDown();
       else return bar->items[bar->current].id;
       continue;
     }
     if (!open) {
-      if (ch == kTab || ch == kSpace) return ch;
+      if (ch == kCharTab) return kMenuBarTab;
+      if (ch == kCharSpace) return kMenuBarSpace;
       if (ch != 0 || scan == 0) continue;
       if (scan == kScanDown) {
         if (bar->items[bar->current].subMenu) openPullDown();
@@ -244,12 +245,16 @@ uint32_t MenuBarRun(MenuBar* bar) {
         continue;
       return scan;
     }
-    if (ch == kEnter) {
+    if (ch == kCharEnter) {
       if (pullDown->itemCount == 0) continue;
       MenuItem& item = pullDown->items[pullDown->current];
       if (!MenuItemSelectable(item)) continue;
       if (item.subMenu) {
         const uint32_t result = ListBoxRun(item.subMenu.get());
+        if (KeyInputEnded()) {
+          closePullDown();
+          return kMenuBarClosed;
+        }
         if (result == kListBoxCancelled) {
           ListBoxDraw(pullDown);
           continue;

@@ -39,7 +39,13 @@ StatusWord MenuBarSetItemText(MenuBar* bar, uint32_t id, const char16_t* text,
 StatusWord MenuBarEnableItem(MenuBar* bar, uint32_t id, bool enabled);
 void MenuBarDraw(MenuBar* bar);
 void MenuBarHighlight(MenuBar* bar, bool on);
-// A command id, 9 (Tab), 32 (Space) or a scan code the menu does not use.
+// Results of MenuBarRun besides a command id: Tab and Space as their
+// characters, any other key the closed menu does not use as its scan code
+// (kScanHome, kScanF1, ...), and kMenuBarClosed when nothing can be chosen
+// (the bar has no items, or the keyboard is gone: KeyInputEnded()).
+inline constexpr uint32_t kMenuBarTab = kCharTab;
+inline constexpr uint32_t kMenuBarSpace = kCharSpace;
+inline constexpr uint32_t kMenuBarClosed = kScanEscape;  // Escape itself is never handed back
 uint32_t MenuBarRun(MenuBar* bar);
 // Releases the items and their menus, and the ScreenBuffer.
 void MenuBarDestroy(MenuBar* bar);

@@ -5,6 +5,7 @@
 #include "base/wide.h"
 #include "platform/clock.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 
 namespace {
@@ -14,10 +15,6 @@ ProgressState g_progress;
 const char16_t kZero[] = u"0% ";
 const char16_t kHundred[] = u" 100%";
 constexpr int32_t kTrackCells = 20;
-constexpr uint8_t kBoxAttr = 0x30;
-constexpr uint8_t kTextAttr = 0x3F;
-constexpr uint8_t kTrackAttr = 0x37;
-constexpr uint8_t kFilledAttr = 0x3F;
 constexpr uint8_t kBlock = 0xDB;
 constexpr uint32_t kRemoveDelayMs = 500;
 
@@ -33,20 +30,21 @@ void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, u
   p.top = std::max((size[1] + count) / 2 - count - 4, 0);
   p.right = p.left + w + 3;
   p.bottom = p.top + count + 5;
-  DrawBox(p.left, p.top, p.right, p.bottom, title, FrameSingle, kBoxAttr, kTextAttr, true);
+  DrawBox(p.left, p.top, p.right, p.bottom, title, FrameSingle, Colors::kProgressFrame, Colors::kProgressText,
+          true);
   for (uint16_t i = 0; i < count; ++i) {
     const char16_t* line = lines && lines[i] ? lines[i] : u"";
     const int32_t n = Len(line);
     int32_t x = p.left + 2;
     if (align == kAlignCentre) x = (p.left + 2 + p.right - n) / 2;
     if (align == kAlignRight) x = p.right - n - 1;
-    ScreenPutText(x, p.top + 2 + i, line, 0, kTextAttr);
+    ScreenPutText(x, p.top + 2 + i, line, 0, Colors::kProgressText);
   }
   const int32_t barRow = p.top + count + 3;
-  ScreenPutText(p.left + 2, barRow, kZero, 0, kTextAttr);
-  ScreenPutText(p.left + 2 + w - Len(kHundred), barRow, kHundred, 0, kTextAttr);
+  ScreenPutText(p.left + 2, barRow, kZero, 0, Colors::kProgressText);
+  ScreenPutText(p.left + 2 + w - Len(kHundred), barRow, kHundred, 0, Colors::kProgressText);
   p.barLength = static_cast<uint16_t>(w - Len(kZero) - Len(kHundred));
-  ScreenFillChar(p.left + 5, barRow, kBlock, p.barLength, kTrackAttr);
+  ScreenFillChar(p.left + 5, barRow, kBlock, p.barLength, Colors::kProgressTrack);
   p.barX = p.left + 5;
   p.barY = barRow;
   p.filled = 0;
@@ -58,7 +56,7 @@ void Show(uint32_t percent) {
   ProgressState& p = g_progress;
   const uint32_t clamped = std::min<uint32_t>(percent, 100);
   const auto filled = static_cast<uint16_t>(p.barLength * clamped / 100);
-  if (filled > p.filled) ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, kFilledAttr);
+  if (filled > p.filled) ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, Colors::kProgressFilled);
   p.barX += static_cast<int32_t>(filled) - static_cast<int32_t>(p.filled);
   p.filled = filled;
 }

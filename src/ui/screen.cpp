@@ -125,7 +125,7 @@ StatusWord ScreenBufferCreate() {
   b.regionBottom = b.rows - 1;
   b.statusX = 1;
   b.statusY = b.rows - 1;
-  b.colour = 7;
+  b.colour = Colors::kScreen;
   const size_t count = static_cast<size_t>(b.columns + 2) * static_cast<size_t>(b.rows + 2);
   b.cells = static_cast<char16_t*>(MemAlloc(count * sizeof(char16_t)));
   if (!b.cells) return kStatusOutOfMemory;
@@ -174,15 +174,15 @@ void ScreenShowCursor(bool on) {
 
 int32_t ScreenSetColor(uint8_t attr) {
   Console& console = TextConsole();
-  console.SetTextColor(attr & 0x0F);
-  if (attr < 0x80) console.SetBackground((attr >> 4) & 0x07);
+  console.SetTextColor(AttrForeground(attr));
+  if (!AttrKeepsBackground(attr)) console.SetBackground(AttrBackground(attr));
   return 0;
 }
 
 uint8_t ScreenGetColor() {
   Console& console = TextConsole();
   const uint8_t background = console.Background();
-  return static_cast<uint8_t>((console.TextColor() & 0x0F) | (background < 8 ? background << 4 : 0));
+  return static_cast<uint8_t>(AttrForeground(console.TextColor()) | (background < 8 ? background << 4 : 0));
 }
 
 void ScreenGotoXY(int32_t x, int32_t y) {

@@ -1,16 +1,13 @@
 // The screen layer: every character the interactive program draws goes
 // through here. It keeps a shadow copy of the characters written as text so a
 // region a pop-up covered can be painted back, and a teletype writer that
-// prints inside a scroll region.
-//
-// Attribute byte: bits 0-3 foreground 0..15, bits 4-6 background 0..7
-// (black, blue, green, cyan, red, magenta, brown, light grey), bit 7 set
-// leaves the background unchanged.
+// prints inside a scroll region. Colours are attribute bytes (ui/colors.h).
 #pragma once
 #include <cstdint>
 
 #include "base/error_codes.h"
 #include "base/wide_format.h"
+#include "ui/colors.h"
 
 struct Window;
 
@@ -26,7 +23,7 @@ struct ScreenBuffer {
   int32_t statusX = 1;       // status line
   int32_t statusY = 0;
   char16_t* cells = nullptr;  // shadow characters, index y * columns + x
-  uint8_t colour = 7;         // attribute of the last ScreenClear
+  uint8_t colour = Colors::kScreen;  // attribute of the last ScreenClear
   uint32_t cellCount = 0;     // (columns + 2) * (rows + 2)
   bool mirroring = true;      // text output is copied into cells
   bool suspended = false;     // copying paused while a pull-down is open
@@ -78,7 +75,7 @@ int32_t ScreenPrintfAt(int32_t x, int32_t y, const char16_t* format, const A&...
   char16_t text[kScreenPrintfMax + 1];
   WideFormat(text, sizeof text / sizeof text[0], format, args...);
   const ScreenBuffer* buffer = Screen();
-  return ScreenWriteAt(x, y, buffer ? buffer->colour : 7, text);
+  return ScreenWriteAt(x, y, buffer ? buffer->colour : Colors::kScreen, text);
 }
 // In the colours last set by any drawing (ScreenGetColor).
 template <class... A>

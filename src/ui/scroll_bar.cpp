@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "ui/colors.h"
 #include "ui/screen.h"
 
 namespace {
 
 constexpr uint8_t kTrackChar = 0xB0;  // ░
 constexpr uint8_t kThumbChar = 0xDB;  // █
-constexpr uint8_t kThumbAttr = 0x15;
 
 void Init(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t total, ScrollBar* bar,
           uint8_t attr, bool vertical) {
@@ -34,7 +34,7 @@ void Draw(const ScrollBar* bar, bool vertical) {
     const int32_t x = vertical ? bar->x0 : i;
     const int32_t y = vertical ? i : bar->y0;
     const bool thumb = x == bar->thumbX && y == bar->thumbY;
-    ScreenPutChar(x, y, thumb ? kThumbChar : kTrackChar, thumb ? kThumbAttr : bar->attr);
+    ScreenPutChar(x, y, thumb ? kThumbChar : kTrackChar, thumb ? Colors::kScrollThumb : bar->attr);
   }
 }
 
@@ -44,7 +44,7 @@ void Move(ScrollBar* bar, bool vertical) {
   const int32_t x = vertical ? bar->x0 : bar->x0 + offset;
   const int32_t y = vertical ? bar->y0 + offset : bar->y0;
   if (x == bar->thumbX && y == bar->thumbY) return;
-  ScreenPutChar(x, y, kThumbChar, kThumbAttr);
+  ScreenPutChar(x, y, kThumbChar, Colors::kScrollThumb);
   ScreenPutChar(bar->thumbX, bar->thumbY, kTrackChar, bar->attr);
   bar->thumbX = x;
   bar->thumbY = y;

@@ -9,6 +9,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 
 namespace {
@@ -23,9 +24,6 @@ constexpr char16_t kTopJunction = 194;    // ┬
 constexpr char16_t kBottomJunction = 193; // ┴
 constexpr uint8_t kTrackChar = 0xB0;
 constexpr uint8_t kThumbChar = 0xDB;
-constexpr uint8_t kThumbAttr = 0x15;
-constexpr uint8_t kTitleAttr = 0x71;
-constexpr uint8_t kActiveTitleAttr = 0x15;
 constexpr uint32_t kPutTextMax = 255;
 
 // One screen cell as a window draws it. Text cells go out with ScreenPutText
@@ -86,7 +84,7 @@ bool ScrollCell(const ScrollBar& bar, bool vertical, int32_t x, int32_t y, Cell*
   if (across != (vertical ? bar.x0 : bar.y0) || along < first || along > last) return false;
   const bool thumb = along == first + ThumbOffset(bar);
   cell->ch = thumb ? kThumbChar : kTrackChar;
-  cell->attr = thumb ? kThumbAttr : bar.attr;
+  cell->attr = thumb ? Colors::kScrollThumb : bar.attr;
   cell->text = false;
   return true;
 }
@@ -95,7 +93,7 @@ bool JunctionCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell
   const ColumnHeader* h = w->header.get();
   if (!h) return false;
   const int32_t left = w->left, right = w->right, top = w->top, bottom = w->bottom;
-  cell->attr = active ? kWindowJunctionActiveAttr : w->frameAttr;
+  cell->attr = active ? Colors::kWindowActiveJunction : w->frameAttr;
   cell->text = false;
   if (y == top + 2 && (x == left || x == right)) {
     cell->ch = x == left ? kRuleLeftEnd : kRuleRightEnd;
@@ -188,7 +186,7 @@ void PaintCells(const Window* w, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
       const uint32_t r = static_cast<uint32_t>(y - w->top - 1);
       text = RowText(w, r);
       length = DrawnLength(text);
-      body.attr = RowHighlighted(w, r) ? kWindowHighlightAttr : w->frameAttr;
+      body.attr = RowHighlighted(w, r) ? Colors::kWindowHighlight : w->frameAttr;
     }
     for (int64_t x = x0; x <= x1; ++x) {
       const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
@@ -387,8 +385,8 @@ StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t ri
   window->frameAttr = frameAttr;
   window->activeAttr = activeAttr;
   window->scrollAttr = scrollAttr;
-  window->titleAttr = kTitleAttr;
-  window->activeTitleAttr = kActiveTitleAttr;
+  window->titleAttr = Colors::kWindowTitle;
+  window->activeTitleAttr = Colors::kWindowActiveTitle;
   window->keyHandler = keyHandler;
   window->hasVScroll = window->hasHScroll = 0;
   window->hOffset = window->topLine = 0;
@@ -509,8 +507,8 @@ void WindowUnlink(Window* window) {
 }
 
 int32_t WindowHandleKey(Window* window, KeyCode key) {
-  if (!window->vScroll || !window->hScroll) return 0;
-  if (const uint16_t ch = KeyChar(key)) return ch == 9 ? kWindowKeyTab : 0;
+  if (!window->vScroll || !window->hScroll) return kWindowKeyHandled;
+  if (const uint16_t ch = KeyChar(key)) return ch == kCharTab ? kWindowKeyTab : kWindowKeyHandled;
   const uint16_t scan = KeyScan(key);
   switch (scan) {
     case kScanF10:
@@ -520,34 +518,36 @@ int32_t WindowHandleKey(Window* window, KeyCode key) {
     case kScanPageUp:
     case kScanPageDown:
       MoveVertical(window, scan);
-      return 0;
+      return kWindowKeyHandled;
     case kScanRight:
       if (window->hasHScroll) SetOffset(window, window->hOffset + 1);
-      return 0;
+      return kWindowKeyHandled;
     case kScanLeft:
       if (window->hasHScroll && window->hOffset > 0) SetOffset(window, window->hOffset - 1);
-      return 0;
+      return kWindowKeyHandled;
     case kScanHome:
     case kScanEnd:
     case kScanF5:
     case kScanF6:
       if (window->header && window->hasHScroll) ColumnJump(window, scan);
-      return 0;
+      return kWindowKeyHandled;
     default:
-      return 0;
+      return kWindowKeyHandled;
   }
 }
 
 int32_t WindowDefaultHandler(Window* window) {
   for (;;) {
-    if (const int32_t r = WindowHandleKey(window, KeyRead())) return r;
+    const KeyCode key = KeyRead();
+    if (KeyInputEnded()) return kWindowKeyF10;  // the keys go back to the menu, which ends
+    if (const int32_t r = WindowHandleKey(window, key); r != kWindowKeyHandled) return r;
   }
 }
 
 int32_t WindowRunModal(Window* window) {
   WindowDrawFrame(window, true);
-  int32_t result = 0;
-  while (result == 0) {
+  int32_t result = kWindowKeyHandled;
+  while (result == kWindowKeyHandled) {
     const KeyCode key = KeyRead();
     if (KeyChar(key) == 0 && KeyScan(key) == kScanEscape) result = kWindowKeyEscape;
     else result = WindowHandleKey(window, key);

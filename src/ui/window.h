@@ -20,12 +20,11 @@ using WindowKeyHandler = int32_t (*)(Window* window);
 inline constexpr uint32_t kWindowTextUnits = 256;  // blankLine, ruleLine, title
 inline constexpr uint32_t kHeaderTitleUnits = 258;
 inline constexpr int32_t kWindowNoHighlight = -4;
-inline constexpr uint8_t kWindowHighlightAttr = 0x70;
-inline constexpr uint8_t kWindowJunctionActiveAttr = 0x15;
 // Results of the key handlers.
-inline constexpr int32_t kWindowKeyTab = 9;
-inline constexpr int32_t kWindowKeyF10 = 20;
-inline constexpr int32_t kWindowKeyEscape = -102;
+inline constexpr int32_t kWindowKeyHandled = 0;  // WindowHandleKey: handled or ignored
+inline constexpr int32_t kWindowKeyTab = kCharTab;
+inline constexpr int32_t kWindowKeyF10 = kScanF10;
+inline constexpr int32_t kWindowKeyEscape = -102;  // WindowRunModal only
 
 struct HeaderJunction {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -89,11 +88,13 @@ void WindowDrawFrame(Window* window, bool active);
 void WindowLink(Window* window);
 void WindowUnlink(Window* window);
 
-// 0 (handled or ignored), 9 (Tab) or 20 (F10).
+// kWindowKeyHandled, kWindowKeyTab or kWindowKeyF10.
 int32_t WindowHandleKey(Window* window, KeyCode key);
-// Reads keys until WindowHandleKey hands one back: 9 or 20.
+// Reads keys until WindowHandleKey hands one back: kWindowKeyTab or
+// kWindowKeyF10 (also when the keyboard is gone).
 int32_t WindowDefaultHandler(Window* window);
-// Active look while it runs: 9, 20, or -102 on Escape.
+// Active look while it runs: kWindowKeyTab, kWindowKeyF10, or
+// kWindowKeyEscape on Escape.
 int32_t WindowRunModal(Window* window);
 
 // Repaints every window cell inside the rectangle (inclusive) exactly as the

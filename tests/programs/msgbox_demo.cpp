@@ -17,6 +17,7 @@
 #include "base/wide_format.h"
 #include "platform/console.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/edit_field.h"
 #include "ui/screen.h"
 
@@ -42,20 +43,21 @@ int main(int argc, char** argv) {
   ScreenSetResolution(false);
   if (ScreenBufferCreate() != kStatusOk) return 3;
   ScreenShowCursor(false);
-  ScreenClear(0x17);
-  ScreenPutText(0, 0, u" Kestrix", 80, 0x70);
-  ScreenPutText(0, 24, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80, 0x70);
+  ScreenClear(Colors::kWorkArea);
+  ScreenPutText(0, 0, u" Kestrix", 80, Colors::kStatusLine);
+  ScreenPutText(0, 24, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80,
+                Colors::kStatusLine);
   for (int32_t y = 2; y < 23; ++y) {
     const std::u16string row = WideFormatString(
         u" %04X \xB3 12/22/2026 01:%02d:00 \xB3 Temperature #30 \xB3 Upper critical - going high", y,
         y);
-    ScreenPutText(1, y, row.c_str(), 78, 0x17);
+    ScreenPutText(1, y, row.c_str(), 78, Colors::kWorkArea);
   }
 
   if (edit) {
     char16_t text[256] = u"";
-    DrawBox(10, 8, 70, 12, u" File name ", FrameSingle, 0x70, 0x71, true);
-    const int32_t key = EditField(13, 10, text, 45, 256, 0x1F, 0x5F);
+    DrawBox(10, 8, 70, 12, u" File name ", FrameSingle, Colors::kDialogFrame, Colors::kDialog, true);
+    const int32_t key = EditField(13, 10, text, 45, 256, Colors::kEditField, Colors::kEditFieldSelected);
     ScreenBufferDestroy();
     TerminalRestore();
     const std::string utf8 = ConsoleUtf8(text);
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
 
   const char16_t* lines[] = {u"Clear the System Event Log?", u"This cannot be undone."};
   const int32_t choice =
-      MessageBox(u" Question ", lines, 2, kAlignCentre, FrameSingle, 0x1F, 0x1E, true, buttons);
+      MessageBox(u" Question ", lines, 2, kAlignCentre, FrameSingle, Colors::kMessageFrame,
+                 Colors::kMessageText, true, buttons);
 
   ScreenBufferDestroy();
   TerminalRestore();

@@ -43,9 +43,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   AppConfig config{};
   ConfigRead(&config);
-  AppState app{};
-  app.config = &config;
-  if (StringFileOpen(&app) != kOk) {
+  if (StringFileOpen(config) != kOk) {
     std::fprintf(stderr, "cannot load the string file %s\n", config.stringFile);
     return 1;
   }

@@ -2,11 +2,13 @@
 // a sub-menu, one taller than the screen with a text wider than it) over a
 // window of 300 lines under a column header.
 //
-//   toolkit_demo [--result FILE]
+//   toolkit_demo [--result FILE] [--pid FILE]
 //
 // Every command chosen is shown on the title row and appended to FILE as
 // "chose XXXXXXXX <text>". Tab or F10 hands the keys to the window and back;
-// File > Exit ends the demo.
+// File > Exit ends the demo, and so does a terminal that goes away.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +18,8 @@
 #include "base/wide_format.h"
 #include "platform/console.h"
 #include "ui/box.h"
+#include "ui/colors.h"
+#include "ui/keyboard.h"
 #include "ui/list_box.h"
 #include "ui/menu_bar.h"
 #include "ui/screen.h"
@@ -59,7 +63,9 @@ bool BuildMenus(Demo& d) {
       {u"View", kViewMenu, u"A long list that scrolls", 1},
       {u"About", kAbout, u"About this demo", 1},
   };
-  if (MenuBarCreate(&d.bar, bar, 3, 0, 1, 0x70, 0x5F, 0, 0x70) != kStatusOk) return false;
+  if (MenuBarCreate(&d.bar, bar, 3, 0, 1, Colors::kMenuBar, Colors::kMenuBarSelected, 0, Colors::kMenuBar) !=
+      kStatusOk)
+    return false;
   const MenuItemSpec file[] = {
       {u"Open file...", kOpen, u"Open a saved SEL file", 1},
       {u"Save file...", kSave, u"Save the table (disabled)", 0},
@@ -80,10 +86,11 @@ bool BuildMenus(Demo& d) {
                 u"gets a horizontal scroll bar";
   for (uint32_t i = 0; i < 30; ++i)
     jump.push_back({jumpText[i].c_str(), kJumpFirst + i, u"Moves nothing; reports the choice", 1});
-  const uint8_t* frame = FrameSingle;
-  if (MenuBarAttachMenu(&d.bar, kFileMenu, file, nullptr, 5, 0x70, 0x1F, frame, 0x71, true) ||
-      MenuBarAttachMenu(&d.bar, kSortMenu, sort, nullptr, 3, 0x70, 0x1F, frame, 0x71, true) ||
-      MenuBarAttachMenu(&d.bar, kViewMenu, jump.data(), nullptr, 30, 0x70, 0x1F, frame, 0x71, true))
+  auto attach = [&](uint32_t id, const MenuItemSpec* specs, uint16_t count) {
+    return MenuBarAttachMenu(&d.bar, id, specs, nullptr, count, Colors::kMenu, Colors::kMenuSelected,
+                             FrameSingle, Colors::kMenuFrame, true) == kStatusOk;
+  };
+  if (!attach(kFileMenu, file, 5) || !attach(kSortMenu, sort, 3) || !attach(kViewMenu, jump.data(), 30))
     return false;
   d.labels.assign(0x400, u"");
   for (const auto& s : file)
@@ -95,11 +102,11 @@ bool BuildMenus(Demo& d) {
 }
 
 void DrawTitleRow(const char16_t* last) {
-  DrawHLine(0, 0, LinePattern(201, 205, 187), 80, 0x1E);
-  ScreenPutText(2, 0, u" Kestrix toolkit demo ", 0, 0x1E);
+  DrawHLine(0, 0, LinePattern(201, 205, 187), 80, Colors::kTitleBar);
+  ScreenPutText(2, 0, u" Kestrix toolkit demo ", 0, Colors::kTitleBar);
   if (last && *last) {
     const std::u16string text = u" last: " + std::u16string(last) + u" ";
-    ScreenPutText(static_cast<int32_t>(78 - text.size()), 0, text.c_str(), 0, 0x1E);
+    ScreenPutText(static_cast<int32_t>(78 - text.size()), 0, text.c_str(), 0, Colors::kTitleBar);
   }
 }
 
@@ -126,8 +133,15 @@ void FocusWindow(Demo& d) {
 
 int main(int argc, char** argv) {
   Demo d;
-  for (int i = 1; i + 1 < argc; i += 2)
+  for (int i = 1; i + 1 < argc; i += 2) {
     if (strcmp(argv[i], "--result") == 0) d.result = fopen(argv[i + 1], "w");
+    if (strcmp(argv[i], "--pid") == 0) {
+      if (FILE* f = fopen(argv[i + 1], "w")) {
+        fprintf(f, "%d\n", static_cast<int>(getpid()));
+        fclose(f);
+      }
+    }
+  }
 
   ScreenSetResolution(false);
   BuildLines(d);
@@ -139,7 +153,8 @@ int main(int argc, char** argv) {
   int32_t size[2];
   ScreenGetTextSize(size);
   if (WindowCreate(&d.window, 0, 2, static_cast<uint32_t>(size[0] - 1), static_cast<uint32_t>(size[1] - 2),
-                   true, u" No.  \xB3 Time stamp          \xB3 Sensor           \xB3 Event", 0x17, 0x15, 0x1F,
+                   true, u" No.  \xB3 Time stamp          \xB3 Sensor           \xB3 Event",
+                   Colors::kWindowFrame, Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
                    WindowDefaultHandler) != kStatusOk) {
     MenuBarDestroy(&d.bar);
     TerminalRestore();
@@ -154,7 +169,7 @@ int main(int argc, char** argv) {
   WindowLink(&d.window);
 
   ScreenShowCursor(false);
-  ScreenClear(0x17);
+  ScreenClear(Colors::kWorkArea);
   DrawTitleRow(nullptr);
   MenuBarDraw(&d.bar);
   WindowShow(&d.window);
@@ -163,7 +178,7 @@ int main(int argc, char** argv) {
     MenuBarHighlight(&d.bar, true);
     const uint32_t result = MenuBarRun(&d.bar);
     MenuBarHighlight(&d.bar, false);
-    if (result == kExit) break;
+    if (result == kExit || KeyInputEnded()) break;
     if (result == kWindowKeyTab || result == kWindowKeyF10) FocusWindow(d);
     else if (result > 0xFF) Report(d, result);
   }

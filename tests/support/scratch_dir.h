@@ -1,12 +1,15 @@
-// A unique scratch directory per test (tests run in parallel processes) and
-// a guard that puts the current directory back.
+// A unique scratch directory per test (tests run in parallel processes), a
+// guard that puts the current directory back, and a way to try something
+// without root's right to write any file.
 #pragma once
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,3 +74,18 @@ class CurrentDirectoryGuard {
  private:
   int fd_;
 };
+
+// Runs `body` in a child process, as user and group 65534 when the tests run
+// as root, and tells whether it returned true. The scratch directory must be
+// open to that user (chmod 0777) for the body to reach it.
+inline bool RunAsOrdinaryUser(const std::function<bool()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -15,9 +15,9 @@
 class RecordingKeys : public KeySource {
  public:
   RecordingKeys(const MemoryConsole& console, ScriptedKeys& keys) : console_(console), keys_(keys) {}
-  uint16_t ReadKey() override {
+  KeyEvent Read() override {
     shots.push_back(console_);
-    return keys_.ReadKey();
+    return keys_.Read();
   }
   bool KeyReady() override { return keys_.KeyReady(); }
   std::vector<MemoryConsole> shots;

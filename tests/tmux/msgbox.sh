@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the message box on a real terminal: tmux panes of 80x25 (and one
 # too small at first), checks the glyphs and their cells, the keys, and that
-# the terminal is restored afterwards, also after SIGTERM.
+# the terminal is restored afterwards, also after SIGTERM (which closes the box).
 set -euo pipefail
 build=$1
 demo="$(cd "$build" && pwd)/msgbox_demo"
@@ -123,10 +123,12 @@ tm send-keys -t edit Home Delete Enter
 finish edit 0
 [ "$(cat "$out/edit.result")" = "13 éb" ] || fail edit "edit result '$(cat "$out/edit.result")'"
 
-# SIGTERM restores the terminal before the program ends.
+# SIGTERM ends the box as the keyboard going away does (Cancel), and the
+# program leaves with the terminal restored.
 start term 80 25 TERM=xterm-256color
 wait_for term "► OK ◄" 10
 kill -TERM "$(cat "$out/term.pid")"
-finish term 143
+finish term 2
+[ "$(cat "$out/term.result")" = "2" ] || fail term "result '$(cat "$out/term.result")' after SIGTERM"
 
 echo "msgbox: all cases passed"

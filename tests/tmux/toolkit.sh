@@ -131,4 +131,24 @@ wait_for "DONE 0" 10
 deadline=$((SECONDS + 5))
 while [ ! -s "$out/after.stty" ] && ((SECONDS <= deadline)); do sleep 0.1; done
 cmp -s "$out/before.stty" "$out/after.stty" || fail "terminal modes differ after the run"
+
+# A terminal that goes away (its window closed, the hang-up ignored) ends the
+# demo instead of leaving it waiting for keys that never come.
+tm new-session -d -s gone -x 80 -y 25 "bash --norc --noprofile"
+tm send-keys -t gone "trap '' HUP; exec env TERM=xterm-256color $demo --pid $out/gone.pid" Enter
+deadline=$((SECONDS + 10))
+until [ -s "$out/gone.pid" ] && tm capture-pane -p -t gone | grep -qF "System Event Log"; do
+  ((SECONDS <= deadline)) || fail "the demo did not start in the second terminal"
+  sleep 0.1
+done
+pid=$(cat "$out/gone.pid")
+tm kill-session -t gone
+deadline=$((SECONDS + 5))
+while kill -0 "$pid" 2>/dev/null; do
+  if ((SECONDS > deadline)); then
+    kill "$pid" 2>/dev/null || true
+    fail "the demo kept running after its terminal went away"
+  fi
+  sleep 0.1
+done
 echo "toolkit demo: ok"

@@ -12,11 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/replace_file.h"
 #include "res/string_table.h"
 
 namespace {
@@ -28,26 +27,6 @@ bool ReadWhole(const char* path, std::string* text) {
   buf << in.rdbuf();
   *text = buf.str();
   return !in.bad();
-}
-
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& image) {
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  ::fchmod(fd, 0644);
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < image.size()) {
-    ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false; else done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(name.data(), path.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
 }
 
 }  // namespace
@@ -68,7 +47,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "strc: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  if (!WriteReplacing(argv[2], image)) {
+  if (!ReplaceFile(argv[2], std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
     std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[2], std::strerror(errno));
     return 2;
   }

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/file_system.h"
 
@@ -36,3 +38,18 @@ FileSystem* g_files = &g_linux;
 FileSystem& Files() { return *g_files; }
 void SetFiles(FileSystem* files) { g_files = files ? files : &g_linux; }
 FileSystem& RealFiles() { return g_linux; }
+
+PathKind PathKindOf(const char* path) {
+  struct stat st {};
+  if (!path || ::stat(path, &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::Regular;
+  if (S_ISDIR(st.st_mode)) return PathKind::Directory;
+  return PathKind::Other;
+}
+
+std::string ExecutablePath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}

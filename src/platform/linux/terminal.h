@@ -15,5 +15,7 @@ void OnResize();
 bool TooSmall();
 // The window keys are read from.
 WINDOW* KeyWindow();
+// True once SIGINT, SIGTERM or SIGHUP arrived while the terminal ran.
+bool QuitRequested();
 
 }  // namespace terminal

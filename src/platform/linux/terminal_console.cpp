@@ -40,6 +40,11 @@ enum class Palette { Mono, Eight, Sixteen };
 // Fatal and terminating signals after which the terminal is restored.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                             SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+// Of those, the ones that ask the program to end: the key reads end instead,
+// so the program leaves its screen the way it always does.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t g_quitRequested = 0;
 
 struct TerminalState {
   bool started = false;  // curses set up and the screen in full-screen mode
@@ -215,6 +220,14 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
+void OnQuitSignal(int) { g_quitRequested = 1; }
+
+bool IsQuitSignal(int sig) {
+  for (int q : kQuitSignals)
+    if (q == sig) return true;
+  return false;
+}
+
 void InstallSignalHandlers() {
   if (g_term.handlersInstalled) return;
   g_term.handlersInstalled = true;
@@ -222,7 +235,8 @@ void InstallSignalHandlers() {
     struct sigaction now {};
     sigaction(kSignals[i], nullptr, &g_term.previous[i]);
     if (g_term.previous[i].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    now.sa_handler = OnFatalSignal;
+    // No SA_RESTART: a quit signal interrupts the blocking key read.
+    now.sa_handler = IsQuitSignal(kSignals[i]) ? OnQuitSignal : OnFatalSignal;
     sigemptyset(&now.sa_mask);
     now.sa_flags = 0;
     sigaction(kSignals[i], &now, nullptr);
@@ -416,6 +430,8 @@ void OnResize() {
 }
 
 WINDOW* KeyWindow() { return g_term.pad ? g_term.pad : stdscr; }
+
+bool QuitRequested() { return g_quitRequested != 0; }
 
 }  // namespace terminal
 

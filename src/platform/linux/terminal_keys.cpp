@@ -1,236 +1,216 @@
-// Terminal keys as the scan/character words the PC keyboard BIOS delivers.
+// Terminal keys as the program's KeyCodes, and the events of the terminal
+// itself (a new size, input that has gone away).
 #define NCURSES_WIDECHAR 1
+#include "platform/linux/terminal_keys.h"
+
 #include <curses.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "base/cp437.h"
 #include "platform/clock.h"
-#include "platform/key_source.h"
 #include "platform/linux/terminal.h"
 
 namespace {
 
-// Curses key codes of the special keys and the BIOS word of the same PC key.
-struct SpecialKey {
-  int curses;
-  uint16_t bios;
+// A key as the terminal reports it: by its curses key code, or by the escape
+// sequence (after the Escape) that terminals send for it where the terminal
+// description does not name it (a terminal that sends its own Home and End
+// under TERM=xterm, say). Everything not listed is a key the PC keyboard
+// does not give the program (F11, F12, Shift+Tab, the keypad centre, Ctrl
+// and Alt forms of the cursor keys): 0.
+struct TerminalKey {
+  int curses;            // 0: none
+  const char* sequence;  // null: none
+  KeyCode key;
 };
-const SpecialKey kSpecialKeys[] = {
-    {KEY_UP, BiosKey::kUp},          {KEY_DOWN, BiosKey::kDown},
-    {KEY_LEFT, BiosKey::kLeft},      {KEY_RIGHT, BiosKey::kRight},
-    {KEY_HOME, BiosKey::kHome},      {KEY_END, BiosKey::kEnd},
-    {KEY_PPAGE, BiosKey::kPageUp},   {KEY_NPAGE, BiosKey::kPageDown},
-    {KEY_IC, BiosKey::kInsert},      {KEY_DC, BiosKey::kDelete},
-    {KEY_ENTER, BiosKey::kKeypadEnter}, {KEY_BACKSPACE, BiosKey::kBackspace},
-    {KEY_BTAB, BiosKey::kShiftTab},  {KEY_B2, BiosKey::kKeypadCentre},
-    {KEY_A1, 0x4700},                {KEY_A3, 0x4900},  // keypad Home, PgUp
-    {KEY_C1, 0x4F00},                {KEY_C3, 0x5100},  // keypad End, PgDn
-    {KEY_F(11), BiosKey::kF11},      {KEY_F(12), BiosKey::kF12},
-};
-
-// Keys that terminfo knows only by extended name (xterm's Ctrl and Alt
-// forms of the cursor keys) and the PC's Ctrl forms.
-struct NamedKey {
-  const char* name;
-  uint16_t bios;
-};
-const NamedKey kNamedKeys[] = {
-    {"kUP5", 0x8DE0},  {"kDN5", 0x91E0},  {"kLFT5", 0x73E0}, {"kRIT5", 0x74E0},
-    {"kHOM5", 0x77E0}, {"kEND5", 0x75E0}, {"kPRV5", 0x84E0}, {"kNXT5", 0x76E0},
-    {"kIC5", 0x92E0},  {"kDC5", 0x93E0},  {"kUP3", 0x9800},  {"kDN3", 0xA000},
-    {"kLFT3", 0x9B00}, {"kRIT3", 0x9D00},
-};
-
-// Escape sequences that terminals send for PC keys, for when the terminal
-// description does not name them (a terminal that sends its own Home and End
-// under TERM=xterm, say). Sequences not listed give 0.
-struct EscapeSequence {
-  const char* text;  // after the Escape
-  uint16_t bios;
-};
-const EscapeSequence kEscapeSequences[] = {
-    {"[A", BiosKey::kUp},        {"[B", BiosKey::kDown},      {"[C", BiosKey::kRight},
-    {"[D", BiosKey::kLeft},      {"OA", BiosKey::kUp},        {"OB", BiosKey::kDown},
-    {"OC", BiosKey::kRight},     {"OD", BiosKey::kLeft},      {"[H", BiosKey::kHome},
-    {"[F", BiosKey::kEnd},       {"OH", BiosKey::kHome},      {"OF", BiosKey::kEnd},
-    {"[1~", BiosKey::kHome},     {"[4~", BiosKey::kEnd},      {"[7~", BiosKey::kHome},
-    {"[8~", BiosKey::kEnd},      {"[2~", BiosKey::kInsert},   {"[3~", BiosKey::kDelete},
-    {"[5~", BiosKey::kPageUp},   {"[6~", BiosKey::kPageDown}, {"OM", BiosKey::kKeypadEnter},
-    {"OP", 0x3B00},              {"OQ", 0x3C00},              {"OR", 0x3D00},
-    {"OS", 0x3E00},              {"[11~", 0x3B00},            {"[12~", 0x3C00},
-    {"[13~", 0x3D00},            {"[14~", 0x3E00},            {"[15~", 0x3F00},
-    {"[17~", 0x4000},            {"[18~", 0x4100},            {"[19~", 0x4200},
-    {"[20~", 0x4300},            {"[21~", 0x4400},            {"[23~", BiosKey::kF11},
-    {"[24~", BiosKey::kF12},     {"[[A", 0x3B00},             {"[[B", 0x3C00},
-    {"[[C", 0x3D00},             {"[[D", 0x3E00},             {"[[E", 0x3F00},
+const TerminalKey kTerminalKeys[] = {
+    {KEY_UP, "[A", Key::kUp},          {0, "OA", Key::kUp},
+    {KEY_DOWN, "[B", Key::kDown},      {0, "OB", Key::kDown},
+    {KEY_RIGHT, "[C", Key::kRight},    {0, "OC", Key::kRight},
+    {KEY_LEFT, "[D", Key::kLeft},      {0, "OD", Key::kLeft},
+    {KEY_HOME, "[H", Key::kHome},      {KEY_A1, "OH", Key::kHome},  // A1: keypad Home
+    {0, "[1~", Key::kHome},            {0, "[7~", Key::kHome},
+    {KEY_END, "[F", Key::kEnd},        {KEY_C1, "OF", Key::kEnd},   // C1: keypad End
+    {0, "[4~", Key::kEnd},             {0, "[8~", Key::kEnd},
+    {KEY_IC, "[2~", Key::kInsert},     {KEY_DC, "[3~", Key::kDelete},
+    {KEY_PPAGE, "[5~", Key::kPageUp},  {KEY_A3, nullptr, Key::kPageUp},    // A3: keypad PgUp
+    {KEY_NPAGE, "[6~", Key::kPageDown}, {KEY_C3, nullptr, Key::kPageDown},  // C3: keypad PgDn
+    {KEY_ENTER, "OM", Key::kEnter},    // keypad Enter
+    {KEY_BACKSPACE, nullptr, Key::kBackspace},
+    {KEY_F(1), "OP", Key::Function(1)}, {0, "[11~", Key::Function(1)}, {0, "[[A", Key::Function(1)},
+    {KEY_F(2), "OQ", Key::Function(2)}, {0, "[12~", Key::Function(2)}, {0, "[[B", Key::Function(2)},
+    {KEY_F(3), "OR", Key::Function(3)}, {0, "[13~", Key::Function(3)}, {0, "[[C", Key::Function(3)},
+    {KEY_F(4), "OS", Key::Function(4)}, {0, "[14~", Key::Function(4)}, {0, "[[D", Key::Function(4)},
+    {KEY_F(5), "[15~", Key::Function(5)}, {0, "[[E", Key::Function(5)},
+    {KEY_F(6), "[17~", Key::Function(6)},  {KEY_F(7), "[18~", Key::Function(7)},
+    {KEY_F(8), "[19~", Key::Function(8)},  {KEY_F(9), "[20~", Key::Function(9)},
+    {KEY_F(10), "[21~", Key::Function(10)},
 };
 
-// PC scan codes of the printable ASCII keys, unshifted and shifted rows.
-struct ScanRow {
-  uint8_t firstScan;
-  const char* plain;
-  const char* shifted;
-};
-const ScanRow kScanRows[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {0x39, " ", " "},
-};
+constexpr uint32_t kEscapeChar = 27;
+constexpr uint32_t kDeleteChar = 127;
+// The PC's keyboard read takes a character byte E0h for the mark of a key
+// of the separate cursor block, so the character typed as E0h is no key.
+constexpr uint8_t kExtendedMark = 0xE0;
 
-uint8_t ScanOfAscii(int c) {
-  for (const ScanRow& row : kScanRows) {
-    for (const char* set : {row.plain, row.shifted}) {
-      const char* at = c > 0 && c < 0x80 ? strchr(set, c) : nullptr;
-      if (at) return static_cast<uint8_t>(row.firstScan + (at - set));
-    }
+KeyCode FromCursesKey(uint32_t code) {
+  for (const TerminalKey& k : kTerminalKeys) {
+    if (k.curses != 0 && static_cast<uint32_t>(k.curses) == code) return k.key;
   }
-  return 0;
+  return Key::kUnknown;
 }
 
-uint16_t Word(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>((scan << 8) | ch); }
-
-uint16_t FromCursesKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return BiosKey::Function(code - KEY_F(0));
-  for (const SpecialKey& k : kSpecialKeys) {
-    if (k.curses == code) return k.bios;
+KeyCode FromSequence(const char* text) {
+  for (const TerminalKey& k : kTerminalKeys) {
+    if (k.sequence && strcmp(k.sequence, text) == 0) return k.key;
   }
-  if (const char* name = keyname(code)) {
-    for (const NamedKey& k : kNamedKeys) {
-      if (strcmp(k.name, name) == 0) return k.bios;
-    }
-  }
-  return 0;  // not a PC key: KeyRead gives 0
+  return Key::kUnknown;
 }
 
-uint16_t FromCharacter(wint_t c) {
-  switch (c) {
-    case 27: return BiosKey::kEscape;
-    case 13: return BiosKey::kEnter;
-    case 10: return BiosKey::kCtrlEnter;
-    case 9: return BiosKey::kTab;
-    case 8:
-    case 127: return BiosKey::kBackspace;
-    case 0: return 0x0300;  // Ctrl+2
-    default: break;
-  }
-  if (c < 27) return Word(ScanOfAscii('a' + static_cast<int>(c) - 1), static_cast<uint8_t>(c));
-  if (c < 0x80) return Word(ScanOfAscii(static_cast<int>(c)), static_cast<uint8_t>(c));
+KeyCode FromCharacter(uint32_t c) {
+  if (c == kEscapeChar) return Key::kEscape;
+  if (c == kDeleteChar) return Key::kBackspace;
+  if (c == 0) return Key::kUnknown;  // Ctrl+2
+  if (c < 0x80) return Key::Char(static_cast<uint16_t>(c));
   // A character from the terminal: its code page 437 byte, as typed on a PC
   // with Alt and the keypad; characters the code page lacks are not keys.
   for (int b = 0x80; b < 0x100; ++b) {
     if (Cp437ToUnicode(static_cast<uint8_t>(b)) == static_cast<char32_t>(c)) {
-      return Word(0, static_cast<uint8_t>(b));
+      return b == kExtendedMark ? Key::kUnknown : Key::Char(static_cast<uint16_t>(b));
     }
   }
-  return 0;
+  return Key::kUnknown;
 }
 
-// Reads the next key without waiting; false when there is none.
-bool ReadNow(WINDOW* w, int& result, wint_t& key) {
+// After Escape: an escape sequence, an Alt combination, or Escape alone.
+KeyCode AfterEscape(const terminal::NextInput& next) {
+  terminal::Input in;
+  if (!next(in)) return Key::kEscape;
+  // Alt with a special key: the PC gives nothing a program here uses.
+  if (in.isKeyCode) return Key::kUnknown;
+  if (in.value != '[' && in.value != 'O') {
+    // Alt+key: the PC gives the key's scan code and no character, which
+    // is none of the keys the program reads.
+    return Key::kUnknown;
+  }
+  // Collect the rest: parameters and intermediates, then one final byte
+  // (the Linux console's function keys add one more after "[["). Bounded by
+  // the buffer.
+  char text[16] = {static_cast<char>(in.value)};
+  size_t n = 1;
+  while (n < sizeof text - 1) {
+    if (!next(in) || in.isKeyCode || in.value > 0x7E) break;
+    const char c = static_cast<char>(in.value);
+    text[n++] = c;
+    const bool linuxFunction = n == 2 && text[0] == '[' && c == '[';
+    // After "O" only modifier digits come before the final byte ("\eO5P").
+    const bool parameter = (c >= '0' && c <= '9') || c == ';';
+    if (text[0] == 'O' && !parameter) break;
+    if (!linuxFunction && c >= 0x40 && c <= 0x7E) break;
+    if (c < 0x20) break;
+  }
+  text[n] = 0;
+  return FromSequence(text);
+}
+
+// Reads the next unit without waiting; false when there is none.
+bool ReadNow(WINDOW* w, terminal::Input& in) {
+  wint_t key = 0;
   wtimeout(w, 0);
-  result = wget_wch(w, &key);
+  const int result = wget_wch(w, &key);
   wtimeout(w, -1);
-  return result != ERR;
+  if (result == ERR) return false;
+  in = {result == KEY_CODE_YES, static_cast<uint32_t>(key)};
+  return true;
 }
 
-// After Escape: an Alt combination, an escape sequence curses did not know,
-// or Escape alone.
-uint16_t AfterEscape(WINDOW* w) {
-  int result = 0;
-  wint_t next = 0;
-  if (!ReadNow(w, result, next)) return BiosKey::kEscape;
-  if (result == KEY_CODE_YES) {
-    // Alt with a special key: the PC gives nothing a program here uses.
-    return 0;
-  }
-  if (next == '[' || next == 'O') {
-    // Collect the rest: parameters and intermediates, then one final byte
-    // (the Linux console's function keys add one more after "[["). Bounded
-    // by the buffer.
-    char text[16] = {static_cast<char>(next)};
-    size_t n = 1;
-    while (n < sizeof text - 1) {
-      if (!ReadNow(w, result, next) || result == KEY_CODE_YES || next > 0x7E) break;
-      text[n++] = static_cast<char>(next);
-      const bool linuxFunction = n == 2 && text[0] == '[' && next == '[';
-      // After "O" only modifier digits come before the final byte ("\eO5P").
-      const bool parameter = (next >= '0' && next <= '9') || next == ';';
-      if (text[0] == 'O' && !parameter) break;
-      if (!linuxFunction && next >= 0x40 && next <= 0x7E) break;
-      if (next < 0x20) break;
-    }
-    text[n] = 0;
-    for (const EscapeSequence& e : kEscapeSequences) {
-      if (strcmp(e.text, text) == 0) return e.bios;
-    }
-    return 0;
-  }
-  // Alt+key: the scan code of the key and no character.
-  return next < 0x80 ? Word(ScanOfAscii(static_cast<int>(next)), 0) : 0;
+// Standard input hung up or closed: no key will ever come.
+bool InputGone() {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) < 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 class TerminalKeySource : public KeySource {
  public:
-  uint16_t ReadKey() override {
-    // Errors (a closed terminal) end in Escape after a bounded number of tries.
-    for (int errors = 0; errors < 100;) {
-      if (!terminal::Start()) {
-        // No terminal: Escape, at a pace that keeps a loop waiting for
-        // another key from spinning.
-        SystemClock().SleepMs(50);
-        return BiosKey::kEscape;
-      }
+  KeyEvent Read() override {
+    if (ended_) {
+      // Later reads keep a loop that does not stop from spinning.
+      SystemClock().SleepMs(kEndedPaceMs);
+      return KeyEvent::Ended();
+    }
+    // Errors that are not a hang-up (a signal, say) are retried a bounded
+    // number of times.
+    for (int errors = 0; errors < kMaxErrors;) {
+      if (!terminal::Start() || terminal::QuitRequested()) break;
       terminal::Refresh();
       WINDOW* w = terminal::KeyWindow();
       wint_t key = 0;
       const int result = wget_wch(w, &key);
       if (result == ERR) {
+        if (InputGone() || terminal::QuitRequested()) break;
         ++errors;
-        SystemClock().SleepMs(10);
+        SystemClock().SleepMs(kErrorPauseMs);
         continue;
       }
       if (result == KEY_CODE_YES && key == KEY_RESIZE) {
         terminal::OnResize();
-        continue;
+        return KeyEvent::Resized();
       }
       // While the terminal is too small nobody sees what a key would do.
       if (terminal::TooSmall()) continue;
-      if (result == KEY_CODE_YES) return FromCursesKey(static_cast<int>(key));
-      if (key == 27) return AfterEscape(w);
-      return FromCharacter(key);
+      const terminal::Input first{result == KEY_CODE_YES, static_cast<uint32_t>(key)};
+      const auto next = [w](terminal::Input& in) { return ReadNow(w, in); };
+      return KeyEvent::Of(terminal::TranslateInput(first, next));
     }
-    return BiosKey::kEscape;
+    ended_ = true;
+    return KeyEvent::Ended();
   }
 
   bool KeyReady() override {
-    if (!terminal::Start()) return false;
+    if (ended_ || !terminal::Start()) return false;
     terminal::Refresh();
     WINDOW* w = terminal::KeyWindow();
-    int result = 0;
-    wint_t key = 0;
-    if (!ReadNow(w, result, key)) return false;
-    if (result == KEY_CODE_YES && key == KEY_RESIZE) {
+    terminal::Input in;
+    if (!ReadNow(w, in)) return false;
+    if (in.isKeyCode && in.value == KEY_RESIZE) {
       terminal::OnResize();
       return false;
     }
     // While the terminal is too small nobody sees what a key would do.
     if (terminal::TooSmall()) return false;
-    if (result == KEY_CODE_YES) {
-      ungetch(static_cast<int>(key));
+    if (in.isKeyCode) {
+      ungetch(static_cast<int>(in.value));
     } else {
-      unget_wch(static_cast<wchar_t>(key));
+      unget_wch(static_cast<wchar_t>(in.value));
     }
     return true;
   }
+
+ private:
+  static constexpr int kMaxErrors = 100;
+  static constexpr uint32_t kErrorPauseMs = 10;
+  static constexpr uint32_t kEndedPaceMs = 50;
+  bool ended_ = false;
 };
 
 TerminalKeySource g_terminalKeys;
 KeySource* g_keys = &g_terminalKeys;
 
 }  // namespace
+
+namespace terminal {
+
+KeyCode TranslateInput(Input first, const NextInput& next) {
+  if (first.isKeyCode) return FromCursesKey(first.value);
+  if (first.value == kEscapeChar) return AfterEscape(next);
+  return FromCharacter(first.value);
+}
+
+}  // namespace terminal
 
 KeySource& TerminalKeys() { return g_terminalKeys; }
 KeySource& Keys() { return *g_keys; }

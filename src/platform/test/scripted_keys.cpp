@@ -1,17 +1,17 @@
 #include "platform/key_source.h"
 
-uint16_t ScriptedKeys::ReadKey() {
+KeyEvent ScriptedKeys::Read() {
   if (queue_.empty()) {
     ++dryReads_;
-    return dryKey_;
+    return dry_;
   }
-  uint16_t key = queue_.front();
+  const KeyEvent event = queue_.front();
   queue_.pop_front();
-  return key;
+  return event;
 }
 
 void ScriptedKeys::PushText(const char16_t* text) {
   for (; text && *text; ++text) {
-    if (*text < 0x100) Push(BiosKey::Char(static_cast<uint8_t>(*text)));
+    if (*text < 0x100) Push(Key::Char(*text));
   }
 }

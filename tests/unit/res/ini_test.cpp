@@ -245,14 +245,28 @@ TEST_F(IniTest, WriterKeepsPermissionsAndLinks) {
   EXPECT_EQ(dir.Read("sel.ini"), "\n[S]\nk = 3");
 }
 
-TEST_F(IniTest, WriterInReadOnlyDirectoryFailsCleanly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
-  std::string file = Put("[S]\nk=1\n");
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-  EXPECT_EQ(IniWriteString(file.c_str(), "S", "k", "2"), kIniCannotOpen);
-  ::chmod(dir.path().c_str(), 0700);
-  EXPECT_EQ(dir.Read("sel.ini"), "[S]\nk=1\n");
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"sel.ini"});
+// A directory no new file can be made in, and a file this process may not
+// write: the writer fails and leaves both as they were.
+TEST_F(IniTest, WriterLeavesWhatItMayNotReplace) {
+  const std::string before = "[S]\nk=1\n";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0755), 0);
+  dir.Write("locked/sel.ini", before);
+  ASSERT_EQ(::chmod(dir.File("locked/sel.ini").c_str(), 0666), 0);
+  dir.Write("sel.ini", before);
+  ASSERT_EQ(::chmod(dir.File("sel.ini").c_str(), 0444), 0);
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(dir.File("locked").c_str(), 0555), 0);
+  }
+  for (const char* name : {"locked/sel.ini", "sel.ini"}) {
+    const std::string file = dir.File(name);
+    EXPECT_TRUE(RunAsOrdinaryUser([&] { return IniWriteString(file.c_str(), "S", "k", "2") == kIniCannotOpen; }))
+        << name;
+    EXPECT_EQ(dir.Read(name), before) << name;
+  }
+  ::chmod(dir.File("locked").c_str(), 0755);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"locked", "sel.ini"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("locked")), {}), 1);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "base/mem.h"
 #include "res/config.h"
 #include "support/scratch_dir.h"
@@ -365,7 +364,6 @@ class StringFileOpenTest : public StringTableTest {
   void SetUp() override {
     StringTableTest::SetUp();
     config_ = AppConfig{};
-    app_.config = &config_;
   }
   void TearDown() override {
     ProgramStringsFree();
@@ -376,7 +374,6 @@ class StringFileOpenTest : public StringTableTest {
     std::snprintf(config_.stringFile, sizeof config_.stringFile, "%s", narrow.c_str());
   }
   AppConfig config_{};
-  AppState app_;
 };
 
 TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
@@ -385,7 +382,7 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
   EXPECT_EQ(std::u16string(Str(0)), u"");  // empty, never null
 
   Configure(Write(Image({u"first", u"one"}), "a.str"));
-  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  ASSERT_EQ(StringFileOpen(config_), kOk);
   ASSERT_NE(ProgramStrings(), nullptr);
   EXPECT_NE(ProgramStrings()->block, nullptr);  // preloaded
   EXPECT_EQ(std::u16string(Str(1)), u"one");
@@ -402,25 +399,25 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
     Configure(Write(f.image, "bad.str"));
-    EXPECT_EQ(StringFileOpen(&app_), kErrStringFile);
+    EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
     EXPECT_EQ(ProgramStrings(), previous);
     EXPECT_EQ(std::u16string(Str(0)), u"first");
   }
   // Missing file, and a preload that fails on a truncated string.
   Configure(std::u16string(dir_.begin(), dir_.end()) + u"/none.str");
-  EXPECT_EQ(StringFileOpen(&app_), kErrStringFile);
+  EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
   Bytes cut = Image({u"abc", u"defg"});
   cut.resize(4 + 16 + 8 + 4);
   BalanceAt(cut, cut.size() - 2);
   Configure(Write(cut, "cut.str"));
-  EXPECT_EQ(StringFileOpen(&app_), kErrStringFile);
+  EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
   // Out of memory for the table itself.
   Configure(Write(Image({u"new"}), "c.str"));
   MemFailAfter(0);
-  EXPECT_EQ(StringFileOpen(&app_), kErrStringFile);
+  EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
   EXPECT_EQ(ProgramStrings(), previous);
 
-  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"new");
 }
 
@@ -430,10 +427,10 @@ TEST_F(StringFileOpenTest, RelativeNameTriesTheCurrentDirectoryThenBesideTheProg
   ASSERT_EQ(::chdir(dir_.c_str()), 0);
   std::snprintf(config_.stringFile, sizeof config_.stringFile, "zavavad.str");
   Write(Image({u"from the current directory"}), "zavavad.str");
-  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"from the current directory");
   std::remove(scratch_.File("zavavad.str").c_str());
-  ASSERT_EQ(StringFileOpen(&app_), kOk);
+  ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"Kestrix Ver 1.1.1");
 }
 

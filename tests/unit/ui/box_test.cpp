@@ -103,7 +103,7 @@ TEST_F(BoxTest, Buttons) {
 
 TEST_F(BoxTest, MessageBoxGeometryOn80x25) {
   CreateBuffer();
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kEnter);
   const std::u16string line(20, u'm');
   const char16_t* lines[] = {line.c_str()};
   EXPECT_EQ(MessageBox(nullptr, lines, 1, kAlignCentre, FrameSingle, 0x1F, 0x1E, true, kButtonsOk),
@@ -130,25 +130,25 @@ TEST_F(BoxTest, MessageBoxGeometryOn80x25) {
 TEST_F(BoxTest, MessageBoxKeys) {
   struct Case {
     int32_t buttons;
-    std::vector<uint16_t> script;
+    std::vector<KeyCode> script;
     int32_t expected;
   };
   const Case cases[] = {
-      {kButtonsOkCancel, {BiosKey::kRight, BiosKey::kEnter}, kChoiceCancel},
-      {kButtonsOkCancel, {BiosKey::kTab, BiosKey::kTab, BiosKey::kSpace}, kChoiceOk},
-      {kButtonsOkCancel, {BiosKey::kEscape}, kChoiceCancel},
-      {kButtonsOkCancel, {BiosKey::kRight, BiosKey::kLeft, BiosKey::kEnter}, kChoiceOk},
-      {kButtonsOkCancel, {BiosKey::Function(3)}, kChoiceOk},
-      {kButtonsOkCancel, {BiosKey::kPageUp, BiosKey::kKeypadEnter}, kChoiceCancel},
-      {kButtonsOkCancel, {0x2D00 /* Alt+X */, BiosKey::kF11, BiosKey::kEnter}, kChoiceOk},
-      {kButtonsOk, {BiosKey::kRight, BiosKey::kTab, BiosKey::kEnter}, kChoiceOk},
-      {kButtonsOk, {BiosKey::kEscape}, kChoiceCancel},
-      {kButtonsCancel, {BiosKey::kEnter}, kChoiceCancel},
+      {kButtonsOkCancel, {Key::kRight, Key::kEnter}, kChoiceCancel},
+      {kButtonsOkCancel, {Key::kTab, Key::kTab, Key::kSpace}, kChoiceOk},
+      {kButtonsOkCancel, {Key::kEscape}, kChoiceCancel},
+      {kButtonsOkCancel, {Key::kRight, Key::kLeft, Key::kEnter}, kChoiceOk},
+      {kButtonsOkCancel, {Key::Function(3)}, kChoiceOk},
+      {kButtonsOkCancel, {Key::kPageUp, Key::kEnter}, kChoiceCancel},
+      {kButtonsOkCancel, {Key::kUnknown, Key::kUnknown, Key::kEnter}, kChoiceOk},
+      {kButtonsOk, {Key::kRight, Key::kTab, Key::kEnter}, kChoiceOk},
+      {kButtonsOk, {Key::kEscape}, kChoiceCancel},
+      {kButtonsCancel, {Key::kEnter}, kChoiceCancel},
   };
   const char16_t* lines[] = {u"Question?"};
   for (const Case& c : cases) {
     keys.Clear();
-    for (uint16_t k : c.script) keys.Push(k);
+    for (KeyCode k : c.script) keys.Push(k);
     EXPECT_EQ(MessageBox(nullptr, lines, 1, kAlignCentre, FrameSingle, 0x3F, 0x3F, true, c.buttons),
               c.expected)
         << "buttons " << c.buttons << ", first key " << std::hex << c.script[0];
@@ -159,8 +159,8 @@ TEST_F(BoxTest, MessageBoxKeys) {
 
 TEST_F(BoxTest, MessageBoxButtonsOfSetThreeFollowTheLabels) {
   DialogTextsSet(u" Ja ", u" Abbrechen ", nullptr);
-  keys.Push(BiosKey::kRight);
-  keys.Push(BiosKey::kEscape);
+  keys.Push(Key::kRight);
+  keys.Push(Key::kEscape);
   const char16_t* lines[] = {u"x"};
   MessageBox(u"T", lines, 1, kAlignLeft, FrameSingle, 0x3F, 0x3F, false, kButtonsOkCancel);
   const MemoryConsole& shown = First();
@@ -177,14 +177,14 @@ TEST_F(BoxTest, MessageBoxMirroringAfterwards) {
   CreateBuffer();
   const char16_t* lines[] = {u"x"};
   ScreenSetMirroring(false);
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kEnter);
   MessageBox(nullptr, lines, 1, kAlignCentre, FrameSingle, 0x3F, 0x3F, true, kButtonsOk);
   EXPECT_TRUE(Screen()->mirroring);
 
   Window window{};
   Screen()->firstWindow = &window;
   ScreenSetRepaintHandler([](int32_t, int32_t, int32_t, int32_t) {});
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kEnter);
   MessageBox(nullptr, lines, 1, kAlignCentre, FrameSingle, 0x3F, 0x3F, true, kButtonsOk);
   EXPECT_FALSE(Screen()->mirroring);
   Screen()->firstWindow = nullptr;
@@ -192,7 +192,7 @@ TEST_F(BoxTest, MessageBoxMirroringAfterwards) {
 
 TEST_F(BoxTest, ErrorBoxColours) {
   const char16_t* lines[] = {u"Failed"};
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kEnter);
   EXPECT_EQ(ErrorBox(u"Error", lines, 1), kChoiceOk);
   const MemoryConsole& shown = First();
   // w 6: left 35, right 45, top 9.

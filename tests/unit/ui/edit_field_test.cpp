@@ -16,11 +16,11 @@ constexpr uint8_t kField = 0x1F, kSelected = 0x5F;
 class EditFieldTest : public ScreenFixture {
  protected:
   // Runs the editor on text with the keys given; returns its result.
-  int32_t Edit(std::u16string& text, const std::vector<uint16_t>& script, uint32_t width = kWidth,
+  int32_t Edit(std::u16string& text, const std::vector<KeyCode>& script, uint32_t width = kWidth,
                uint32_t capacity = kCapacity) {
     buffer.assign(capacity + 1, u'\0');
     std::copy(text.begin(), text.end(), buffer.begin());
-    for (uint16_t k : script) keys.Push(k);
+    for (KeyCode k : script) keys.Push(k);
     const int32_t result = EditField(kX, kY, buffer.data(), width, capacity, kField, kSelected);
     text = buffer.data();
     return result;
@@ -30,7 +30,7 @@ class EditFieldTest : public ScreenFixture {
 
 TEST_F(EditFieldTest, FreshTextIsSelectedAndReplacedByTyping) {
   std::u16string name = u"SELLOG.TXT";
-  EXPECT_EQ(Edit(name, {BiosKey::Char('x'), BiosKey::kEnter}), 13);
+  EXPECT_EQ(Edit(name, {Key::Char('x'), Key::kEnter}), 13);
   EXPECT_EQ(name, u"x");
   EXPECT_EQ(Text(kX, kY, 3), "x  ");
   EXPECT_EQ(console.AttrAt(kX, kY), kField);
@@ -40,8 +40,8 @@ TEST_F(EditFieldTest, FreshTextIsSelectedAndReplacedByTyping) {
 TEST_F(EditFieldTest, FirstMovementKeepsTheText) {
   std::u16string name = u"SELLOG.TXT";
   // Seen before the first key: the text in the selected attribute.
-  keys.Push(BiosKey::kLeft);
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kLeft);
+  keys.Push(Key::kEnter);
   buffer.assign(kCapacity, u'\0');
   std::copy(name.begin(), name.end(), buffer.begin());
   RecordingKeys peek(console, keys);
@@ -60,8 +60,8 @@ TEST_F(EditFieldTest, FirstMovementKeepsTheText) {
 TEST_F(EditFieldTest, LongTextShowsItsTailThenHomeShowsItsHead) {
   std::u16string text;
   for (int i = 0; i < 60; ++i) text.push_back(static_cast<char16_t>(u'A' + i % 26));
-  keys.Push(BiosKey::kHome);
-  keys.Push(BiosKey::kEnter);
+  keys.Push(Key::kHome);
+  keys.Push(Key::kEnter);
   RecordingKeys peek(console, keys);
   SetKeys(&peek);
   std::vector<char16_t> buf(kCapacity, u'\0');
@@ -79,7 +79,7 @@ TEST_F(EditFieldTest, LongTextShowsItsTailThenHomeShowsItsHead) {
 TEST_F(EditFieldTest, TypingPastTheFieldScrolls) {
   std::u16string text;
   keys.PushText(u"abcdefg");
-  EXPECT_EQ(Edit(text, {BiosKey::kEnter}, 5, 64), 13);
+  EXPECT_EQ(Edit(text, {Key::kEnter}, 5, 64), 13);
   EXPECT_EQ(text, u"abcdefg");
   EXPECT_EQ(Text(kX, kY, 5), "defg ");
   EXPECT_EQ(EditState().editScroll, 3u);
@@ -89,16 +89,16 @@ TEST_F(EditFieldTest, TypingPastTheFieldScrolls) {
 
 TEST_F(EditFieldTest, InsertEndsAndTheNextCallResumes) {
   std::u16string text = u"abcdefghij";
-  EXPECT_EQ(Edit(text, {BiosKey::kLeft, BiosKey::kLeft, BiosKey::kInsert}), 7);
+  EXPECT_EQ(Edit(text, {Key::kLeft, Key::kLeft, Key::kInsert}), 7);
   EXPECT_TRUE(EditState().overwriteMode);
   EXPECT_TRUE(EditState().editResume);
   EXPECT_EQ(EditState().editCaret, 8u);
   // Same caret, text no longer selected: overwrite at index 8.
-  EXPECT_EQ(Edit(text, {BiosKey::Char('Z'), BiosKey::kEnter}), 13);
+  EXPECT_EQ(Edit(text, {Key::Char('Z'), Key::kEnter}), 13);
   EXPECT_EQ(text, u"abcdefghZj");
   EXPECT_FALSE(EditState().editResume);
   // The mode stays for the next fresh call; insert mode comes back with Insert.
-  EXPECT_EQ(Edit(text, {BiosKey::kHome, BiosKey::Char('Y'), BiosKey::kEnter}), 13);
+  EXPECT_EQ(Edit(text, {Key::kHome, Key::Char('Y'), Key::kEnter}), 13);
   EXPECT_EQ(text, u"YbcdefghZj");
 }
 
@@ -106,17 +106,17 @@ TEST_F(EditFieldTest, FullBufferIgnoresCharacters) {
   const std::u16string full(255, u'f');
   for (bool middle : {false, true}) {
     std::u16string text = full;
-    std::vector<uint16_t> script;
-    if (middle) script = {BiosKey::kHome, BiosKey::kRight};
-    else script = {BiosKey::kEnd};
-    script.push_back(BiosKey::Char('x'));
-    script.push_back(BiosKey::kEnter);
+    std::vector<KeyCode> script;
+    if (middle) script = {Key::kHome, Key::kRight};
+    else script = {Key::kEnd};
+    script.push_back(Key::Char('x'));
+    script.push_back(Key::kEnter);
     EXPECT_EQ(Edit(text, script), 13);
     EXPECT_EQ(text, full) << middle;
   }
   // One less fits.
   std::u16string text(254, u'f');
-  Edit(text, {BiosKey::kEnd, BiosKey::Char('x'), BiosKey::Char('y'), BiosKey::kEnter});
+  Edit(text, {Key::kEnd, Key::Char('x'), Key::Char('y'), Key::kEnter});
   EXPECT_EQ(text.size(), 255u);
   EXPECT_EQ(text.back(), u'x');
 }
@@ -124,29 +124,29 @@ TEST_F(EditFieldTest, FullBufferIgnoresCharacters) {
 TEST_F(EditFieldTest, EditingKeys) {
   struct Case {
     const char16_t* before;
-    std::vector<uint16_t> script;
+    std::vector<KeyCode> script;
     const char16_t* after;
     const char* what;
   };
   const Case cases[] = {
-      {u"abc", {BiosKey::kHome, BiosKey::kBackspace}, u"abc", "Backspace at the start"},
-      {u"abc", {BiosKey::kEnd, BiosKey::kDelete}, u"abc", "Delete at the end"},
-      {u"abc", {BiosKey::kDelete}, u"abc", "Delete on the selection's end"},
-      {u"abc", {BiosKey::kBackspace}, u"", "Backspace on the selection"},
-      {u"abc", {BiosKey::kLeft, BiosKey::kBackspace}, u"ac", "Backspace in the middle"},
-      {u"abc", {BiosKey::kHome, BiosKey::kDelete}, u"bc", "Delete at the start"},
-      {u"abc", {BiosKey::kHome, BiosKey::Char('X')}, u"Xabc", "insert at the start"},
-      {u"abc", {BiosKey::kPageDown, BiosKey::Char('d')}, u"abcd", "PgDn ends the selection"},
-      {u"abc", {BiosKey::kPageUp, BiosKey::kF11, 0x2D00}, u"abc", "keys that mean nothing"},
-      {u"abc", {BiosKey::kF11, 0x2D00, BiosKey::Char('d')}, u"d", "unknown keys keep the selection"},
-      {u"abc", {BiosKey::kHome, BiosKey::kEnd, BiosKey::Char('d')}, u"abcd", "End"},
+      {u"abc", {Key::kHome, Key::kBackspace}, u"abc", "Backspace at the start"},
+      {u"abc", {Key::kEnd, Key::kDelete}, u"abc", "Delete at the end"},
+      {u"abc", {Key::kDelete}, u"abc", "Delete on the selection's end"},
+      {u"abc", {Key::kBackspace}, u"", "Backspace on the selection"},
+      {u"abc", {Key::kLeft, Key::kBackspace}, u"ac", "Backspace in the middle"},
+      {u"abc", {Key::kHome, Key::kDelete}, u"bc", "Delete at the start"},
+      {u"abc", {Key::kHome, Key::Char('X')}, u"Xabc", "insert at the start"},
+      {u"abc", {Key::kPageDown, Key::Char('d')}, u"abcd", "PgDn ends the selection"},
+      {u"abc", {Key::kPageUp, Key::kUnknown, Key::kUnknown}, u"abc", "keys that mean nothing"},
+      {u"abc", {Key::kUnknown, Key::kUnknown, Key::Char('d')}, u"d", "unknown keys keep the selection"},
+      {u"abc", {Key::kHome, Key::kEnd, Key::Char('d')}, u"abcd", "End"},
   };
   for (const Case& c : cases) {
     EditFieldReset();
     keys.Clear();
     std::u16string text = c.before;
-    std::vector<uint16_t> script = c.script;
-    script.push_back(BiosKey::kEnter);
+    std::vector<KeyCode> script = c.script;
+    script.push_back(Key::kEnter);
     EXPECT_EQ(Edit(text, script), 13) << c.what;
     EXPECT_EQ(text, std::u16string(c.after)) << c.what;
     const EditFieldState& s = EditState();
@@ -156,14 +156,14 @@ TEST_F(EditFieldTest, EditingKeys) {
 
 TEST_F(EditFieldTest, EndingKeys) {
   struct Case {
-    uint16_t key;
+    KeyCode key;
     int32_t result;
   };
   const Case cases[] = {
-      {BiosKey::kEnter, 13},       {BiosKey::kKeypadEnter, 13}, {BiosKey::kCtrlEnter, 13},
-      {BiosKey::kEscape, 23},      {BiosKey::kTab, 9},          {BiosKey::kUp, 1},
-      {BiosKey::kDown, 2},         {BiosKey::kF1, 11},          {BiosKey::Function(5), 15},
-      {BiosKey::Function(6), 16},  {BiosKey::kInsert, 7},
+      {Key::kEnter, 13},      {Key::Char(kCharLineFeed), 13}, {Key::kEscape, 23},
+      {Key::kTab, 9},         {Key::kUp, 1},                  {Key::kDown, 2},
+      {Key::kF1, 11},         {Key::Function(5), 15},         {Key::Function(6), 16},
+      {Key::kInsert, 7},
   };
   for (const Case& c : cases) {
     EditFieldReset();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -12,63 +11,35 @@
 
 namespace {
 
-TEST(KeyMappingTest, BiosPairsToKeyCodes) {
-  struct Case {
-    uint16_t bios;
-    KeyCode key;
-    const char* what;
-  };
-  const Case cases[] = {
-      {BiosKey::kEscape, KeyFromScan(kScanEscape), "Escape"},
-      {BiosKey::kTab, KeyFromChar(9), "Tab"},
-      {BiosKey::kEnter, KeyFromChar(13), "Enter"},
-      {BiosKey::kKeypadEnter, KeyFromChar(13), "keypad Enter"},
-      {BiosKey::kCtrlEnter, KeyFromChar(10), "Ctrl+Enter"},
-      {BiosKey::kBackspace, KeyFromChar(8), "Backspace"},
-      {BiosKey::kSpace, KeyFromChar(32), "Space"},
-      {0x1E61, KeyFromChar('a'), "a"},
-      {0x1E01, KeyFromChar(1), "Ctrl+A"},
-      {0x0082, KeyFromChar(0x82), "code page character"},
-      {0x011A, KeyFromChar(0x1A), "Escape scan with another character"},
-      {BiosKey::kF1, KeyFromScan(kScanF1), "F1"},
-      {BiosKey::Function(3), KeyFromScan(kScanF3), "F3"},
-      {BiosKey::kF10, KeyFromScan(kScanF10), "F10"},
-      {BiosKey::kF11, 0, "F11"},
-      {BiosKey::kF12, 0, "F12"},
-      {BiosKey::kUp, KeyFromScan(kScanUp), "grey Up"},
-      {BiosKey::kKeypadUp, KeyFromScan(kScanUp), "keypad Up"},
-      {BiosKey::kDown, KeyFromScan(kScanDown), "Down"},
-      {BiosKey::kLeft, KeyFromScan(kScanLeft), "Left"},
-      {BiosKey::kRight, KeyFromScan(kScanRight), "Right"},
-      {BiosKey::kHome, KeyFromScan(kScanHome), "Home"},
-      {BiosKey::kEnd, KeyFromScan(kScanEnd), "End"},
-      {BiosKey::kPageUp, KeyFromScan(kScanPageUp), "Page Up"},
-      {BiosKey::kPageDown, KeyFromScan(kScanPageDown), "Page Down"},
-      {BiosKey::kInsert, KeyFromScan(kScanInsert), "Insert"},
-      {BiosKey::kDelete, KeyFromScan(kScanDelete), "Delete"},
-      {0x5300, KeyFromScan(kScanDelete), "keypad Delete"},
-      {0x2D00, 0, "Alt+X"},
-      {0x74E0, 0, "Ctrl+Right"},
-      {BiosKey::kKeypadCentre, 0, "keypad centre"},
-      {BiosKey::kShiftTab, 0, "Shift+Tab"},
-      {0x5400, 0, "Shift+F1"},
-      {0x0000, 0, "nothing"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(KeyMapBios(c.bios), c.key) << c.what;
-}
-
-TEST(KeyMappingTest, KeyReadTakesKeysFromTheSource) {
+TEST(KeyReadTest, TakesKeysFromTheSourceAndGivesResizesAsAKey) {
   ScriptedKeys keys;
   SetKeys(&keys);
-  keys.Push(BiosKey::kDown);
+  keys.Push(Key::kDown);
+  keys.PushEvent(KeyEvent::Resized());
   keys.PushText(u"x");
   EXPECT_TRUE(KeyReady());
-  EXPECT_EQ(KeyRead(), KeyFromScan(kScanDown));
-  EXPECT_EQ(KeyRead(), KeyFromChar('x'));
+  EXPECT_EQ(KeyRead(), Key::kDown);
+  // A resize reads as its own key, so a loop can lay its screen out anew.
+  EXPECT_EQ(KeyRead(), kKeyResize);
+  EXPECT_EQ(KeyRead(), Key::Char('x'));
+  EXPECT_FALSE(KeyInputEnded());
   EXPECT_FALSE(KeyReady());
   // A dry script answers Escape and never blocks.
-  EXPECT_EQ(KeyRead(), KeyFromScan(kScanEscape));
+  EXPECT_EQ(KeyRead(), Key::kEscape);
   EXPECT_EQ(keys.DryReads(), 1u);
+  SetKeys(nullptr);
+}
+
+TEST(KeyReadTest, EndOfInputReadsAsEscapeAndSaysSo) {
+  ScriptedKeys keys;
+  SetKeys(&keys);
+  keys.PushEvent(KeyEvent::Ended());
+  keys.Push(Key::kTab);
+  EXPECT_EQ(KeyRead(), Key::kEscape);
+  EXPECT_TRUE(KeyInputEnded());
+  // Only the read that found the keyboard gone says so.
+  EXPECT_EQ(KeyRead(), Key::kTab);
+  EXPECT_FALSE(KeyInputEnded());
   SetKeys(nullptr);
 }
 

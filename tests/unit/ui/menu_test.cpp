@@ -99,10 +99,10 @@ class MenuTest : public ToolkitTest {
 };
 
 TEST_F(MenuTest, BarKeys) {
-  using namespace BiosKey;
+  using namespace Key;
   struct Case {
     const char* name;
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     uint32_t result;
     uint16_t current;
   } cases[] = {
@@ -136,7 +136,7 @@ TEST_F(MenuTest, BarKeys) {
       if (PullDown(i)) ListBoxSetCurrent(PullDown(i), 0);
     ListBoxSetCurrent(PullDown(0)->items[3].subMenu.get(), 0);
     keys.Clear();
-    for (uint16_t k : c.keys) keys.Push(k);
+    for (KeyCode k : c.keys) keys.Push(k);
     // Ends a loop that would otherwise keep reading.
     keys.Push(kEscape);
     keys.Push(Function(9));
@@ -148,11 +148,11 @@ TEST_F(MenuTest, BarKeys) {
 }
 
 TEST_F(MenuTest, ClosingMenusRepaintsWhatTheyCovered) {
-  using namespace BiosKey;
+  using namespace Key;
   const Grid before = Snapshot();
   struct Case {
     const char* name;
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
   } cases[] = {
       {"pull-down", {kDown, kEscape, Function(2)}},
       {"sub-menu chosen", {kDown, kDown, kEnter, kEnter}},
@@ -162,9 +162,36 @@ TEST_F(MenuTest, ClosingMenusRepaintsWhatTheyCovered) {
   };
   for (const Case& c : cases) {
     keys.Clear();
-    for (uint16_t k : c.keys) keys.Push(k);
+    for (KeyCode k : c.keys) keys.Push(k);
     MenuBarRun(&bar);
     // The windows' rows come back cell for cell; the bar keeps its look.
+    std::vector<std::string> changed;
+    for (const std::string& d : Differences(before))
+      if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
+    EXPECT_EQ(changed, std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST_F(MenuTest, GoneKeyboardEndsTheLoop) {
+  using namespace Key;
+  const Grid before = Snapshot();
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"closed", {}},
+      {"pull-down open", {kDown}},
+      {"sub-menu open", {kDown, kDown, kEnter}},
+  };
+  // A keyboard that is gone says so on every read.
+  keys.SetDryEvent(KeyEvent::Ended());
+  for (const Case& c : cases) {
+    keys.Clear();
+    for (KeyCode k : c.keys) keys.Push(k);
+    keys.PushEvent(KeyEvent::Ended());
+    EXPECT_EQ(MenuBarRun(&bar), kMenuBarClosed) << c.name;
+    EXPECT_EQ(keys.DryReads(), 0u) << c.name;
+    EXPECT_FALSE(Screen()->suspended) << c.name;
     std::vector<std::string> changed;
     for (const std::string& d : Differences(before))
       if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
@@ -318,13 +345,13 @@ TEST_F(MenuTest, LongItemTextGetsAHorizontalBar) {
 }
 
 TEST_F(MenuTest, ListBoxRunResults) {
-  using namespace BiosKey;
+  using namespace Key;
   ListBox* sort = bar.items[0].subMenu->items[3].subMenu.get();
   ASSERT_NE(sort, nullptr);
   EXPECT_EQ(sort->left, 0u + 8 / 2);  // half the pull-down's text width
   EXPECT_EQ(sort->top, 2u + 3 + 2);
   struct Case {
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     uint32_t result;
   } cases[] = {
       {{kEscape}, kListBoxCancelled},
@@ -334,7 +361,7 @@ TEST_F(MenuTest, ListBoxRunResults) {
   for (const Case& c : cases) {
     ListBoxSetCurrent(sort, 0);
     keys.Clear();
-    for (uint16_t k : c.keys) keys.Push(k);
+    for (KeyCode k : c.keys) keys.Push(k);
     EXPECT_EQ(ListBoxRun(sort), c.result);
   }
   // A disabled current item cancels.
@@ -349,7 +376,7 @@ TEST_F(MenuTest, AttachAtAnyDepthAndChangeItems) {
             kStatusNoSuchItem);
   ASSERT_EQ(MenuBarAttachMenu(&bar, kByTime, deep, nullptr, 1, 0x70, 0x1F, FrameSingle, 0x71, true), kStatusOk);
   keys.Clear();
-  for (uint16_t k : {BiosKey::kDown, BiosKey::kDown, BiosKey::kEnter, BiosKey::kDown, BiosKey::kEnter, BiosKey::kEnter})
+  for (KeyCode k : {Key::kDown, Key::kDown, Key::kEnter, Key::kDown, Key::kEnter, Key::kEnter})
     keys.Push(k);
   EXPECT_EQ(MenuBarRun(&bar), 0x999u);
   EXPECT_EQ(MenuBarSetItemText(&bar, 0x999, u"Deeper", u"new help"), kStatusOk);

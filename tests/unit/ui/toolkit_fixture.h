@@ -54,8 +54,8 @@ class ToolkitTest : public ::testing::Test {
       }
     return out;
   }
-  void Press(std::initializer_list<uint16_t> biosKeys) {
-    for (uint16_t k : biosKeys) keys.Push(k);
+  void Press(std::initializer_list<KeyCode> pressed) {
+    for (KeyCode k : pressed) keys.Push(k);
   }
 
   MemoryConsole console{80, 25};

@@ -127,7 +127,7 @@ TEST_F(WindowTest, HighlightStopsAtTheEndsOfShortAndLongLists) {
     const char* name;
     bool header;
     size_t lines;
-    std::vector<uint16_t> keys;
+    std::vector<KeyCode> keys;
     uint32_t topLine;
     int32_t row;
   } cases[] = {
@@ -154,7 +154,7 @@ TEST_F(WindowTest, HighlightStopsAtTheEndsOfShortAndLongLists) {
     Lines lines = Numbered(c.lines, 20);
     lines.Give(&w);
     WindowShow(&w);
-    for (uint16_t k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), 0);
+    for (KeyCode k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), 0);
     EXPECT_EQ(w.topLine, c.topLine) << c.name;
     EXPECT_EQ(w.selectedRow, c.row) << c.name;
     // The highlighted row shows the selected line in black on grey.
@@ -350,7 +350,7 @@ class WindowRepaintTest : public WindowTest {
     WindowShow(&table);
     WindowShow(&info);
     WindowDrawFrame(&table, true);
-    for (uint16_t k : {kScanPageDown, kScanDown, kScanF5, kScanRight})
+    for (KeyCode k : {kScanPageDown, kScanDown, kScanF5, kScanRight})
       WindowHandleKey(&table, KeyFromScan(k));
     full = Snapshot();
   }
@@ -411,18 +411,22 @@ TEST_F(WindowTest, KeyLoops) {
   Lines lines = Numbered(30, 20);
   lines.Give(&table);
   WindowShow(&table);
-  Press({BiosKey::kDown, BiosKey::Char('a'), BiosKey::kEscape, BiosKey::kTab});
+  Press({Key::kDown, Key::Char('a'), Key::kEscape, Key::kTab});
   EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyTab);
   EXPECT_EQ(table.topLine, 1u);
-  Press({BiosKey::kDown, BiosKey::kF10});
+  Press({Key::kDown, Key::kF10});
   EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyF10);
+  // A keyboard that is gone hands the keys back as F10 does.
+  keys.PushEvent(KeyEvent::Ended());
+  EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyF10);
+  EXPECT_EQ(keys.DryReads(), 0u);
 
-  Press({BiosKey::kDown, BiosKey::kEscape});
+  Press({Key::kDown, Key::kEscape});
   EXPECT_EQ(WindowRunModal(&table), kWindowKeyEscape);
   EXPECT_EQ(table.topLine, 3u);
   EXPECT_EQ(console.CharAt(79, 3), 0xB3);  // inactive again: no scroll bar
   EXPECT_EQ(console.AttrAt(79, 3), kFrame);
-  Press({BiosKey::kTab});
+  Press({Key::kTab});
   EXPECT_EQ(WindowRunModal(&table), kWindowKeyTab);
 }
 

@@ -1,4 +1,5 @@
-// Formatted wide output to standard output, encoded for the terminal (UTF-8).
+// Formatted wide output to standard output through the StdOut seam, encoded
+// for the terminal (UTF-8).
 #pragma once
 #include "base/wide_format.h"
 #include <string_view>

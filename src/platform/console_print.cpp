@@ -1,4 +1,4 @@
-#include "base/console_print.h"
+#include "platform/console_print.h"
 
 #include "base/cp437.h"
 #include "platform/std_output.h"

@@ -1,21 +1,9 @@
-#include "ui/path.h"
+#include "base/path_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "base/wide.h"
-#include "platform/file_system.h"
-
 namespace {
-
-// Exclusive creation retries this often when a probe name is taken.
-constexpr int kProbeNameAttempts = 100;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -35,26 +23,6 @@ bool IsAbsolute(std::u16string_view path) {
 bool ComponentAt(std::u16string_view text, size_t at, std::u16string_view component) {
   return text.substr(at, component.size()) == component && at + component.size() < text.size() &&
          IsSeparator(text[at + component.size()]);
-}
-
-// The bytes of a wide path, unit by unit; false when a unit cannot be a byte.
-bool NarrowPath(const char16_t* wide, std::string* out) {
-  return wide && wide[0] && NarrowExact(wide, out);
-}
-
-// The directory above `directory` by its text alone; "." and "/" are their
-// own parents.
-std::string ParentDirectory(const std::string& directory) {
-  size_t end = directory.find_last_not_of('/');
-  if (end == std::string::npos) return directory.empty() ? std::string(".") : std::string("/");
-  size_t slash = directory.rfind('/', end);
-  if (slash == std::string::npos) return ".";
-  return directory.substr(0, slash + 1);
-}
-
-std::string ProbeName() {
-  static unsigned counter = 0;
-  return ".kestrix-probe-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
 }  // namespace
@@ -155,59 +123,4 @@ bool NameIs8Dot3(const char16_t* name) {
   long i = static_cast<long>(dot == std::u16string_view::npos ? n.size() : dot);
   long e = static_cast<long>(n.size()) - i - 1;
   return i >= 1 && i <= 8 && e <= 3;
-}
-
-StatusWord FileExists(const char16_t* path) {
-  std::string bytes;
-  struct stat st {};
-  if (!NarrowPath(path, &bytes) || ::lstat(bytes.c_str(), &st) != 0) return kStatusFileNotFound;
-  return kStatusOk;
-}
-
-StatusWord DirectoryAccessible(const char16_t* directory) {
-  std::string bytes;
-  struct stat st {};
-  if (!NarrowPath(directory, &bytes) || ::stat(bytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      ::faccessat(AT_FDCWD, bytes.c_str(), X_OK, AT_EACCESS) != 0)
-    return kStatusDirNotAccessible;
-  return kStatusOk;
-}
-
-int32_t ProbeWritable(const char16_t* directory) {
-  std::string prefix;
-  if (directory && directory[0] && !NarrowPath(directory, &prefix)) return kProbeNotAccessible;
-  if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
-  for (int attempt = 0; attempt < kProbeNameAttempts; ++attempt) {
-    std::string probe = prefix + ProbeName();
-    int error = Files().CreateExclusive(probe.c_str());
-    if (error == 0) {
-      Files().Remove(probe.c_str());
-      return kProbeWritable;
-    }
-    if (error != EEXIST) return error == EROFS ? kProbeWriteProtected : kProbeNotAccessible;
-  }
-  return kProbeNotAccessible;
-}
-
-int TargetMediumWritable(const char16_t* fileName) {
-  if (!fileName) return kProbeNotAccessible;
-  if (fileName[0] && fileName[1] == u':') {
-    const char16_t root[4] = {fileName[0], u':', u'\\', 0};
-    return ProbeWritable(root);
-  }
-  std::string name;
-  if (!NarrowPath(fileName, &name)) return kProbeNotAccessible;
-  size_t slash = name.rfind('/');
-  std::string directory = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-  // A directory that does not exist yet lies on the medium of the nearest
-  // one above it that does; creating the file then fails on its own.
-  for (;;) {
-    bool readOnly = false;
-    int error = Files().MediumReadOnly(directory.c_str(), &readOnly);
-    if (error == 0) return readOnly ? kProbeWriteProtected : kProbeWritable;
-    if (error != ENOENT && error != ENOTDIR) return kProbeNotAccessible;
-    std::string up = ParentDirectory(directory);
-    if (up == directory) return kProbeNotAccessible;
-    directory = std::move(up);
-  }
 }
