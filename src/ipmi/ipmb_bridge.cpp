@@ -70,12 +70,6 @@ ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t cha
 
 }  // namespace
 
-uint8_t IpmbChecksum(const uint8_t* bytes, size_t count) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-  return static_cast<uint8_t>(-sum);
-}
-
 ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
                              uint8_t targetAddress) {
   const ErrorCode result = Bridge(request, response, channel, targetAddress);

@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/checksum.h"
 #include "ipmi/ipmi_codes.h"
 #include "ipmi/ipmi_types.h"
 
 // Two's complement of the 8-bit sum.
-uint8_t IpmbChecksum(const uint8_t* bytes, size_t count);
+inline uint8_t IpmbChecksum(const uint8_t* bytes, size_t count) { return ZeroSumChecksum(bytes, count); }
 
 ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
                              uint8_t targetAddress);

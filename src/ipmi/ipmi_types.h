@@ -3,10 +3,8 @@
 #include <cstdint>
 
 #include "base/error_codes.h"
+#include "ipmi/ipmi_codes.h"
 
-inline constexpr uint8_t kBmcAddress = 0x20;
-inline constexpr uint8_t kNetFnApp = 0x06;
-inline constexpr uint8_t kNetFnStorage = 0x0A;
 
 // IPMI-level results (besides 0 and the transports' own codes).
 inline constexpr ErrorCode kErrNoInterface = -400;
