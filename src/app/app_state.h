@@ -6,7 +6,7 @@
 #include "base/error_codes.h"
 #include "ipmi/ipmi_types.h"
 #include "res/config.h"
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 #include "ui/window.h"
 
 struct MenuBar;

@@ -4,7 +4,7 @@
 
 #include "ipmi/ipmi_codes.h"
 #include "ipmi/ipmi_types.h"
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 inline constexpr uint8_t kClearSelStart = 0xAA;
 inline constexpr uint8_t kClearSelStatus = 0x00;

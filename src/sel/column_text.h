@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 inline constexpr int kColumnCount = 5;
 inline constexpr char16_t kColumnSeparator = 0xB3;  // CP437 single vertical line

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 // The whole description, with the assertion/deassertion suffix, written into
 // the 256-unit buffer.
