@@ -6,7 +6,8 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "sel/event_text.h"
 #include "sel/sel_load.h"
 #include "sim/sim.h"
@@ -37,8 +38,9 @@ void BM_LoadSelTextDemo(benchmark::State& state) {
     return;
   }
   app.options->batch = 1;
-  BmcReset();
-  BmcSelectInterface();
+  Bmc bmc;
+  BmcSelectInterface(bmc);
+  app.bmc = &bmc;
   for (auto _ : state) benchmark::DoNotOptimize(LoadSelText(&app));
   state.counters["entries"] = app.tableLineCount;
   AppRelease(&app);

@@ -9,6 +9,7 @@
 #include "ipmi/sel_record.h"
 #include "ui/window.h"
 
+class Bmc;
 struct MenuBar;
 
 inline constexpr int kWorkBufferCount = 10;
@@ -55,6 +56,7 @@ struct AppState {
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
   CommandLineOptions* options = nullptr;
   IpmiResponse* response = nullptr;
+  Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
   // Description store: descriptionCount entries (SEL entries + 1; entry 0 unused).
   DescriptionEntry* descriptions = nullptr;
   int32_t descriptionCount = 0;

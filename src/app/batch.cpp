@@ -20,7 +20,7 @@ ErrorCode RunHelp() {
 ErrorCode RunClear(AppState* app) {
   ConsolePrintf(u"%s\n", Str(140));
   ConsoleFlush();
-  if (SelClearAll(*app->response) != kOk) return kErrSelClear;
+  if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
   ConsolePrintf(u"\n%s\n\n", Str(141));
   return kOk;
 }

@@ -10,7 +10,8 @@
 #include "app/startup.h"
 #include "base/console_print.h"
 #include "base/mem.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "res/string_table.h"
 #include "sim/sim.h"
 #include "ui/screen.h"
@@ -40,7 +41,12 @@ int main(int argc, char** argv) {
     return ExitCodeFromError(result);
   }
 
-  BmcSelectInterface();  // a missing BMC shows later, in the SEL commands' own codes
+  Bmc bmc;
+  bmc.SetCommandMismatchSink([](uint8_t requestCmd, uint8_t responseCmd) {
+    ConsolePrintf(u"s CMD:%02X != r CMD:%02X \n", requestCmd, responseCmd);
+  });
+  BmcSelectInterface(bmc);  // a missing BMC shows later, in the SEL commands' own codes
+  app.bmc = &bmc;
 
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
   if (app.options->batch) {

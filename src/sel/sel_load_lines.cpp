@@ -18,15 +18,16 @@ void SelProgress(const AppState* app, int64_t done, int64_t total) {
 
 namespace {
 
-ErrorCode Walk(AppState* app, int32_t lines, const SelLoadForm& form, int32_t* made) {
+ErrorCode Walk(AppState* app, Bmc& bmc, int32_t lines, const SelLoadForm& form, int32_t* made) {
   uint16_t recordId = 0;
   uint16_t nextId = 0;
   for (int32_t reads = 0; recordId != kEndOfChain && *made < lines && reads < kMaxEntryReads;
        ++reads) {
     SelProgress(app, *made + 1, lines);
-    if (ErrorCode r = SelReadEntry(*app->response, recordId, &nextId)) return r;
+    SelRecord record;
+    if (ErrorCode r = SelErrorCode(SelReadEntry(bmc, recordId, &nextId, &record))) return r;
     recordId = nextId;
-    if (form.make(app->response->data + 2, *made, app->tableWindow->lines[*made])) ++*made;
+    if (form.make(record.bytes, *made, app->tableWindow->lines[*made])) ++*made;
   }
   return kOk;
 }
@@ -37,7 +38,9 @@ ErrorCode SelLoadLines(AppState* app, const SelLoadForm& form) {
   Window* window = app->tableWindow;
   if (!window) return kErrWindow;
   int32_t made = 0;
-  ErrorCode result = SelReadInfo(app->selInfo, *app->response);
+  Bmc none;  // a state without a BMC reads as one without an interface
+  Bmc& bmc = app->bmc ? *app->bmc : none;
+  ErrorCode result = SelErrorCode(SelReadInfo(bmc, app->selInfo));
   const int32_t n = app->selInfo->entryCount;
   if (result == kOk && n == 0) result = kInfoSelEmpty;
   if (result == kOk) {
@@ -45,7 +48,7 @@ ErrorCode SelLoadLines(AppState* app, const SelLoadForm& form) {
     if (LinesAllocate(window, static_cast<uint32_t>(n), form.width) != kOk)
       result = kErrOutOfMemory;
     else
-      result = Walk(app, n, form, &made);
+      result = Walk(app, bmc, n, form, &made);
   }
   app->tableLineCount = made;
   LinesTruncate(window, static_cast<uint32_t>(made));

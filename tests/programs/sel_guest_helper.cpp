@@ -14,7 +14,8 @@
 #include "app/app_state.h"
 #include "base/cp437.h"
 #include "base/mem.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "res/config.h"
 #include "res/string_table.h"
 #include "sel/column_text.h"
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
   Window window{};
   CommandLineOptions options{};
   options.batch = 1;
+  Bmc bmc;
   AppState app{};
+  app.bmc = &bmc;
   app.config = &config;
   app.selInfo = &info;
   app.response = &response;
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
   ErrorCode rc;
   if (command == "load") {
     if (SimInstallFromEnvironment() < 0) return 8;
-    BmcSelectInterface();
+    BmcSelectInterface(bmc);
     rc = argc > 2 && std::strcmp(argv[2], "hex") == 0 ? LoadSelHex(&app) : LoadSelText(&app);
   } else if (command == "readback" && argc == 3) {
     std::snprintf(options.fileName8, sizeof options.fileName8, "%s", argv[2]);

@@ -7,7 +7,8 @@
 
 #include "app/app_state.h"
 #include "base/mem.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "sim/sim.h"
 #include "unit/sel/sel_test_strings.h"
 
@@ -25,6 +26,7 @@ class SelAppTest : public ::testing::Test {
     app_.response = &response_;
     app_.tableWindow = &window_;
     app_.options = &options_;
+    app_.bmc = &bmc_;
     app_.textMode = 1;
     options_.batch = 1;
   }
@@ -33,7 +35,6 @@ class SelAppTest : public ::testing::Test {
     DescriptionStoreFree(&app_);
     MemFree(app_.columnHeader);
     if (machine_) machine_->Uninstall();
-    BmcReset();
     ProgramStringsFree();
   }
 
@@ -52,8 +53,8 @@ class SelAppTest : public ::testing::Test {
     machine_ = SimMachineFromText(text, &error);
     ASSERT_TRUE(machine_) << error;
     machine_->Install();
-    BmcReset();
-    ASSERT_EQ(BmcSelectInterface(), kOk);
+    bmc_ = Bmc{};
+    ASSERT_EQ(BmcSelectInterface(bmc_), TransportResult::Ok);
   }
 
   std::string Line(uint32_t i) const { return Narrow(window_.lines[i]); }
@@ -64,6 +65,7 @@ class SelAppTest : public ::testing::Test {
   IpmiResponse response_{};
   Window window_{};
   CommandLineOptions options_{};
+  Bmc bmc_;
   AppState app_{};
   std::unique_ptr<SimMachine> machine_;
 };
