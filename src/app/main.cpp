@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
   }
 
   Bmc bmc;
-  bmc.SetCommandMismatchSink([](uint8_t requestCmd, uint8_t responseCmd) {
-    ConsolePrintf(u"s CMD:%02X != r CMD:%02X \n", requestCmd, responseCmd);
-  });
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
   BmcSelectInterface(bmc);  // a missing BMC shows later, in the SEL commands' own codes
   app.bmc = &bmc;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/report.h"
 #include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "ipmi/sel_commands.h"
@@ -163,9 +164,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (SimInstallFromEnvironment() < 0) return 8;
   Bmc bmc;
-  bmc.SetCommandMismatchSink([](uint8_t requestCmd, uint8_t responseCmd) {
-    std::printf("s CMD:%02X != r CMD:%02X \n", requestCmd, responseCmd);
-  });
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
   const ErrorCode selected = TransportErrorCode(BmcSelectInterface(bmc));
   if (command == "select") {
     std::printf("select rc=%d kind=%d version=%d\n", selected, static_cast<int>(bmc.Kind()), bmc.IpmiVersion());

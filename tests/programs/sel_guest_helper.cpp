@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/report.h"
 #include "base/cp437.h"
 #include "base/mem.h"
 #include "ipmi/bmc.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   CommandLineOptions options{};
   options.batch = 1;
   Bmc bmc;
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
   AppState app{};
   app.bmc = &bmc;
   app.config = &config;
