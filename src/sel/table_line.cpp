@@ -47,10 +47,11 @@ std::u16string TableLineText(const SelRow& row, const TableLayout& layout) {
   return line;
 }
 
-std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int column) {
-  if (column < 0 || column >= kColumnCount) return std::u16string();
+void TableCellTextInto(std::u16string* cell, const SelRow& row, const TableLayout& layout, int column) {
+  cell->clear();
+  if (column < 0 || column >= kColumnCount) return;
   const int32_t width = layout.widths[column];
-  if (width <= 0) return std::u16string();
+  if (width <= 0) return;
   int64_t start = 0;
   bool plain = true;
   for (int c = 0; c < kColumnCount; ++c) {
@@ -59,15 +60,21 @@ std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int c
   }
   if (plain && static_cast<int64_t>(layout.WidthSum()) + 4 <= static_cast<int64_t>(kLineUnits) - 1) {
     // Every cell lies whole in the line: the cell text up to its width.
-    std::u16string cell(static_cast<size_t>(width), u' ');
+    cell->assign(static_cast<size_t>(width), u' ');
     const std::u16string& text = row.cells[column];
-    for (size_t i = 0; i < cell.size() && i < text.size() && text[i]; ++i) cell[i] = text[i];
-    return cell;
+    for (size_t i = 0; i < cell->size() && i < text.size() && text[i]; ++i) (*cell)[i] = text[i];
+    return;
   }
   // Odd layouts: read the units off the line itself.
   const std::u16string line = TableLineText(row, layout);
-  if (start < 0 || start >= static_cast<int64_t>(line.size())) return std::u16string();
-  return line.substr(static_cast<size_t>(start), static_cast<size_t>(width));
+  if (start < 0 || start >= static_cast<int64_t>(line.size())) return;
+  cell->assign(line, static_cast<size_t>(start), static_cast<size_t>(width));
+}
+
+std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int column) {
+  std::u16string cell;
+  TableCellTextInto(&cell, row, layout, column);
+  return cell;
 }
 
 int32_t CellNumber(std::u16string_view cell) {

@@ -22,6 +22,8 @@ std::u16string RowLineText(const SelLog& log, const SelRow& row);
 // in units, blanks included, without the separator after it (and, for the
 // last column, without the blank that ends the line).
 std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int column);
+// The same into *cell, reusing its storage.
+void TableCellTextInto(std::u16string* cell, const SelRow& row, const TableLayout& layout, int column);
 
 // The decimal number at the start of a cell after any leading blanks, with an
 // optional sign; 0 when there is none. Held to the 32-bit range.
