@@ -83,7 +83,7 @@ TEST(SelSortTest, OrdersAsThePlainExchangeSortOnRandomTables) {
     } else {
       for (int32_t& w : log.layout.widths) w = pick(6);
     }
-    const int n = pick(160);
+    const int n = trial % 100 == 50 || trial % 100 == 75 ? 2000 + pick(1000) : pick(160);
     for (int i = 0; i < n; ++i) {
       std::array<std::u16string, kColumnCount> cells;
       for (std::u16string& cell : cells) {
