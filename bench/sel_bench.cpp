@@ -7,7 +7,8 @@
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "app/table_view.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "sel/event_text.h"
 #include "sel/sel_load.h"
 #include "sim/sim.h"
@@ -38,9 +39,10 @@ void BM_LoadSelTextDemo(benchmark::State& state) {
     return;
   }
   app.options->batch = 1;
-  BmcReset();
-  BmcSelectInterface();
-  BmcSelSource source;
+  Bmc bmc;
+  BmcSelectInterface(bmc);
+  app.bmc = &bmc;
+  BmcSelSource source(bmc);
   const TableLayout layout = ConfiguredLayout(*app.config);
   for (auto _ : state) {
     Decoder decoder;

@@ -10,6 +10,7 @@
 #include "sel/sel_log.h"
 #include "ui/window.h"
 
+class Bmc;
 struct MenuBar;
 
 inline constexpr int kWorkBufferCount = 10;
@@ -48,6 +49,7 @@ struct AppState {
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
   CommandLineOptions* options = nullptr;
   IpmiResponse* response = nullptr;
+  Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
 };
 
 // Window lines: a line of width w holds w + 6 units, w + 5 spaces and a 0.

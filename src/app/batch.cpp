@@ -21,7 +21,7 @@ ErrorCode RunHelp() {
 ErrorCode RunClear(AppState* app) {
   ConsolePrintf(u"%s\n", Str(140));
   ConsoleFlush();
-  if (SelClearAll(*app->response) != kOk) return kErrSelClear;
+  if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
   ConsolePrintf(u"\n%s\n\n", Str(141));
   return kOk;
 }
@@ -43,7 +43,7 @@ ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
 ErrorCode RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(171));
   ConsoleFlush();
-  BmcSelSource source;
+  BmcSelSource source(app->bmc);
   Decoder decoder;
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode loaded = app->options->hex

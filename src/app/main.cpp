@@ -9,7 +9,8 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "base/mem.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "platform/console_print.h"
 #include "res/string_table.h"
 #include "sim/sim.h"
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
     return ExitCodeFromError(result);
   }
 
-  BmcSelectInterface();  // a missing BMC shows later, in the SEL commands' own codes
+  Bmc bmc;
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
+  BmcSelectInterface(bmc);  // a missing BMC shows later, in the SEL commands' own codes
+  app.bmc = &bmc;
 
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
   if (app.options->batch) {

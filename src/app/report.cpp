@@ -92,3 +92,7 @@ void ReportStartupError(ErrorCode code, AppState* app) {
   }
   ConsolePrintf(u"%s\n\n%s\n\n", kProgramTitle, message);
 }
+
+void ReportCommandMismatch(uint8_t requestCmd, uint8_t responseCmd) {
+  ConsolePrintf(u"s CMD:%02X != r CMD:%02X \n", requestCmd, responseCmd);
+}

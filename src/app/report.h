@@ -1,5 +1,6 @@
 // Error and result messages: from the string file, or built in at start-up.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "app/app_state.h"
@@ -15,3 +16,7 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app);
 
 // The interactive form: an error box for failures, a message box otherwise.
 void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState* app);
+
+// The console line for a response that answers another command than the
+// request (the Bmc's command-mismatch sink).
+void ReportCommandMismatch(uint8_t requestCmd, uint8_t responseCmd);

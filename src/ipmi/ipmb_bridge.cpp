@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/ipmi_codes.h"
 
 namespace {
 
@@ -22,13 +23,10 @@ IpmiRequest BmcRequest(uint8_t cmd) {
   return r;
 }
 
-void AdvanceSequence() {
-  uint8_t& seq = Bmc().ipmbSequence;
-  seq = static_cast<uint8_t>(seq + 1);
-  if (seq >= 64 || seq == 0) seq = 1;
-}
+}  // namespace
 
-ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel, uint8_t target) {
+TransportResult Bmc::Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                            uint8_t target) {
   const size_t n = std::min<size_t>(request.dataLength, kMaxBridgedData);
   IpmiRequest send = BmcRequest(kCmdSendMessage);
   uint8_t* d = send.data;
@@ -37,25 +35,26 @@ ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t cha
   d[2] = static_cast<uint8_t>((request.netFn << 2) | (request.lun & 3));
   d[3] = IpmbChecksum(d + 1, 2);
   d[4] = kBmcAddress;
-  d[5] = static_cast<uint8_t>((Bmc().ipmbSequence << 2) | kRequesterLun);
+  d[5] = static_cast<uint8_t>((ipmbSequence_ << 2) | kRequesterLun);
   d[6] = request.cmd;
   std::memcpy(d + 7, request.data, n);
   d[7 + n] = IpmbChecksum(d + 4, 3 + n);
   send.dataLength = static_cast<uint32_t>(n + kSendMessageOverhead);
 
   for (int attempt = 1;; ++attempt) {
-    if (ErrorCode r = IpmiTransact(send, response)) return r;
+    if (TransportResult r = Transact(send, response); r != TransportResult::Ok) return r;
     if (response.completionCode == 0) break;
-    if (response.completionCode != kCcIpmbNak) return kOk;
-    if (attempt == kAttempts) return kErrBridgeRefused;
+    if (response.completionCode != kCcIpmbNak) return TransportResult::Ok;
+    if (attempt == kAttempts) return TransportResult::BridgeRefused;
   }
 
-  ErrorCode last = kOk;
+  TransportResult last = TransportResult::Ok;
   const IpmiRequest get = BmcRequest(kCmdGetMessage);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     IpmiResponse answer{};
-    last = IpmiTransact(get, answer);
-    if (last != 0 || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd) continue;
+    last = Transact(get, answer);
+    if (last != TransportResult::Ok || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd)
+      continue;
     response.netFn = answer.data[1] >> 2;
     response.rsAddr = answer.data[3];
     response.lun = answer.data[4] & 3;
@@ -63,22 +62,14 @@ ErrorCode Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t cha
     response.completionCode = answer.data[6];
     response.dataLength = answer.dataLength - kGetMessageOverhead;
     std::memcpy(response.data, answer.data + 7, response.dataLength);
-    return kOk;
+    return TransportResult::Ok;
   }
   return last;
 }
 
-}  // namespace
-
-uint8_t IpmbChecksum(const uint8_t* bytes, size_t count) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-  return static_cast<uint8_t>(-sum);
-}
-
-ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
-                             uint8_t targetAddress) {
-  const ErrorCode result = Bridge(request, response, channel, targetAddress);
-  AdvanceSequence();
+TransportResult Bmc::IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                                        uint8_t targetAddress) {
+  const TransportResult result = Bridge(request, response, channel, targetAddress);
+  ipmbSequence_ = ipmbSequence_ >= 63 ? 1 : static_cast<uint8_t>(ipmbSequence_ + 1);
   return result;
 }

@@ -1,14 +1,11 @@
-// Requests for another IPMB controller, wrapped in the BMC's Send Message
-// and collected with Get Message.
+// Requests for another IPMB controller travel wrapped in the BMC's Send
+// Message and come back through Get Message (Bmc::Transact does the
+// wrapping, in ipmb_bridge.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "ipmi/ipmi_codes.h"
-#include "ipmi/ipmi_types.h"
+#include "base/checksum.h"
 
 // Two's complement of the 8-bit sum.
-uint8_t IpmbChecksum(const uint8_t* bytes, size_t count);
-
-ErrorCode IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
-                             uint8_t targetAddress);
+inline uint8_t IpmbChecksum(const uint8_t* bytes, size_t count) { return ZeroSumChecksum(bytes, count); }

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+inline constexpr uint8_t kBmcAddress = 0x20;  // the BMC's own slave address
+inline constexpr uint8_t kNetFnApp = 0x06;
+inline constexpr uint8_t kNetFnStorage = 0x0A;
+
 // Application commands (netFn 06h).
 inline constexpr uint8_t kCmdGetDeviceId = 0x01;
 inline constexpr uint8_t kCmdGetMessage = 0x33;

@@ -1,17 +1,8 @@
-// The records every IPMI exchange travels in, and the BMC interface state.
+// The records every IPMI exchange travels in.
 #pragma once
 #include <cstdint>
 
-#include "base/error_codes.h"
-
-inline constexpr uint8_t kBmcAddress = 0x20;
-inline constexpr uint8_t kNetFnApp = 0x06;
-inline constexpr uint8_t kNetFnStorage = 0x0A;
-
-// IPMI-level results (besides 0 and the transports' own codes).
-inline constexpr ErrorCode kErrNoInterface = -400;
-inline constexpr ErrorCode kErrBridgeRefused = -504;
-inline constexpr ErrorCode kErrWrongCommand = -505;
+#include "ipmi/ipmi_codes.h"
 
 struct IpmiRequest {
   uint8_t rsAddr;
@@ -31,17 +22,3 @@ struct IpmiResponse {
   uint32_t dataLength;
   uint8_t completionCode;
 };
-
-enum : uint8_t { kInterfaceNone = 0, kInterfaceKcs = 1, kInterfaceSsif = 2 };
-
-struct BmcInterface {
-  uint8_t interfaceKind = kInterfaceNone;
-  uint8_t ipmiVersion = 0;  // 0 unknown, 1 IPMI 1.5, 2 IPMI 2.0
-  uint16_t smbusBase = 0;
-  uint16_t kcsPort = 0xCA2;
-  uint8_t ipmbSequence = 1;  // 1..63
-};
-
-// The program's one interface state; tests reset it with BmcReset().
-BmcInterface& Bmc();
-void BmcReset();

@@ -9,42 +9,43 @@
 #include "platform/port_io.h"
 
 namespace {
-
 constexpr size_t kReadCapacity = 64;
+}  // namespace
 
-uint16_t DataPort() { return Bmc().kcsPort; }
-uint16_t StatusPort() { return static_cast<uint16_t>(Bmc().kcsPort + 1); }
-uint8_t Status() { return Ports().In8(StatusPort()); }
-uint8_t State() { return Status() & kKcsStateMask; }
+uint8_t Kcs::Status() { return Ports().In8(StatusPort()); }
+uint8_t Kcs::State() { return Status() & kKcsStateMask; }
 
 // Polls the status register until (status & mask) == want or the time is up.
-int WaitStatus(uint8_t mask, uint8_t want, uint32_t ms) {
+bool Kcs::WaitStatus(uint8_t mask, uint8_t want, uint32_t ms) {
   Clock& clock = SystemClock();
   const uint64_t deadline = clock.Milliseconds() + ms;
   for (;;) {
-    if ((Status() & mask) == want) return 0;
-    if (clock.Milliseconds() >= deadline) return 1;
+    if ((Status() & mask) == want) return true;
+    if (clock.Milliseconds() >= deadline) return false;
     clock.OnPoll();
   }
 }
 
-void ClearObf() {
+bool Kcs::WaitInputEmpty(uint32_t ms) { return WaitStatus(kKcsIbf, 0, ms); }
+bool Kcs::WaitOutputFull(uint32_t ms) { return WaitStatus(kKcsObf, kKcsObf, ms); }
+
+void Kcs::ClearObf() {
   if (Status() & kKcsObf) (void)Ports().In8(DataPort());
 }
 
 // One step of the write phase: wait for IBF clear, check WRITE, clear OBF.
-KcsResult AfterWriteByte() {
-  if (KcsWaitInputEmpty(kKcsTimeoutMs)) return kKcsTimeout;
-  if (State() != kKcsStateWrite) return kKcsWrongState;
+TransportResult Kcs::AfterWriteByte() {
+  if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
+  if (State() != kKcsStateWrite) return TransportResult::KcsWrongState;
   ClearObf();
-  return kKcsOk;
+  return TransportResult::Ok;
 }
 
 // One attempt of the abort sequence; false when a state check failed,
 // a time-out is reported through *timedOut.
-bool ErrorExitAttempt(bool* timedOut) {
+bool Kcs::ErrorExitAttempt(bool* timedOut) {
   auto waitIbf = [&] {
-    if (KcsWaitInputEmpty(kKcsTimeoutMs) == 0) return true;
+    if (WaitInputEmpty(kKcsTimeoutMs)) return true;
     *timedOut = true;
     return false;
   };
@@ -60,7 +61,7 @@ bool ErrorExitAttempt(bool* timedOut) {
   Ports().Out8(DataPort(), kKcsReadByte);
   if (!waitIbf()) return false;
   if (State() != kKcsStateIdle) return false;
-  if (KcsWaitOutputFull(kKcsTimeoutMs)) {
+  if (!WaitOutputFull(kKcsTimeoutMs)) {
     *timedOut = true;
     return false;
   }
@@ -68,39 +69,34 @@ bool ErrorExitAttempt(bool* timedOut) {
   return true;
 }
 
-}  // namespace
-
-int KcsWaitInputEmpty(uint32_t ms) { return WaitStatus(kKcsIbf, 0, ms); }
-int KcsWaitOutputFull(uint32_t ms) { return WaitStatus(kKcsObf, kKcsObf, ms); }
-
-bool KcsPresent() {
-  if (Status() != 0xFF) return true;
-  return Ports().In8(DataPort()) != 0xFF;
+bool Kcs::Present(uint16_t dataPort) {
+  if (Ports().In8(static_cast<uint16_t>(dataPort + 1)) != 0xFF) return true;
+  return Ports().In8(dataPort) != 0xFF;
 }
 
-KcsResult KcsWrite(const uint8_t* frame, size_t length) {
-  if (length < 2) return kKcsWrongState;  // not a frame
-  if (KcsWaitInputEmpty(kKcsTimeoutMs)) return kKcsInputFull;
+TransportResult Kcs::Write(const uint8_t* frame, size_t length) {
+  if (length < 2) return TransportResult::KcsWrongState;  // not a frame
+  if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsInputFull;
   ClearObf();
   Ports().Out8(StatusPort(), kKcsWriteStart);
-  if (KcsResult r = AfterWriteByte()) return r;
+  if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
   for (size_t i = 0; i + 1 < length; ++i) {
     Ports().Out8(DataPort(), frame[i]);
-    if (KcsResult r = AfterWriteByte()) return r;
+    if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
   }
   Ports().Out8(StatusPort(), kKcsWriteEnd);
-  if (KcsResult r = AfterWriteByte()) return r;
+  if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
   Ports().Out8(DataPort(), frame[length - 1]);
-  return kKcsOk;
+  return TransportResult::Ok;
 }
 
-KcsResult KcsRead(uint8_t* buffer, size_t capacity, size_t* count) {
+TransportResult Kcs::Read(uint8_t* buffer, size_t capacity, size_t* count) {
   *count = 0;
   while (*count < capacity) {
-    if (KcsWaitInputEmpty(kKcsTimeoutMs)) return kKcsTimeout;
+    if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
     uint8_t state = State();
     if (state == kKcsStateRead) {
-      if (KcsWaitOutputFull(kKcsTimeoutMs)) return kKcsTimeout;
+      if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
       buffer[*count] = Ports().In8(DataPort());
       Ports().Out8(DataPort(), kKcsReadByte);
       ++*count;
@@ -108,39 +104,39 @@ KcsResult KcsRead(uint8_t* buffer, size_t capacity, size_t* count) {
     }
     if (state != kKcsStateIdle) {
       // The abort sequence ends by taking the BMC's closing byte itself.
-      (void)KcsErrorExit();
-      return State() == kKcsStateIdle ? kKcsOk : kKcsWrongState;
+      (void)ErrorExit();
+      return State() == kKcsStateIdle ? TransportResult::Ok : TransportResult::KcsWrongState;
     }
-    if (KcsWaitOutputFull(kKcsTimeoutMs)) return kKcsTimeout;
+    if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
     (void)Ports().In8(DataPort());  // closing dummy byte
-    return kKcsOk;
+    return TransportResult::Ok;
   }
-  return kKcsOverflow;
+  return TransportResult::KcsOverflow;
 }
 
-KcsResult KcsErrorExit() {
+TransportResult Kcs::ErrorExit() {
   constexpr int kAttempts = 5;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     bool timedOut = false;
-    if (ErrorExitAttempt(&timedOut)) return kKcsOk;
-    if (timedOut) return kKcsTimeout;
+    if (ErrorExitAttempt(&timedOut)) return TransportResult::Ok;
+    if (timedOut) return TransportResult::KcsTimeout;
   }
-  return kKcsWrongState;
+  return TransportResult::KcsWrongState;
 }
 
-KcsResult KcsSendRequest(const IpmiRequest& request) {
+TransportResult Kcs::SendRequest(const IpmiRequest& request) {
   uint8_t frame[kRequestFrameMax];
   const size_t length = IpmiPackRequestFrame(request, frame);
-  return KcsWrite(frame, length);
+  return Write(frame, length);
 }
 
-KcsResult KcsReceiveResponse(IpmiResponse& response) {
+TransportResult Kcs::ReceiveResponse(IpmiResponse& response) {
   uint8_t buffer[kReadCapacity] = {};
   size_t count = 0;
-  KcsResult result = KcsRead(buffer, sizeof buffer, &count);
-  if (result == kKcsOk) {
+  TransportResult result = Read(buffer, sizeof buffer, &count);
+  if (result == TransportResult::Ok) {
     if (count < 3) {
-      result = kKcsShortFrame;
+      result = TransportResult::KcsShortFrame;
     } else {
       response.rsAddr = kBmcAddress;
       response.netFn = buffer[0] >> 2;
@@ -153,4 +149,9 @@ KcsResult KcsReceiveResponse(IpmiResponse& response) {
   }
   if (response.cmd == kCmdSendMessage) DelayMs(kSendMessagePauseMs);
   return result;
+}
+
+TransportResult Kcs::Exchange(const IpmiRequest& request, IpmiResponse& response) {
+  if (TransportResult r = SendRequest(request); r != TransportResult::Ok) return r;
+  return ReceiveResponse(response);
 }

@@ -1,18 +1,14 @@
 // KCS system interface: one request frame to the BMC, one response back,
-// through the data port (kcsPort) and the status/command port (kcsPort + 1).
+// through the data port and the status/command port (data port + 1), with
+// the handshake of the IPMI KCS interface. The ports are reached through
+// the Ports() seam.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "ipmi/ipmi_types.h"
+#include "ipmi/system_interface.h"
 
-using KcsResult = int32_t;
-inline constexpr KcsResult kKcsOk = 0;
-inline constexpr KcsResult kKcsInputFull = 1;     // IBF never cleared before the write phase
-inline constexpr KcsResult kKcsTimeout = 2;       // a wait inside a phase timed out
-inline constexpr KcsResult kKcsWrongState = 3;    // interface in an unexpected state
-inline constexpr KcsResult kKcsOverflow = 4;      // more than the read buffer holds
-inline constexpr KcsResult kKcsShortFrame = 255;  // response frame under 3 bytes
+inline constexpr uint16_t kKcsDataPort = 0xCA2;
 
 inline constexpr uint8_t kKcsObf = 0x01;
 inline constexpr uint8_t kKcsIbf = 0x02;
@@ -30,14 +26,42 @@ inline constexpr uint8_t kKcsReadByte = 0x68;
 inline constexpr uint32_t kKcsTimeoutMs = 10000;
 inline constexpr uint16_t kSendMessagePauseMs = 150;
 
-bool KcsPresent();
-KcsResult KcsSendRequest(const IpmiRequest& request);
-KcsResult KcsReceiveResponse(IpmiResponse& response);
+// The results of this interface are the Ok and Kcs* values of
+// TransportResult.
+class Kcs final : public SystemInterface {
+ public:
+  explicit Kcs(uint16_t dataPort = kKcsDataPort) : dataPort_(dataPort) {}
 
-KcsResult KcsWrite(const uint8_t* frame, size_t length);
-KcsResult KcsRead(uint8_t* buffer, size_t capacity, size_t* count);
-KcsResult KcsErrorExit();
+  // False only when both ports read FFh.
+  static bool Present(uint16_t dataPort = kKcsDataPort);
 
-// 0 when the condition is met, 1 on time-out.
-int KcsWaitInputEmpty(uint32_t ms);
-int KcsWaitOutputFull(uint32_t ms);
+  InterfaceKind Kind() const override { return InterfaceKind::Kcs; }
+  // SendRequest, then ReceiveResponse.
+  TransportResult Exchange(const IpmiRequest& request, IpmiResponse& response) override;
+
+  TransportResult SendRequest(const IpmiRequest& request);
+  // A frame under 3 bytes is KcsShortFrame and leaves the response as it
+  // was; an answer to Send Message is followed by a 150 ms pause.
+  TransportResult ReceiveResponse(IpmiResponse& response);
+
+  TransportResult Write(const uint8_t* frame, size_t length);
+  TransportResult Read(uint8_t* buffer, size_t capacity, size_t* count);
+  TransportResult ErrorExit();
+
+  // True when the condition is met, false on time-out.
+  bool WaitInputEmpty(uint32_t ms);
+  bool WaitOutputFull(uint32_t ms);
+
+  uint16_t DataPort() const { return dataPort_; }
+  uint16_t StatusPort() const { return static_cast<uint16_t>(dataPort_ + 1); }
+
+ private:
+  uint8_t Status();
+  uint8_t State();
+  bool WaitStatus(uint8_t mask, uint8_t want, uint32_t ms);
+  void ClearObf();
+  TransportResult AfterWriteByte();
+  bool ErrorExitAttempt(bool* timedOut);
+
+  uint16_t dataPort_;
+};

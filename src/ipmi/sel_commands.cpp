@@ -1,83 +1,105 @@
 #include "ipmi/sel_commands.h"
-#include "base/byte_order.h"
 
 #include <cstring>
 #include <initializer_list>
 
+#include "base/byte_order.h"
 #include "ipmi/delay.h"
-#include "ipmi/ipmi_transact.h"
 
 namespace {
 
-ErrorCode StorageCommand(uint8_t cmd, std::initializer_list<uint8_t> data, IpmiResponse& response,
-                         ErrorCode failure) {
+SelResult StorageCommand(Bmc& bmc, uint8_t cmd, std::initializer_list<uint8_t> data, IpmiResponse& response,
+                         SelResult failure) {
   IpmiRequest request{};
   request.rsAddr = kBmcAddress;
   request.netFn = kNetFnStorage;
   request.lun = 0;
   request.cmd = cmd;
   for (uint8_t b : data) request.data[request.dataLength++] = b;
-  return IpmiTransact(request, response) == kOk ? kOk : failure;
+  return bmc.Transact(request, response) == TransportResult::Ok ? SelResult::Ok : failure;
 }
 
 uint8_t Lo(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint8_t Hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 
 constexpr uint32_t kEntryAnswerLength = 2 + kSelRecordSize;
+constexpr uint32_t kReservationLength = 2;
+constexpr uint32_t kEraseProgressLength = 1;
+
 }  // namespace
 
-ErrorCode SelCmdGetInfo(IpmiResponse& response) {
-  return StorageCommand(kCmdGetSelInfo, {}, response, kErrSelInfo);
+ErrorCode SelErrorCode(SelResult result) {
+  switch (result) {
+    case SelResult::Ok: return kOk;
+    case SelResult::InfoFailed: return kErrSelInfo;
+    case SelResult::ReserveFailed: return kErrSelReserve;
+    case SelResult::ClearFailed: return kErrSelClear;
+    case SelResult::EntryFailed: return kErrSelRead;
+    case SelResult::InfoLength: return kErrSelInfoLength;
+    case SelResult::ReserveLength: return kErrSelReserveLength;
+    case SelResult::ClearLength: return kErrSelClearLength;
+    case SelResult::EntryLength: return kErrSelEntryLength;
+  }
+  return kErrSelRead;
 }
 
-ErrorCode SelCmdReserve(IpmiResponse& response) {
-  return StorageCommand(kCmdReserveSel, {}, response, kErrSelReserve);
+SelResult SelCmdGetInfo(Bmc& bmc, IpmiResponse& response) {
+  return StorageCommand(bmc, kCmdGetSelInfo, {}, response, SelResult::InfoFailed);
 }
 
-ErrorCode SelCmdGetEntry(uint16_t recordId, IpmiResponse& response) {
-  return StorageCommand(kCmdGetSelEntry, {0x00, 0x00, Lo(recordId), Hi(recordId), 0x00, 0xFF}, response,
-                        kErrSelRead);
+SelResult SelCmdReserve(Bmc& bmc, IpmiResponse& response) {
+  return StorageCommand(bmc, kCmdReserveSel, {}, response, SelResult::ReserveFailed);
 }
 
-ErrorCode SelCmdClear(uint16_t reservationId, uint8_t action, IpmiResponse& response) {
-  return StorageCommand(kCmdClearSel, {Lo(reservationId), Hi(reservationId), 'C', 'L', 'R', action}, response,
-                        kErrSelClear);
+SelResult SelCmdGetEntry(Bmc& bmc, uint16_t recordId, IpmiResponse& response) {
+  return StorageCommand(bmc, kCmdGetSelEntry, {0x00, 0x00, Lo(recordId), Hi(recordId), 0x00, 0xFF}, response,
+                        SelResult::EntryFailed);
 }
 
-ErrorCode SelReadInfo(SelInfo* info, IpmiResponse& response) {
-  if (ErrorCode r = SelCmdGetInfo(response)) return r;
-  if (response.dataLength != kSelInfoSize) return kErrSelInfoLength;
+SelResult SelCmdClear(Bmc& bmc, uint16_t reservationId, uint8_t action, IpmiResponse& response) {
+  return StorageCommand(bmc, kCmdClearSel, {Lo(reservationId), Hi(reservationId), 'C', 'L', 'R', action},
+                        response, SelResult::ClearFailed);
+}
+
+SelResult SelReadInfo(Bmc& bmc, SelInfo* info) {
+  IpmiResponse response{};
+  if (SelResult r = SelCmdGetInfo(bmc, response); r != SelResult::Ok) return r;
+  if (response.dataLength != kSelInfoSize) return SelResult::InfoLength;
   UnpackSelInfo(info, response.data);
-  return kOk;
+  return SelResult::Ok;
 }
 
-ErrorCode SelReadReservation(IpmiResponse& response, uint16_t* reservationId) {
-  if (ErrorCode r = SelCmdReserve(response)) return r;
-  if (response.dataLength != 2) return kErrSelReserveLength;
+SelResult SelReadReservation(Bmc& bmc, uint16_t* reservationId) {
+  IpmiResponse response{};
+  if (SelResult r = SelCmdReserve(bmc, response); r != SelResult::Ok) return r;
+  if (response.dataLength != kReservationLength) return SelResult::ReserveLength;
   *reservationId = Le16(response.data);
-  return kOk;
+  return SelResult::Ok;
 }
 
-ErrorCode SelClearAll(IpmiResponse& response) {
+SelResult SelClearAll(Bmc& bmc) {
   uint16_t reservation = 0;
-  if (ErrorCode r = SelReadReservation(response, &reservation)) return r;
-  if (ErrorCode r = SelCmdClear(reservation, kClearSelStart, response)) return r;
+  if (SelResult r = SelReadReservation(bmc, &reservation); r != SelResult::Ok) return r;
+  IpmiResponse response{};
+  if (SelResult r = SelCmdClear(bmc, reservation, kClearSelStart, response); r != SelResult::Ok) return r;
   for (int polls = 0;; ++polls) {
-    if (response.dataLength != 1) return kErrSelClearLength;
-    if (response.data[0] == kEraseCompleted) return kOk;
-    if (polls == kSelErasePollLimit) return kErrSelClear;
+    if (response.dataLength != kEraseProgressLength) return SelResult::ClearLength;
+    if (response.data[0] == kEraseCompleted) return SelResult::Ok;
+    if (polls == kSelErasePollLimit) return SelResult::ClearFailed;
     DelayMs(kSelErasePollMs);
-    if (ErrorCode r = SelCmdClear(reservation, kClearSelStatus, response)) return r;
+    if (SelResult r = SelCmdClear(bmc, reservation, kClearSelStatus, response); r != SelResult::Ok) return r;
   }
 }
 
-ErrorCode SelReadEntry(IpmiResponse& response, uint16_t recordId, uint16_t* nextId) {
+SelResult SelReadEntry(Bmc& bmc, uint16_t recordId, uint16_t* nextId, SelRecord* record) {
+  IpmiResponse response{};
   for (int attempt = 0;; ++attempt) {
-    if (ErrorCode r = SelCmdGetEntry(recordId, response)) return r;
-    if (response.dataLength != kEntryAnswerLength) return kErrSelEntryLength;
+    if (SelResult r = SelCmdGetEntry(bmc, recordId, response); r != SelResult::Ok) return r;
+    if (response.dataLength != kEntryAnswerLength) return SelResult::EntryLength;
     if (*nextId == 0 || Le16(response.data + 2) == recordId) break;
-    if (attempt + 1 == kSelEntryRetryLimit) return kErrSelRead;
+    if (attempt + 1 == kSelEntryRetryLimit) return SelResult::EntryFailed;
   }
   *nextId = Le16(response.data);
-  return kOk;
+  std::memcpy(record->bytes, response.data + 2, kSelRecordSize);
+  return SelResult::Ok;
 }

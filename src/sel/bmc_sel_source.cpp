@@ -1,16 +1,17 @@
-#include <cstring>
-
+#include "ipmi/bmc.h"
 #include "ipmi/sel_commands.h"
 #include "sel/sel_source.h"
 
-ErrorCode BmcSelSource::ReadInfo(SelInfo* info) {
-  IpmiResponse response{};
-  return SelReadInfo(info, response);
+namespace {
+// A source without a BMC reads as a BMC without an interface.
+Bmc& Or(Bmc* bmc) {
+  static Bmc none;
+  return bmc ? *bmc : none;
 }
+}  // namespace
+
+ErrorCode BmcSelSource::ReadInfo(SelInfo* info) { return SelErrorCode(SelReadInfo(Or(bmc_), info)); }
 
 ErrorCode BmcSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) {
-  IpmiResponse response{};
-  const ErrorCode result = SelReadEntry(response, recordId, nextId);
-  if (result == kOk) std::memcpy(record->bytes, response.data + 2, kSelRecordSize);
-  return result;
+  return SelErrorCode(SelReadEntry(Or(bmc_), recordId, nextId, record));
 }

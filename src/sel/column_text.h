@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ipmi/sel_record.h"
 #include "sel/sel_log.h"
-#include "sel/sel_record.h"
 
 class SmbiosNames;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 class SmbiosNames;
 

@@ -3,7 +3,7 @@
 #include "base/wide.h"
 #include "base/wide_format.h"
 #include "res/string_table.h"
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 namespace {
 

@@ -241,6 +241,7 @@ bool SplitTextRow(const std::string& line, const TableLayout& layout, SelRow* ro
     position += width + 1;
   }
   row->cells[kColumnCount - 1] = UnitsOf(line.substr(position));
+  row->number = CellNumber(row->cells[0]);  // the load number the line was saved with
   return true;
 }
 

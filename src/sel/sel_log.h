@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error_codes.h"
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 inline constexpr int kColumnCount = 5;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/error_codes.h"
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 
 class SelSource {
  public:
@@ -16,9 +16,16 @@ class SelSource {
   virtual ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) = 0;
 };
 
-// The SEL commands on the selected system interface.
+class Bmc;
+
+// The SEL commands on a BMC; a source without one has no interface.
 class BmcSelSource final : public SelSource {
  public:
+  explicit BmcSelSource(Bmc* bmc) : bmc_(bmc) {}
+  explicit BmcSelSource(Bmc& bmc) : bmc_(&bmc) {}
   ErrorCode ReadInfo(SelInfo* info) override;
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
+
+ private:
+  Bmc* bmc_;
 };

@@ -1,6 +1,8 @@
 #include "sel/table_line.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "res/string_table.h"
 
@@ -43,6 +45,50 @@ std::u16string TableLineText(const SelRow& row, const TableLayout& layout) {
     position += 1;
   }
   return line;
+}
+
+void TableCellTextInto(std::u16string* cell, const SelRow& row, const TableLayout& layout, int column) {
+  cell->clear();
+  if (column < 0 || column >= kColumnCount) return;
+  const int32_t width = layout.widths[column];
+  if (width <= 0) return;
+  int64_t start = 0;
+  bool plain = true;
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (layout.widths[c] < 0) plain = false;
+    if (c < column) start += static_cast<int64_t>(layout.widths[c]) + 1;
+  }
+  if (plain && static_cast<int64_t>(layout.WidthSum()) + 4 <= static_cast<int64_t>(kLineUnits) - 1) {
+    // Every cell lies whole in the line: the cell text up to its width.
+    cell->assign(static_cast<size_t>(width), u' ');
+    const std::u16string& text = row.cells[column];
+    for (size_t i = 0; i < cell->size() && i < text.size() && text[i]; ++i) (*cell)[i] = text[i];
+    return;
+  }
+  // Odd layouts: read the units off the line itself.
+  const std::u16string line = TableLineText(row, layout);
+  if (start < 0 || start >= static_cast<int64_t>(line.size())) return;
+  cell->assign(line, static_cast<size_t>(start), static_cast<size_t>(width));
+}
+
+std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int column) {
+  std::u16string cell;
+  TableCellTextInto(&cell, row, layout, column);
+  return cell;
+}
+
+int32_t CellNumber(std::u16string_view cell) {
+  size_t i = 0;
+  while (i < cell.size() && (cell[i] == u' ' || (cell[i] >= u'\t' && cell[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < cell.size() && (cell[i] == u'+' || cell[i] == u'-')) negative = cell[i++] == u'-';
+  int64_t value = 0;
+  for (; i < cell.size() && cell[i] >= u'0' && cell[i] <= u'9'; ++i) {
+    value = value * 10 + (cell[i] - u'0');
+    if (value > INT32_MAX) value = static_cast<int64_t>(INT32_MAX) + 1;
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::u16string HexLineView(const SelRow& row, const TableLayout& layout) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sel/sel_log.h"
 
@@ -16,6 +17,17 @@ std::u16string TableLineText(const SelRow& row, const TableLayout& layout);
 std::u16string HexLineView(const SelRow& row, const TableLayout& layout);
 // The line of `row` in the log's form.
 std::u16string RowLineText(const SelLog& log, const SelRow& row);
+
+// The units of column `column` (0..4) as the text line shows them: its width
+// in units, blanks included, without the separator after it (and, for the
+// last column, without the blank that ends the line).
+std::u16string TableCellText(const SelRow& row, const TableLayout& layout, int column);
+// The same into *cell, reusing its storage.
+void TableCellTextInto(std::u16string* cell, const SelRow& row, const TableLayout& layout, int column);
+
+// The decimal number at the start of a cell after any leading blanks, with an
+// optional sign; 0 when there is none. Held to the 32-bit range.
+int32_t CellNumber(std::u16string_view cell);
 
 // The column titles, each cut or padded to its width, the first four followed
 // by the separator (width sum + 4 units at most).

@@ -1,9 +1,9 @@
 #include "sim/sim_bmc.h"
 #include "base/byte_order.h"
+#include "base/checksum.h"
 
 #include <algorithm>
 
-#include "ipmi/ipmb_bridge.h"
 #include "ipmi/ipmi_codes.h"
 #include "platform/clock.h"
 
@@ -104,7 +104,7 @@ SimBmc::Answer SimBmc::SendMessage(const uint8_t* d, size_t n) {
   Answer a;
   // channel, rsSA, netFn/rsLUN, checksum 1, rqSA, rqSeq/rqLUN, cmd, data, checksum 2
   if (n < 8) return Refusal(kCcLengthInvalid);
-  if ((d[0] & 0x0F) != 0 || IpmbChecksum(d + 1, 2) != d[3] || IpmbChecksum(d + 4, n - 5) != d[n - 1])
+  if ((d[0] & 0x0F) != 0 || !ZeroSumValid(d + 1, 3) || !ZeroSumValid(d + 4, n - 4))
     return Refusal(kCcInvalidField);
   if (d[1] != kSatelliteAddress) return Refusal(kCcIpmbNak);
   const uint8_t netFn = d[2] >> 2;
@@ -121,13 +121,13 @@ SimBmc::Answer SimBmc::SendMessage(const uint8_t* d, size_t n) {
   // The IPMB answer without its first byte (rqSA), preceded by the channel.
   std::vector<uint8_t> m{0x00, static_cast<uint8_t>(((netFn + 1) << 2) | (rqSeqLun & 3))};
   const uint8_t head[2] = {rqSa, m[1]};
-  m.push_back(IpmbChecksum(head, 2));
+  m.push_back(ZeroSumChecksum(head, 2));
   m.push_back(kSatelliteAddress);
   m.push_back(static_cast<uint8_t>((rqSeqLun & 0xFC) | rsLun));
   m.push_back(cmd);
   m.push_back(remote.cc);
   m.insert(m.end(), remote.data.begin(), remote.data.end());
-  m.push_back(IpmbChecksum(m.data() + 3, m.size() - 3));
+  m.push_back(ZeroSumChecksum(m.data() + 3, m.size() - 3));
   messages_.push_back(std::move(m));
   return a;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ipmi/ipmb_bridge.h"  // the same sum-to-zero checksum
+#include "base/checksum.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ std::vector<uint8_t> SmbiosBuildImage(const std::vector<std::string>& cpus,
   for (int i = 0; i < 4; ++i) ep[0x18 + i] = static_cast<uint8_t>(address >> (8 * i));
   Put16(ep + 0x1C, table.count());
   ep[0x1E] = 0x28;
-  ep[0x15] = IpmbChecksum(ep + 0x10, 0x0F);
-  ep[4] = IpmbChecksum(ep, 0x1F);
+  ep[0x15] = ZeroSumChecksum(ep + 0x10, 0x0F);
+  ep[4] = ZeroSumChecksum(ep, 0x1F);
   return image;
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ipmi/ipmi_transact.h"
+#include "app/report.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "ipmi/sel_commands.h"
 #include "sim/sim.h"
 
@@ -31,16 +33,16 @@ IpmiRequest Storage(uint8_t cmd, const uint8_t* data, uint32_t length) {
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-bool SetSelTime(uint32_t t) {
+bool SetSelTime(Bmc& bmc, uint32_t t) {
   const uint8_t d[4] = {static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t >> 16),
                         static_cast<uint8_t>(t >> 24)};
   IpmiResponse response{};
-  return IpmiTransact(Storage(kCmdSetSelTime, d, 4), response) == kOk && response.completionCode == 0;
+  return bmc.Transact(Storage(kCmdSetSelTime, d, 4), response) == TransportResult::Ok && response.completionCode == 0;
 }
 
-bool GetSelTime(uint32_t* t) {
+bool GetSelTime(Bmc& bmc, uint32_t* t) {
   IpmiResponse response{};
-  if (IpmiTransact(Storage(kCmdGetSelTime, nullptr, 0), response) != kOk || response.completionCode ||
+  if (bmc.Transact(Storage(kCmdGetSelTime, nullptr, 0), response) != TransportResult::Ok || response.completionCode ||
       response.dataLength != 4)
     return false;
   *t = Le32(response.data);
@@ -50,12 +52,12 @@ bool GetSelTime(uint32_t* t) {
 // Sets the BMC's clock so that it reads `t`. A BMC that keeps the offset with
 // the wrong sign (it then reads 2 * now - value) is set a second time to the
 // value it read back, which cancels the error within the same second.
-bool PinSelTime(uint32_t t) {
+bool PinSelTime(Bmc& bmc, uint32_t t) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     uint32_t now = 0;
-    if (!SetSelTime(t) || !GetSelTime(&now)) return false;
+    if (!SetSelTime(bmc, t) || !GetSelTime(bmc, &now)) return false;
     if (now == t) return true;
-    if (!SetSelTime(now) || !GetSelTime(&now)) return false;
+    if (!SetSelTime(bmc, now) || !GetSelTime(bmc, &now)) return false;
     if (now == t) return true;
   }
   return false;
@@ -63,33 +65,31 @@ bool PinSelTime(uint32_t t) {
 
 // Adds one record; the BMC stamps records with its clock, so the clock is
 // first set to the record's own time stamp. Returns the id, or -1.
-int AddRecord(const uint8_t record[16]) {
+int AddRecord(Bmc& bmc, const uint8_t record[16]) {
   IpmiResponse response{};
   const RecordForm form = RecordFormOf(record[2]);
   if ((form == RecordForm::SystemEvent || form == RecordForm::OemTimestamped) &&
-      !PinSelTime(Le32(record + 3)))
+      !PinSelTime(bmc, Le32(record + 3)))
     std::printf("note: time stamp %08X not pinned\n", Le32(record + 3));
-  if (IpmiTransact(Storage(kCmdAddSelEntry, record, 16), response) != kOk || response.completionCode ||
+  if (bmc.Transact(Storage(kCmdAddSelEntry, record, 16), response) != TransportResult::Ok || response.completionCode ||
       response.dataLength != 2)
     return -1;
   return response.data[0] | response.data[1] << 8;
 }
 
-bool ReadAll(std::vector<SelRecord>* out) {
-  IpmiResponse response{};
+bool ReadAll(Bmc& bmc, std::vector<SelRecord>* out) {
   SelInfo info{};
-  if (ErrorCode r = SelReadInfo(&info, response)) {
+  if (ErrorCode r = SelErrorCode(SelReadInfo(bmc, &info))) {
     std::printf("read-info-failed %d\n", r);
     return false;
   }
   uint16_t id = kSelFirstEntry, next = 0;
   for (int i = 0; i < info.entryCount; ++i) {
-    if (ErrorCode r = SelReadEntry(response, id, &next)) {
+    SelRecord record;
+    if (ErrorCode r = SelErrorCode(SelReadEntry(bmc, id, &next, &record))) {
       std::printf("read-entry-failed %d id=%04X\n", r, id);
       return false;
     }
-    SelRecord record;
-    std::memcpy(record.bytes, response.data + 2, 16);
     out->push_back(record);
     if (next == kSelLastEntry) break;
     id = next;
@@ -118,7 +118,7 @@ bool ParseRecord(const char* text, uint8_t out[16]) {
   return true;
 }
 
-int Roundtrip(int count) {
+int Roundtrip(Bmc& bmc, int count) {
   std::vector<SelRecord> added;
   for (int i = 0; i < count; ++i) {
     // Temperature sensor 30h+i, upper critical going high, 2023-11-14 plus i minutes.
@@ -126,14 +126,14 @@ int Roundtrip(int count) {
     SelRecord r{{0, 0, 0x02, static_cast<uint8_t>(stamp), static_cast<uint8_t>(stamp >> 8),
                  static_cast<uint8_t>(stamp >> 16), static_cast<uint8_t>(stamp >> 24), 0x20, 0x00, 0x04, 0x01,
                  static_cast<uint8_t>(0x30 + i), 0x01, 0x59, static_cast<uint8_t>(0x50 + i), 0x50}};
-    if (AddRecord(r.bytes) < 0) {
+    if (AddRecord(bmc, r.bytes) < 0) {
       std::printf("roundtrip add-failed %d\n", i);
       return 1;
     }
     added.push_back(r);
   }
   std::vector<SelRecord> read;
-  if (!ReadAll(&read)) return 1;
+  if (!ReadAll(bmc, &read)) return 1;
   if (read.size() != added.size()) {
     std::printf("roundtrip count-mismatch added=%zu read=%zu\n", added.size(), read.size());
     return 1;
@@ -163,19 +163,20 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (SimInstallFromEnvironment() < 0) return 8;
-  const ErrorCode selected = BmcSelectInterface();
+  Bmc bmc;
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
+  const ErrorCode selected = TransportErrorCode(BmcSelectInterface(bmc));
   if (command == "select") {
-    std::printf("select rc=%d kind=%d version=%d\n", selected, Bmc().interfaceKind, Bmc().ipmiVersion);
+    std::printf("select rc=%d kind=%d version=%d\n", selected, static_cast<int>(bmc.Kind()), bmc.IpmiVersion());
     return selected == kOk ? 0 : 1;
   }
   if (command == "info") {
-    IpmiResponse response{};
     SelInfo info{};
-    const ErrorCode r = SelReadInfo(&info, response);
+    const ErrorCode r = SelErrorCode(SelReadInfo(bmc, &info));
     std::printf("info rc=%d entries=%d version=%02X\n", r, info.entryCount, info.selVersion);
     return r == kOk ? 0 : 1;
   }
-  if (command == "roundtrip" && argc == 3) return Roundtrip(std::atoi(argv[2]));
+  if (command == "roundtrip" && argc == 3) return Roundtrip(bmc, std::atoi(argv[2]));
   if (command == "add") {
     for (int i = 2; i < argc; ++i) {
       uint8_t record[16];
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
         std::printf("add bad-record %s\n", argv[i]);
         return 1;
       }
-      const int id = AddRecord(record);
+      const int id = AddRecord(bmc, record);
       std::printf("add %s id=%d\n", argv[i], id);
       if (id < 0) return 1;
     }
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
   }
   if (command == "dump") {
     std::vector<SelRecord> records;
-    if (!ReadAll(&records)) return 1;
+    if (!ReadAll(bmc, &records)) return 1;
     for (const SelRecord& r : records) std::printf("record %s\n", Hex(r.bytes, 16).c_str());
     std::printf("dump entries=%zu\n", records.size());
     return 0;

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/report.h"
 #include "app/table_view.h"
 #include "base/cp437.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "res/config.h"
 #include "res/string_table.h"
 #include "sel/sel_file.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   AppConfig config{};
   ConfigRead(&config);
+  Bmc bmc;
+  bmc.SetCommandMismatchSink(ReportCommandMismatch);
   if (StringFileOpen(config) != kOk) {
     std::fprintf(stderr, "cannot load the string file %s\n", config.stringFile);
     return 1;
@@ -53,8 +57,8 @@ int main(int argc, char** argv) {
   ErrorCode rc;
   if (command == "load") {
     if (SimInstallFromEnvironment() < 0) return 8;
-    BmcSelectInterface();
-    BmcSelSource source;
+    BmcSelectInterface(bmc);
+    BmcSelSource source(bmc);
     Decoder decoder;
     rc = argc > 2 && std::strcmp(argv[2], "hex") == 0
              ? LoadSelHex(source, layout, &log, LoadProgress())

@@ -1,5 +1,6 @@
 #include "platform/linux/physical_memory_linux.h"
 #include "base/byte_order.h"
+#include "base/checksum.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -32,12 +33,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   if (!in) return false;
   out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
-}
-
-uint8_t ChecksumByte(const uint8_t* p, size_t n) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + p[i]);
-  return static_cast<uint8_t>(-sum);
 }
 
 // Structures in the first `limit` bytes of a table, and the largest one.
@@ -94,8 +89,8 @@ class ExportedTables {
       PutLe32(ep + 0x18, tableAddress_);
       PutLe16(ep + 0x1C, count);
       ep[0x1E] = static_cast<uint8_t>(((entry[0x07] & 0x0F) << 4) | (entry[0x08] & 0x0F));
-      ep[0x15] = ChecksumByte(ep + 0x10, 0x0F);
-      ep[0x04] = ChecksumByte(ep, kEntryPointLength);
+      ep[0x15] = ZeroSumChecksum(ep + 0x10, 0x0F);
+      ep[0x04] = ZeroSumChecksum(ep, kEntryPointLength);
       return true;
     }
     return false;

@@ -93,4 +93,10 @@ TEST_F(ReportTest, StartupMessagesAreBuiltIn) {
   EXPECT_EQ(ExitCodeFromError(-3), 8);
 }
 
+TEST_F(ReportTest, CommandMismatchLine) {
+  ReportCommandMismatch(0x40, 0x43);
+  ReportCommandMismatch(0x0A, 0xFF);
+  EXPECT_EQ(out.text, "s CMD:40 != r CMD:43 \ns CMD:0A != r CMD:FF \n");
+}
+
 }  // namespace

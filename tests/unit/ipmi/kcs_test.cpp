@@ -75,9 +75,9 @@ class KcsTest : public SimTest {
     clock_ = std::make_unique<VirtualClock>();
     SetSystemClock(clock_.get());
     SetPorts(&ports);
-    Bmc().interfaceKind = kInterfaceKcs;
   }
   std::unique_ptr<VirtualClock> clock_;
+  Kcs kcs;
 };
 
 TEST_F(KcsTest, PresenceNeedsOneOfTheTwoPortsBelowFF) {
@@ -88,21 +88,26 @@ TEST_F(KcsTest, PresenceNeedsOneOfTheTwoPortsBelowFF) {
   for (const Case& c : cases) {
     FixedPorts ports({{kCmd, c.status}, {kData, c.data}});
     Use(ports);
-    EXPECT_EQ(KcsPresent(), c.present) << std::hex << int(c.status) << " " << int(c.data);
+    EXPECT_EQ(Kcs::Present(), c.present) << std::hex << int(c.status) << " " << int(c.data);
   }
+  // Another pair of ports: the status port is the one above the data port.
+  FixedPorts other(std::map<uint16_t, uint8_t>{{0xCA9, 0x00}});
+  Use(other);
+  EXPECT_TRUE(Kcs::Present(0xCA8));
+  EXPECT_FALSE(Kcs::Present());
 }
 
 TEST_F(KcsTest, TwoByteFrameIsWriteStartFirstByteWriteEndLastByte) {
   Load("interface kcs\n");
   RecordingPorts rec(*machine);
   Use(rec);
-  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
   const std::vector<PortWrite> expected{{kCmd, 0x61}, {kData, 0x18}, {kCmd, 0x62}, {kData, 0x01}};
   EXPECT_EQ(rec.WritesTo(kData, kCmd), expected);
 
   rec.writes.clear();
   IpmiResponse response{};
-  ASSERT_EQ(KcsReceiveResponse(response), kKcsOk);
+  ASSERT_EQ(kcs.ReceiveResponse(response), TransportResult::Ok);
   EXPECT_EQ(response.netFn, 0x07);
   EXPECT_EQ(response.cmd, 0x01);
   EXPECT_EQ(response.completionCode, 0);
@@ -115,21 +120,21 @@ TEST_F(KcsTest, ResponseFrameLengths) {
   std::vector<uint8_t> long70(70, 0x11);
   struct Case {
     std::vector<uint8_t> frame;
-    KcsResult result;
+    TransportResult result;
     uint32_t dataLength;  // 99: the response must stay untouched
   } cases[] = {
-      {{0x1C, 0x01, 0x00}, kKcsOk, 0},    {{0x1C, 0x01, 0xC1, 0xAB}, kKcsOk, 1},
-      {{0x1C, 0x01}, kKcsShortFrame, 99}, {{}, kKcsShortFrame, 99},
-      {long70, kKcsOverflow, 99},
+      {{0x1C, 0x01, 0x00}, TransportResult::Ok, 0},    {{0x1C, 0x01, 0xC1, 0xAB}, TransportResult::Ok, 1},
+      {{0x1C, 0x01}, TransportResult::KcsShortFrame, 99}, {{}, TransportResult::KcsShortFrame, 99},
+      {long70, TransportResult::KcsOverflow, 99},
   };
   for (const Case& c : cases) {
     KcsDevice device(c.frame);
     Use(device);
-    ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+    ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
     IpmiResponse response{};
     response.dataLength = 99;
     response.cmd = 0x77;
-    EXPECT_EQ(KcsReceiveResponse(response), c.result) << c.frame.size();
+    EXPECT_EQ(kcs.ReceiveResponse(response), c.result) << c.frame.size();
     EXPECT_EQ(response.dataLength, c.dataLength) << c.frame.size();
     if (c.dataLength == 99) {
       EXPECT_EQ(response.cmd, 0x77);
@@ -140,10 +145,10 @@ TEST_F(KcsTest, ResponseFrameLengths) {
 TEST_F(KcsTest, ReadCountsToCapacityWhileBmcStaysInRead) {
   KcsDevice device(std::vector<uint8_t>(64, 0x22));
   Use(device);
-  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
   uint8_t buffer[64];
   size_t count = 0;
-  EXPECT_EQ(KcsRead(buffer, sizeof buffer, &count), kKcsOverflow);
+  EXPECT_EQ(kcs.Read(buffer, sizeof buffer, &count), TransportResult::KcsOverflow);
   EXPECT_EQ(count, 64u);
 }
 
@@ -151,9 +156,9 @@ TEST_F(KcsTest, WrongStateInReadPhaseAbortsAndKeepsTheBytesSoFar) {
   KcsDevice device({0x1C, 0x01, 0x00, 0xAA, 0xBB, 0xCC});
   device.sabotageAck = 4;  // the BMC goes to ERROR after the fourth byte
   Use(device);
-  ASSERT_EQ(KcsSendRequest(GetDeviceId()), kKcsOk);
+  ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
   IpmiResponse response{};
-  EXPECT_EQ(KcsReceiveResponse(response), kKcsOk);
+  EXPECT_EQ(kcs.ReceiveResponse(response), TransportResult::Ok);
   EXPECT_EQ(response.dataLength, 1u);
   EXPECT_EQ(response.data[0], 0xAA);
   EXPECT_NE(std::find(device.writes.begin(), device.writes.end(), PortWrite{kCmd, 0x60}),
@@ -164,7 +169,7 @@ TEST_F(KcsTest, WrongStateInReadPhaseAbortsAndKeepsTheBytesSoFar) {
 TEST_F(KcsTest, ErrorExitGivesUpAfterFiveAttempts) {
   FixedPorts ports({{kCmd, kKcsStateError}, {kData, 0x00}});
   Use(ports);
-  EXPECT_EQ(KcsErrorExit(), kKcsWrongState);
+  EXPECT_EQ(kcs.ErrorExit(), TransportResult::KcsWrongState);
   EXPECT_EQ(std::count(ports.writes.begin(), ports.writes.end(), PortWrite{kCmd, 0x60}), 5);
 }
 
@@ -172,7 +177,7 @@ TEST_F(KcsTest, ErrorExitOnAnIdleBmc) {
   Load("interface kcs\n");
   RecordingPorts rec(*machine);
   Use(rec);
-  EXPECT_EQ(KcsErrorExit(), kKcsOk);
+  EXPECT_EQ(kcs.ErrorExit(), TransportResult::Ok);
   const std::vector<PortWrite> expected{{kCmd, 0x60}, {kData, 0x00}, {kData, 0x68}};
   EXPECT_EQ(rec.writes, expected);
 }
@@ -181,22 +186,22 @@ TEST_F(KcsTest, StuckBmcTimesOutAfterTenSeconds) {
   struct Case {
     int stuckAfterWrites;  // 0: never takes a byte
     bool inRead;
-    KcsResult result;
-  } cases[] = {{0, false, kKcsInputFull},
-               {1, false, kKcsTimeout},
-               {2, false, kKcsTimeout},
-               {3, true, kKcsTimeout},
-               {4, true, kKcsTimeout}};
+    TransportResult result;
+  } cases[] = {{0, false, TransportResult::KcsInputFull},
+               {1, false, TransportResult::KcsTimeout},
+               {2, false, TransportResult::KcsTimeout},
+               {3, true, TransportResult::KcsTimeout},
+               {4, true, TransportResult::KcsTimeout}};
   for (const Case& c : cases) {
     KcsDevice device({0x1C, 0x01, 0x00});
     device.stuckAfterWrites = c.stuckAfterWrites;
     if (c.stuckAfterWrites == 0) device.kcs.SetStuck(true);
     Use(device);
     IpmiResponse response{};
-    KcsResult r = KcsSendRequest(GetDeviceId());
+    TransportResult r = kcs.SendRequest(GetDeviceId());
     if (c.inRead) {
-      ASSERT_EQ(r, kKcsOk);
-      r = KcsReceiveResponse(response);
+      ASSERT_EQ(r, TransportResult::Ok);
+      r = kcs.ReceiveResponse(response);
     }
     EXPECT_EQ(r, c.result) << c.stuckAfterWrites;
     EXPECT_GE(clock_->Milliseconds(), kKcsTimeoutMs);
@@ -209,7 +214,6 @@ TEST_F(KcsTest, SendMessageAnswerIsFollowedBy150Milliseconds) {
   VirtualClock stopped(0);  // only port 0x61 can end the pause
   SetSystemClock(&stopped);
   SetPorts(machine.get());
-  Bmc().interfaceKind = kInterfaceKcs;
 
   IpmiRequest send{};
   send.rsAddr = 0x20;
@@ -220,9 +224,9 @@ TEST_F(KcsTest, SendMessageAnswerIsFollowedBy150Milliseconds) {
   send.dataLength = sizeof bytes;
   for (const IpmiRequest& request : {GetDeviceId(), send}) {
     const uint64_t before = machine->refreshReads();
-    ASSERT_EQ(KcsSendRequest(request), kKcsOk);
+    ASSERT_EQ(kcs.SendRequest(request), TransportResult::Ok);
     IpmiResponse response{};
-    ASSERT_EQ(KcsReceiveResponse(response), kKcsOk);
+    ASSERT_EQ(kcs.ReceiveResponse(response), TransportResult::Ok);
     const uint64_t reads = machine->refreshReads() - before;
     if (request.cmd == 0x34) {
       EXPECT_EQ(response.completionCode, 0);

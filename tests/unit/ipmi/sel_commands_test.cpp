@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ipmi/ipmi_transact.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -11,7 +10,7 @@ class SelCommandsTest : public SimTest {
  protected:
   void Start(const std::string& text) {
     Load(text);
-    BmcSelectInterface();
+    Select();
   }
   const SimFrame& Last() { return machine->bmc().Requests().back(); }
   size_t CountOf(uint8_t cmd) {
@@ -25,17 +24,17 @@ TEST_F(SelCommandsTest, RequestBytes) {
   Start(Records(2));
   IpmiResponse r{};
   struct Case {
-    ErrorCode (*run)(IpmiResponse&);
+    SelResult (*run)(Bmc&, IpmiResponse&);
     SimFrame frame;
   } cases[] = {
-      {[](IpmiResponse& x) { return SelCmdGetInfo(x); }, {0x28, 0x40}},
-      {[](IpmiResponse& x) { return SelCmdReserve(x); }, {0x28, 0x42}},
-      {[](IpmiResponse& x) { return SelCmdGetEntry(0x1234, x); }, {0x28, 0x43, 0, 0, 0x34, 0x12, 0, 0xFF}},
-      {[](IpmiResponse& x) { return SelCmdClear(0xBEEF, 0xAA, x); },
+      {[](Bmc& b, IpmiResponse& x) { return SelCmdGetInfo(b, x); }, {0x28, 0x40}},
+      {[](Bmc& b, IpmiResponse& x) { return SelCmdReserve(b, x); }, {0x28, 0x42}},
+      {[](Bmc& b, IpmiResponse& x) { return SelCmdGetEntry(b, 0x1234, x); }, {0x28, 0x43, 0, 0, 0x34, 0x12, 0, 0xFF}},
+      {[](Bmc& b, IpmiResponse& x) { return SelCmdClear(b, 0xBEEF, 0xAA, x); },
        {0x28, 0x47, 0xEF, 0xBE, 'C', 'L', 'R', 0xAA}},
   };
   for (const Case& c : cases) {
-    c.run(r);
+    c.run(bmc, r);
     EXPECT_EQ(Last(), c.frame);
   }
 }
@@ -44,50 +43,48 @@ TEST_F(SelCommandsTest, TransportFailuresBecomeTheCommandsCode) {
   for (const char* machineText :
        {"interface none\n", "fault stuck\n",
         "fault wrong-cmd 40 41\nfault wrong-cmd 42 41\nfault wrong-cmd 43 41\nfault wrong-cmd 47 41\n"}) {
-    BmcReset();
     Start(machineText);
     IpmiResponse r{};
     SelInfo info{};
+    SelRecord record{};
     uint16_t reservation = 0, next = 0;
-    EXPECT_EQ(SelCmdGetInfo(r), kErrSelInfo) << machineText;
-    EXPECT_EQ(SelReadInfo(&info, r), kErrSelInfo) << machineText;
-    EXPECT_EQ(SelCmdReserve(r), kErrSelReserve) << machineText;
-    EXPECT_EQ(SelReadReservation(r, &reservation), kErrSelReserve) << machineText;
-    EXPECT_EQ(SelCmdClear(1, 0xAA, r), kErrSelClear) << machineText;
-    EXPECT_EQ(SelClearAll(r), kErrSelReserve) << machineText;
-    EXPECT_EQ(SelCmdGetEntry(0, r), kErrSelRead) << machineText;
-    EXPECT_EQ(SelReadEntry(r, 0, &next), kErrSelRead) << machineText;
+    EXPECT_EQ(SelCmdGetInfo(bmc, r), SelResult::InfoFailed) << machineText;
+    EXPECT_EQ(SelReadInfo(bmc, &info), SelResult::InfoFailed) << machineText;
+    EXPECT_EQ(SelCmdReserve(bmc, r), SelResult::ReserveFailed) << machineText;
+    EXPECT_EQ(SelReadReservation(bmc, &reservation), SelResult::ReserveFailed) << machineText;
+    EXPECT_EQ(SelCmdClear(bmc, 1, 0xAA, r), SelResult::ClearFailed) << machineText;
+    EXPECT_EQ(SelClearAll(bmc), SelResult::ReserveFailed) << machineText;
+    EXPECT_EQ(SelCmdGetEntry(bmc, 0, r), SelResult::EntryFailed) << machineText;
+    EXPECT_EQ(SelReadEntry(bmc, 0, &next, &record), SelResult::EntryFailed) << machineText;
   }
 }
 
 TEST_F(SelCommandsTest, AnswersOfTheWrongLength) {
   struct Case {
     const char* fault;
-    ErrorCode expected;
+    SelResult expected;
   } cases[] = {
-      {"fault short 40\n", kErrSelInfoLength},    {"fault cc 40 C1\n", kErrSelInfoLength},
-      {"fault short 42\n", kErrSelReserveLength}, {"fault short 47\n", kErrSelClearLength},
-      {"fault short 43\n", kErrSelEntryLength},   {"fault cc 43 CB\n", kErrSelEntryLength},
+      {"fault short 40\n", SelResult::InfoLength},    {"fault cc 40 C1\n", SelResult::InfoLength},
+      {"fault short 42\n", SelResult::ReserveLength}, {"fault short 47\n", SelResult::ClearLength},
+      {"fault short 43\n", SelResult::EntryLength},   {"fault cc 43 CB\n", SelResult::EntryLength},
   };
   for (const Case& c : cases) {
-    BmcReset();
     Start(Records(3) + c.fault);
-    IpmiResponse r{};
     SelInfo info{};
+    SelRecord record{};
     uint16_t next = 0;
-    ErrorCode got = 0;
+    SelResult got = SelResult::Ok;
     switch (c.expected) {
-      case kErrSelInfoLength:
-        got = SelReadInfo(&info, r);
+      case SelResult::InfoLength:
+        got = SelReadInfo(bmc, &info);
         break;
-      case kErrSelReserveLength:
-        got = SelClearAll(r);
-        break;
-      case kErrSelClearLength:
-        got = SelClearAll(r);
+      case SelResult::ReserveLength:
+      case SelResult::ClearLength:
+        got = SelClearAll(bmc);
         break;
       default:
-        got = SelReadEntry(r, 0, &next);
+        got = SelReadEntry(bmc, 0, &next, &record);
+        EXPECT_EQ(next, 0) << c.fault << ": a failed read leaves the next id";
         break;
     }
     EXPECT_EQ(got, c.expected) << c.fault;
@@ -96,9 +93,8 @@ TEST_F(SelCommandsTest, AnswersOfTheWrongLength) {
 
 TEST_F(SelCommandsTest, InfoUnpacked) {
   Start("sel-version 51\nsel-free 61440\nsel-add-time 01020304\nsel-erase-time A0B0C0D0\n" + Records(16));
-  IpmiResponse r{};
   SelInfo info{};
-  ASSERT_EQ(SelReadInfo(&info, r), kOk);
+  ASSERT_EQ(SelReadInfo(bmc, &info), SelResult::Ok);
   EXPECT_EQ(info.selVersion, 0x51);
   EXPECT_EQ(info.entryCount, 16);
   EXPECT_EQ(info.freeSpace, 0xF000);
@@ -108,9 +104,8 @@ TEST_F(SelCommandsTest, InfoUnpacked) {
 
 TEST_F(SelCommandsTest, ClearPollsEveryHundredMillisecondsWithTheSameReservation) {
   Start(Records(4) + "erase-polls 3\n");
-  IpmiResponse r{};
   const uint64_t before = Now();
-  ASSERT_EQ(SelClearAll(r), kOk);
+  ASSERT_EQ(SelClearAll(bmc), SelResult::Ok);
   EXPECT_TRUE(machine->bmc().Sel().empty());
   std::vector<SimFrame> clears;
   for (const SimFrame& f : machine->bmc().Requests())
@@ -128,8 +123,7 @@ TEST_F(SelCommandsTest, ClearPollsEveryHundredMillisecondsWithTheSameReservation
 
 TEST_F(SelCommandsTest, EraseThatNeverCompletesEndsWithClearFailure) {
   Start(Records(1) + "erase-polls 1000000\n");
-  IpmiResponse r{};
-  EXPECT_EQ(SelClearAll(r), kErrSelClear);
+  EXPECT_EQ(SelClearAll(bmc), SelResult::ClearFailed);
   EXPECT_EQ(CountOf(0x47), 1u + kSelErasePollLimit);
 }
 
@@ -137,28 +131,26 @@ TEST_F(SelCommandsTest, EntryWalkAndRecordIdMismatch) {
   struct Case {
     const char* fault;
     uint16_t id, nextIn;
-    ErrorCode result;
+    SelResult result;
     size_t requests;
-    uint8_t recordInAnswer;
+    uint8_t recordInAnswer;  // 0: the record is left as it was
   } cases[] = {
-      {"", 0, 0, kOk, 1, 1},                               // first record, unchecked
-      {"", 5, 5, kOk, 1, 5},                               // the last one
-      {"fault entry-mismatch 0002 2\n", 2, 2, kOk, 3, 2},  // asked again until it fits
-      {"fault entry-mismatch 0002 2\n", 2, 0, kOk, 1, 3},  // next id 0: taken as it is
-      {"fault entry-mismatch 0002 100\n", 2, 2, kErrSelRead, kSelEntryRetryLimit, 3},
+      {"", 0, 0, SelResult::Ok, 1, 1},                               // first record, unchecked
+      {"", 5, 5, SelResult::Ok, 1, 5},                               // the last one
+      {"fault entry-mismatch 0002 2\n", 2, 2, SelResult::Ok, 3, 2},  // asked again until it fits
+      {"fault entry-mismatch 0002 2\n", 2, 0, SelResult::Ok, 1, 3},  // next id 0: taken as it is
+      {"fault entry-mismatch 0002 100\n", 2, 2, SelResult::EntryFailed, kSelEntryRetryLimit, 0},
   };
   for (const Case& c : cases) {
-    BmcReset();
     Start(Records(5) + c.fault);
-    IpmiResponse r{};
+    SelRecord record{};
     uint16_t next = c.nextIn;
-    EXPECT_EQ(SelReadEntry(r, c.id, &next), c.result) << c.fault << c.id;
+    EXPECT_EQ(SelReadEntry(bmc, c.id, &next, &record), c.result) << c.fault << c.id;
     EXPECT_EQ(CountOf(0x43), c.requests) << c.fault << c.id;
-    EXPECT_EQ(r.data[2], c.recordInAnswer) << c.fault << c.id;
-    if (c.result == kOk) {
-      const uint16_t expectedNext = c.recordInAnswer == 5 ? 0xFFFF : c.recordInAnswer + 1;
-      EXPECT_EQ(next, expectedNext);
-    }
+    EXPECT_EQ(record.bytes[0], c.recordInAnswer) << c.fault << c.id;
+    const uint16_t expectedNext =
+        c.result != SelResult::Ok ? c.nextIn : c.recordInAnswer == 5 ? 0xFFFF : c.recordInAnswer + 1;
+    EXPECT_EQ(next, expectedNext) << c.fault << c.id;
   }
 }
 
@@ -173,15 +165,15 @@ TEST_F(SelCommandsTest, AddedEntriesReadBack) {
     add.data[2] = 0x02;
     add.data[15] = static_cast<uint8_t>(i);
     IpmiResponse r{};
-    ASSERT_EQ(IpmiTransact(add, r), kOk);
+    ASSERT_EQ(bmc.Transact(add, r), TransportResult::Ok);
     ASSERT_EQ(r.completionCode, 0);
   }
-  IpmiResponse r{};
   uint16_t id = 0, next = 0;
   int seen = 0;
   do {
-    ASSERT_EQ(SelReadEntry(r, id, &next), kOk);
-    EXPECT_EQ(r.data[17], seen);
+    SelRecord record{};
+    ASSERT_EQ(SelReadEntry(bmc, id, &next, &record), SelResult::Ok);
+    EXPECT_EQ(record.bytes[15], seen);
     ++seen;
     id = next;
   } while (next != 0xFFFF);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "ipmi/ipmi_types.h"
 #include "platform/clock.h"
 #include "platform/port_io.h"
@@ -60,20 +62,22 @@ class SimTest : public ::testing::Test {
     ASSERT_TRUE(machine) << error;
     machine->Install();
   }
-  void SetUp() override {
-    BmcReset();
-    SetStdOut(&out);
+  void SetUp() override { SetStdOut(&out); }
+  // A fresh Bmc, selected on the installed machine.
+  TransportResult Select() {
+    bmc = Bmc{};
+    return BmcSelectInterface(bmc);
   }
   void TearDown() override {
     SetPorts(nullptr);
     machine.reset();
     SetSystemClock(nullptr);
     SetStdOut(nullptr);
-    BmcReset();
   }
   uint64_t Now() { return SystemClock().Milliseconds(); }
 
   std::unique_ptr<SimMachine> machine;
+  Bmc bmc;
   CapturedOutput out;
 };
 

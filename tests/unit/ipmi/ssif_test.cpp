@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/interface_select.h"
 #include "ipmi/pci_config.h"
 #include "ipmi/sel_commands.h"
 #include "sim_fixture.h"
@@ -13,8 +13,9 @@ class SsifTest : public SimTest {
  protected:
   void LoadSsif(const std::string& extra = "") {
     Load("interface ssif\n" + Records(3) + extra);
-    ASSERT_EQ(BmcSelectInterface(), kOk);
-    ASSERT_EQ(Bmc().interfaceKind, kInterfaceSsif);
+    ASSERT_EQ(Select(), TransportResult::Ok);
+    ASSERT_EQ(bmc.Kind(), InterfaceKind::Ssif);
+    ssif = static_cast<Ssif*>(bmc.Interface());
   }
   static IpmiRequest GetSelInfo() {
     IpmiRequest r{};
@@ -23,6 +24,7 @@ class SsifTest : public SimTest {
     r.cmd = 0x40;
     return r;
   }
+  Ssif* ssif = nullptr;
 };
 
 TEST_F(SsifTest, ScanFindsTheControllerAndItsBase) {
@@ -32,8 +34,9 @@ TEST_F(SsifTest, ScanFindsTheControllerAndItsBase) {
   EXPECT_EQ(match.id, 0x24D38086u);
   EXPECT_EQ(match.device, 31);
   EXPECT_EQ(match.function, 3);
-  ASSERT_TRUE(SmbusLocateBase());
-  EXPECT_EQ(Bmc().smbusBase, 0x1100);
+  uint16_t base = 0;
+  ASSERT_TRUE(SmbusLocateBase(&base));
+  EXPECT_EQ(base, 0x1100);
 }
 
 TEST_F(SsifTest, ControllersTheScanMustNotUse) {
@@ -52,35 +55,40 @@ TEST_F(SsifTest, ControllersTheScanMustNotUse) {
       machine->pci().Set(31, 3, 0x00, 0x24D38086);
       machine->pci().Set(31, 3, 0x20, 0x1101);
     }
-    BmcReset();
-    EXPECT_EQ(BmcSelectInterface(), kErrNoInterface) << c.name;
-    EXPECT_EQ(Bmc().interfaceKind, kInterfaceNone) << c.name;
+    EXPECT_EQ(Select(), TransportResult::NoInterface) << c.name;
+    EXPECT_EQ(bmc.Kind(), InterfaceKind::None) << c.name;
+    uint16_t base = 0xFFFF;
+    EXPECT_FALSE(SmbusLocateBase(&base)) << c.name;
+    EXPECT_EQ(base, 0) << c.name;
   }
 }
 
 TEST_F(SsifTest, SelectionAndSelCommandsOverSsif) {
   LoadSsif("ipmi-version 02\n");
-  EXPECT_EQ(Bmc().ipmiVersion, 2);
+  EXPECT_EQ(bmc.IpmiVersion(), 2);
+  EXPECT_EQ(ssif->Controller().Base(), 0x1100);
   IpmiResponse response{};
-  SelInfo info{};
-  ASSERT_EQ(SelReadInfo(&info, response), kOk);
-  EXPECT_EQ(info.entryCount, 3);
+  ASSERT_EQ(bmc.Transact(GetSelInfo(), response), TransportResult::Ok);
   EXPECT_EQ(response.rsAddr, 0x20);
   EXPECT_EQ(response.netFn, 0x0B);
+  SelInfo info{};
+  ASSERT_EQ(SelReadInfo(bmc, &info), SelResult::Ok);
+  EXPECT_EQ(info.entryCount, 3);
   uint16_t next = 0;
-  ASSERT_EQ(SelReadEntry(response, 0, &next), kOk);
+  SelRecord record{};
+  ASSERT_EQ(SelReadEntry(bmc, 0, &next, &record), SelResult::Ok);
   EXPECT_EQ(next, 2);
-  EXPECT_EQ(response.data[2], 1);
-  ASSERT_EQ(SelClearAll(response), kOk);
+  EXPECT_EQ(record.bytes[0], 1);
+  ASSERT_EQ(SelClearAll(bmc), SelResult::Ok);
   EXPECT_TRUE(machine->bmc().Sel().empty());
 }
 
 TEST_F(SsifTest, ReadAnnouncingFortyBytesIsCutToThirtyFive) {
   LoadSsif();
-  ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+  ASSERT_EQ(ssif->SendRequest(GetSelInfo()), TransportResult::Ok);
   machine->ssif().announceCount = 40;
   IpmiResponse response{};
-  ASSERT_EQ(SsifReceiveResponse(response), 0);
+  ASSERT_EQ(ssif->ReceiveResponse(response), TransportResult::Ok);
   EXPECT_EQ(response.dataLength, 32u);
   EXPECT_EQ(response.cmd, 0x40);
 }
@@ -88,11 +96,11 @@ TEST_F(SsifTest, ReadAnnouncingFortyBytesIsCutToThirtyFive) {
 TEST_F(SsifTest, ShortFramesHaveNoData) {
   for (int announced : {3, 2}) {
     LoadSsif();
-    ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+    ASSERT_EQ(ssif->SendRequest(GetSelInfo()), TransportResult::Ok);
     machine->ssif().announceCount = announced;
     IpmiResponse response{};
     response.dataLength = 99;
-    ASSERT_EQ(SsifReceiveResponse(response), 0);
+    ASSERT_EQ(ssif->ReceiveResponse(response), TransportResult::Ok);
     EXPECT_EQ(response.dataLength, 0u) << announced;
   }
 }
@@ -100,23 +108,23 @@ TEST_F(SsifTest, ShortFramesHaveNoData) {
 TEST_F(SsifTest, ReadRetriesUpToTenAttempts) {
   struct Case {
     int failures;
-    int32_t result;
-  } cases[] = {{9, 0}, {10, -1}};
+    TransportResult result;
+  } cases[] = {{9, TransportResult::Ok}, {10, TransportResult::SsifFailed}};
   for (const Case& c : cases) {
     LoadSsif();
-    ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+    ASSERT_EQ(ssif->SendRequest(GetSelInfo()), TransportResult::Ok);
     machine->ssif().failReads = c.failures;
     IpmiResponse response{};
     response.dataLength = 99;
-    EXPECT_EQ(SsifReceiveResponse(response), c.result) << c.failures;
-    EXPECT_EQ(response.dataLength, c.result == 0 ? 14u : 99u) << c.failures;
+    EXPECT_EQ(ssif->ReceiveResponse(response), c.result) << c.failures;
+    EXPECT_EQ(response.dataLength, c.result == TransportResult::Ok ? 14u : 99u) << c.failures;
   }
 }
 
 TEST_F(SsifTest, StuckControllerFailsWithinItsBound) {
   Load("interface ssif\nfault stuck\n");
-  EXPECT_EQ(BmcSelectInterface(), kErrNoInterface);
-  EXPECT_EQ(Bmc().interfaceKind, kInterfaceNone);
+  EXPECT_EQ(Select(), TransportResult::NoInterface);
+  EXPECT_EQ(bmc.Kind(), InterfaceKind::None);
   // Ten write attempts, each ending when the status wait gives up.
   EXPECT_GE(Now(), 10u * kSmbusWaitLimitMs);
   EXPECT_LE(Now(), 10u * (kSmbusWaitLimitMs + 20));
@@ -135,13 +143,13 @@ TEST_F(SsifTest, RegisterSequenceOfOneExchange) {
     rec.writes.clear();
     return out;
   };
-  ASSERT_EQ(SsifSendRequest(GetSelInfo()), 0);
+  ASSERT_EQ(ssif->SendRequest(GetSelInfo()), TransportResult::Ok);
   const std::vector<PortWrite> write{{0, 0xBE}, {2, 0x14}, {4, 0x84}, {3, 0x02}, {5, 2},
                                      {7, 0x28}, {2, 0x54}, {7, 0x40}, {0, 0x80}};
   EXPECT_EQ(smbusWrites(), write);
 
   IpmiResponse response{};
-  ASSERT_EQ(SsifReceiveResponse(response), 0);
+  ASSERT_EQ(ssif->ReceiveResponse(response), TransportResult::Ok);
   ASSERT_EQ(response.dataLength, 14u);
   // 17 frame bytes: start, then one byte-done acknowledgement per byte, the
   // last-byte bit set before the last one.
@@ -162,7 +170,7 @@ TEST_F(SsifTest, WriteFrameReachesTheBmcWhole) {
   for (uint8_t i = 0; i < 16; ++i) add.data[i] = static_cast<uint8_t>(0xA0 + i);
   add.dataLength = 16;
   IpmiResponse response{};
-  ASSERT_EQ(IpmiTransact(add, response), kOk);
+  ASSERT_EQ(bmc.Transact(add, response), TransportResult::Ok);
   ASSERT_EQ(response.completionCode, 0);
   const SimFrame& last = machine->bmc().Requests().back();
   ASSERT_EQ(last.size(), 18u);

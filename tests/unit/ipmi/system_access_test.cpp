@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "ipmi/ipmi_transact.h"
+#include "fake_interface.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "platform/hw_lock.h"
 #include "platform/linux/port_io_linux.h"
 #include "sim_fixture.h"
@@ -32,11 +34,11 @@ TEST(LinuxPorts, RefusedAccessBehavesAsAbsentHardwareAndSaysSoOnce) {
   ASSERT_EQ(pipe(pipeFds), 0);
   std::unique_ptr<PortIo> ports = MakeLinuxPorts(Refuse, pipeFds[1]);
   SetPorts(ports.get());
-  BmcReset();
   VirtualClock clock;
   SetSystemClock(&clock);
 
-  EXPECT_EQ(BmcSelectInterface(), kErrNoInterface);
+  Bmc bmc;
+  EXPECT_EQ(BmcSelectInterface(bmc), TransportResult::NoInterface);
   EXPECT_EQ(ports->In8(0xCA3), 0xFF);
   EXPECT_EQ(ports->In32(0xCFC), 0xFFFFFFFFu);
   ports->Out8(0xCA3, 0x61);
@@ -57,7 +59,6 @@ TEST(LinuxPorts, RefusedAccessBehavesAsAbsentHardwareAndSaysSoOnce) {
 
   SetPorts(nullptr);
   SetSystemClock(nullptr);
-  BmcReset();
 }
 
 TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
@@ -92,6 +93,51 @@ TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
     HwLockRelease();
   }
   close(other);
+  SetSystemClock(nullptr);
+}
+
+// The Bmc holds the lock around each exchange over the registers; an
+// interface that does not drive them needs none.
+TEST(HwLock, BmcExchangesOverTheRegistersWaitForTheLock) {
+  SetPorts(nullptr);
+  VirtualClock clock;
+  SetSystemClock(&clock);
+  char dir[] = "/tmp/kestrix-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/bmc.lock";
+  HwLockUseFiles({path});
+  ASSERT_TRUE(HwLockAcquire());
+  HwLockRelease();
+  ASSERT_EQ(std::string(HwLockFilePath()), path);
+  const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+
+  IpmiRequest request{};
+  request.rsAddr = 0x20;
+  request.netFn = 0x06;
+  request.cmd = 0x01;
+  struct Case {
+    bool drivesRegisters, heldElsewhere;
+    TransportResult result;
+  } cases[] = {{true, true, TransportResult::LockBusy},
+               {false, true, TransportResult::Ok},
+               {true, false, TransportResult::Ok}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(flock(other, c.heldElsewhere ? LOCK_EX | LOCK_NB : LOCK_UN), 0);
+    auto owned = std::make_unique<FakeInterface>(c.drivesRegisters);
+    FakeInterface* fake = owned.get();
+    Bmc bmc(std::move(owned));
+    IpmiResponse response{};
+    EXPECT_EQ(bmc.Transact(request, response), c.result) << c.drivesRegisters << c.heldElsewhere;
+    EXPECT_EQ(fake->requests.size(), c.result == TransportResult::Ok ? 1u : 0u)
+        << c.drivesRegisters << c.heldElsewhere;
+  }
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "released after the exchange";
+
+  close(other);
+  HwLockUseFiles({});
+  unlink(path.c_str());
+  rmdir(dir);
   SetSystemClock(nullptr);
 }
 

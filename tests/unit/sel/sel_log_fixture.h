@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
+#include "ipmi/interface_select.h"
 #include "sel/sel_file.h"
 #include "sel/sel_load.h"
 #include "sel/table_line.h"
@@ -23,7 +24,6 @@ class SelLogTest : public ::testing::Test {
   }
   void TearDown() override {
     if (machine_) machine_->Uninstall();
-    BmcReset();
     ProgramStringsFree();
   }
 
@@ -38,8 +38,8 @@ class SelLogTest : public ::testing::Test {
     machine_ = SimMachineFromText(text, &error);
     ASSERT_TRUE(machine_) << error;
     machine_->Install();
-    BmcReset();
-    ASSERT_EQ(BmcSelectInterface(), kOk);
+    bmc_ = Bmc{};
+    ASSERT_EQ(BmcSelectInterface(bmc_), TransportResult::Ok);
   }
 
   ErrorCode LoadText() {
@@ -63,7 +63,8 @@ class SelLogTest : public ::testing::Test {
 
   std::map<int, std::string> overrides_;
   TableLayout layout_;
-  BmcSelSource source_;
+  Bmc bmc_;
+  BmcSelSource source_{bmc_};
   SelLog log_;
   std::unique_ptr<SimMachine> machine_;
 };

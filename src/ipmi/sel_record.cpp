@@ -1,4 +1,4 @@
-#include "sel/sel_record.h"
+#include "ipmi/sel_record.h"
 #include "base/byte_order.h"
 
 #include <cstring>

@@ -1,0 +1,60 @@
+// The BMC as the program reaches it: the selected system interface, the
+// IPMI version it reported, the IPMB sequence of bridged requests, and the
+// exchange lock around every exchange over the registers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "ipmi/ipmi_types.h"
+#include "ipmi/system_interface.h"
+#include "ipmi/transport_result.h"
+
+class Bmc {
+ public:
+  // Told when a response answers another command than the request; the
+  // exchange then ends with WrongCommand.
+  using CommandMismatchSink = std::function<void(uint8_t requestCmd, uint8_t responseCmd)>;
+
+  // Without an interface every exchange ends at once with NoInterface.
+  // Movable, not copyable.
+  explicit Bmc(std::unique_ptr<SystemInterface> interface = nullptr, uint8_t ipmiVersion = 0)
+      : interface_(std::move(interface)), ipmiVersion_(ipmiVersion) {}
+
+  // The one entry for every command: a request for the BMC itself (rsAddr
+  // 20h) goes over the system interface, any other through the IPMB bridge
+  // (Send Message, then Get Message) on channel 0.
+  TransportResult Transact(const IpmiRequest& request, IpmiResponse& response);
+  // One request and its response over the system interface, under the
+  // exchange lock; a response for another command is reported to the sink.
+  TransportResult SystemInterfaceTransact(const IpmiRequest& request, IpmiResponse& response);
+
+  bool HasInterface() const { return interface_ != nullptr; }
+  InterfaceKind Kind() const { return interface_ ? interface_->Kind() : InterfaceKind::None; }
+  SystemInterface* Interface() const { return interface_.get(); }
+  // Replaces the interface (null: none); the IPMI version becomes unknown.
+  void SetInterface(std::unique_ptr<SystemInterface> interface);
+
+  // 0 unknown, 1 IPMI 1.5, 2 IPMI 2.0.
+  uint8_t IpmiVersion() const { return ipmiVersion_; }
+  void SetIpmiVersion(uint8_t version) { ipmiVersion_ = version; }
+
+  // The sequence number of the next bridged request, 1..63.
+  uint8_t IpmbSequence() const { return ipmbSequence_; }
+  // A value outside 1..63 becomes 1.
+  void SetIpmbSequence(uint8_t sequence);
+
+  void SetCommandMismatchSink(CommandMismatchSink sink) { mismatchSink_ = std::move(sink); }
+
+ private:
+  TransportResult IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                                     uint8_t targetAddress);
+  TransportResult Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
+                         uint8_t targetAddress);
+
+  std::unique_ptr<SystemInterface> interface_;
+  uint8_t ipmiVersion_ = 0;
+  uint8_t ipmbSequence_ = 1;
+  CommandMismatchSink mismatchSink_;
+};

@@ -1,0 +1,37 @@
+// Results of one exchange with the BMC: the KCS and SSIF links, the exchange
+// lock, the IPMB bridge and the command check.
+#pragma once
+#include <cstdint>
+
+#include "base/error_codes.h"
+
+enum class TransportResult : uint8_t {
+  Ok,             // the response record is filled (its completion code may be non-zero)
+  NoInterface,    // no system interface selected, or none found
+  BridgeRefused,  // Send Message NAKed (83h) on every attempt
+  WrongCommand,   // the response answers another command than the request
+  LockBusy,       // another process kept the registers for the whole wait
+  KcsInputFull,   // IBF never cleared before the write phase
+  KcsTimeout,     // a wait inside a KCS phase timed out
+  KcsWrongState,  // the KCS interface was in an unexpected state
+  KcsOverflow,    // the BMC sent more than the 64-byte read buffer holds
+  KcsShortFrame,  // a KCS response frame under 3 bytes
+  SsifFailed,     // every SMBus attempt failed
+};
+
+// Codes of the IPMI level.
+inline constexpr ErrorCode kErrNoInterface = -400;
+inline constexpr ErrorCode kErrBridgeRefused = -504;
+inline constexpr ErrorCode kErrWrongCommand = -505;
+// The link failures: negative and apart from every other code, so none of
+// them can be read as an informational result.
+inline constexpr ErrorCode kErrKcsInputFull = -401;
+inline constexpr ErrorCode kErrKcsTimeout = -402;
+inline constexpr ErrorCode kErrKcsWrongState = -403;
+inline constexpr ErrorCode kErrKcsOverflow = -404;
+inline constexpr ErrorCode kErrKcsShortFrame = -405;
+inline constexpr ErrorCode kErrSsifFailed = -406;
+inline constexpr ErrorCode kErrExchangeLockBusy = -407;
+
+// The one place a transport result becomes an ErrorCode.
+ErrorCode TransportErrorCode(TransportResult result);

@@ -1,0 +1,19 @@
+// The lines of the info window: the selected row in full.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sel/sel_log.h"
+
+// Units of text an info window line holds.
+inline constexpr size_t kInfoLineUnits = 256;
+
+// The info window's lines for `row` of `log`. Text form: the labelled
+// fields number, time stamp, sensor (58-unit pieces), generator and the
+// row's whole event description (58-unit pieces), the fields as the table
+// line shows them with trailing white space removed from the first four;
+// the line count is 5 plus each field's length / 58, the lines not filled
+// left empty at the end. Hex form: the hex line as the table shows it in
+// 77-unit pieces, length / 77 + 1 lines. No line is longer than
+// kInfoLineUnits.
+std::vector<std::u16string> InfoWindowLines(const SelLog& log, const SelRow& row);

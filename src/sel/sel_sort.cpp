@@ -1,0 +1,104 @@
+#include "sel/sel_sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sel/table_line.h"
+
+namespace {
+
+// One row in the exchange sort: its key as a rank (equal keys, equal ranks)
+// and its position in the rows.
+struct SortSlot {
+  int32_t rank;
+  uint32_t row;
+};
+
+// The rank of every row's key in the column: the keys' positions among the
+// distinct keys in ascending order. The keys lie in one block, row i's at
+// i * width, each unit high byte first, so that comparing bytes compares the
+// units as unsigned 16-bit values.
+std::vector<int32_t> TextRanks(const SelLog& log, int column) {
+  const size_t n = log.rows.size();
+  const size_t stride = static_cast<size_t>(std::max(log.layout.widths[column], 0)) * 2;
+  std::vector<unsigned char> block(n * stride);
+  std::vector<uint32_t> lengths(n);
+  std::u16string cell;
+  for (size_t i = 0; i < n; ++i) {
+    TableCellTextInto(&cell, log.rows[i], log.layout, column);
+    unsigned char* key = block.data() + i * stride;
+    const size_t units = std::min(cell.size(), stride / 2);
+    for (size_t k = 0; k < units; ++k) {
+      key[2 * k] = static_cast<unsigned char>(cell[k] >> 8);
+      key[2 * k + 1] = static_cast<unsigned char>(cell[k] & 0xFF);
+    }
+    lengths[i] = static_cast<uint32_t>(units * 2);
+  }
+  // <0, 0, >0 as key a is smaller, equal, greater than key b; a key that is
+  // the start of the other is smaller.
+  auto compare = [&](uint32_t a, uint32_t b) {
+    const size_t common = std::min(lengths[a], lengths[b]);
+    const int r = common ? std::memcmp(block.data() + a * stride, block.data() + b * stride, common) : 0;
+    if (r != 0) return r;
+    return lengths[a] < lengths[b] ? -1 : lengths[a] > lengths[b] ? 1 : 0;
+  };
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
+  std::vector<int32_t> ranks(n);
+  int32_t rank = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k > 0 && compare(order[k - 1], order[k]) != 0) ++rank;
+    ranks[order[k]] = rank;
+  }
+  return ranks;
+}
+
+// The passes with gaps of 2 and more exchange each pair at most once: a
+// chain of exchanges stops at the pair before, which the previous i left in
+// order and no later exchange touched. The last pass, gap 1, is an insertion
+// sort that moves each entry back past the greater ones before it: a stable
+// sort of what the earlier passes left.
+void ExchangeSort(std::vector<SortSlot>* slots) {
+  SortSlot* s = slots->data();
+  const int64_t n = static_cast<int64_t>(slots->size());
+  for (int64_t gap = n / 2; gap >= 2; gap /= 2) {
+    for (int64_t i = gap; i < n; ++i) {
+      for (int64_t j = i - gap; j >= 0 && s[j].rank > s[j + gap].rank; --j) std::swap(s[j], s[j + gap]);
+    }
+  }
+  std::stable_sort(slots->begin(), slots->end(),
+                   [](const SortSlot& a, const SortSlot& b) { return a.rank < b.rank; });
+}
+
+}  // namespace
+
+ErrorCode SortSelRows(SelLog* log, SortColumn column) {
+  if (log->form != TableForm::Text) return kOk;
+  const int c = static_cast<int>(column);
+  if (c < 0 || c >= kColumnCount) return kOk;
+  const size_t n = log->rows.size();
+  if (n < 2) return kOk;
+  try {
+    std::vector<SortSlot> slots(n);
+    if (column == SortColumn::Number) {
+      for (size_t i = 0; i < n; ++i) slots[i] = {log->rows[i].number, static_cast<uint32_t>(i)};
+    } else {
+      const std::vector<int32_t> ranks = TextRanks(*log, c);
+      for (size_t i = 0; i < n; ++i) slots[i] = {ranks[i], static_cast<uint32_t>(i)};
+    }
+    ExchangeSort(&slots);
+    std::vector<SelRow> sorted;
+    sorted.reserve(n);
+    for (const SortSlot& slot : slots) sorted.push_back(std::move(log->rows[slot.row]));
+    log->rows = std::move(sorted);
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  }
+  return kOk;
+}
