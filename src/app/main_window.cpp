@@ -225,7 +225,7 @@ void ReloadSel(AppState* app) {
   const LoadProgress progress = [](int64_t done, int64_t total) {
     ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
   };
-  BmcSelSource source;
+  BmcSelSource source(app->bmc);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode r;
   if (app->textMode) {

@@ -11,7 +11,7 @@
 #include "app/table_view.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
-#include "ipmi/ipmi_transact.h"
+#include "ipmi/bmc.h"
 #include "ipmi/sel_commands.h"
 #include "res/string_table.h"
 #include "sel/column_text.h"
@@ -46,10 +46,9 @@ bool ClearSelCommand(AppState* app) {
                  Colors::kQuestionText, true, kButtonsOkCancel) != kChoiceOk)
     return false;
   PleaseWait(true);
-  IpmiResponse response{};
-  const ErrorCode cleared = SelClearAll(response);
+  const bool cleared = app->bmc && SelClearAll(*app->bmc) == SelResult::Ok;
   PleaseWait(false);
-  if (cleared != kOk) {
+  if (!cleared) {
     ReportError(kErrSelClear, app);
     return false;
   }
@@ -63,10 +62,9 @@ bool ClearSelCommand(AppState* app) {
 void SelInfoCommand(AppState* app) {
   PleaseWait(true);
   SelInfo info{};
-  IpmiResponse response{};
-  const ErrorCode read = SelReadInfo(&info, response);
+  const bool read = app->bmc && SelReadInfo(*app->bmc, &info) == SelResult::Ok;
   PleaseWait(false);
-  if (read != kOk) {
+  if (!read) {
     ReportError(kErrSelInfo, app);
     return;
   }
@@ -106,8 +104,8 @@ bool ToggleTextHex(AppState* app) {
   return true;
 }
 
-void AboutCommand(AppState*) {
-  const uint8_t version = Bmc().ipmiVersion;
+void AboutCommand(AppState* app) {
+  const uint8_t version = app->bmc ? app->bmc->IpmiVersion() : 0;
   const int major = version == 1 ? 1 : version == 2 ? 2 : 0;
   const int minor = version == 1 ? 50 : 0;
   const std::u16string ipmi = WideFormatString(Str(595), major, minor);
@@ -127,7 +125,7 @@ ErrorCode SortTable(uint32_t id, AppState* app) {
   };
   try {
     for (const auto& c : kColumns)
-      if (c.id == id) SortSelRows(&app->log, c.column);
+      if (c.id == id) return SortSelRows(&app->log, c.column);
   } catch (const std::bad_alloc&) {
     return kErrOutOfMemory;
   }

@@ -87,19 +87,19 @@ expect_row 3 "│Num │Time Stamp         │Sensor Type & Number"
 expect_row 5 "│1   │01/05/2024 03:26:54│Event Logging Disabled #0x80"
 expect_row 15 "└────┴"
 expect_row 16 "┌──────"
-expect_row 17 "│1 "
+expect_row 17 "NUM               :1 "
 expect_row 24 "Left/Right choose a menu"
 
 # Focus: the table follows the keys, the info window follows the selection.
 keys Tab
 wait_for "Tab=next window"
 keys Down Down
-expect_row 17 "│3 "
+expect_row 17 "NUM               :3 "
 expect_row 19 "Power Unit #0x91"
 keys PageDown
-expect_row 17 "│13 "
+expect_row 17 "NUM               :13 "
 keys PageUp Up Up
-expect_row 17 "│1 "
+expect_row 17 "NUM               :1 "
 # Tab to the info window, Tab back to the menu bar.
 keys Tab Tab
 wait_for "Left/Right choose a menu"
@@ -120,7 +120,7 @@ row 23 | grep -q "^└" || fail "the table does not end on row 23"
 expect_row 17 "│13  │"
 menu 2 Enter
 expect_row 16 "┌──────"
-expect_row 17 "│1 "
+expect_row 17 "NUM               :1 "
 
 # View > Hex view and back.
 menu 2 Down Enter
