@@ -1,11 +1,13 @@
-// strc: compiles a string source (one "NUMBER TEXT" entry a line) into a
-// string file.
+// strc: compiles a string source (one "NUMBER NAME TEXT" entry a line) into a
+// string file and, if asked, into a C++ header naming the numbers.
 //
-//   strc SOURCE OUTPUT
+//   strc SOURCE OUTPUT [IDS_HEADER]
 //
 // Exit status 0 on success, 1 on a source error (the message names the line),
 // 2 on a usage or file error. The output is replaced only when the whole
-// source compiled and the new file is completely written.
+// source compiled and the new file is completely written. The header is
+// rewritten only when its text changes, so that a change of wording alone
+// rebuilds nothing that includes it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "res/string_table.h"
+#include "res/string_source.h"
 
 namespace {
 
@@ -50,11 +52,17 @@ bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& image) 
   return ok;
 }
 
+// True when the file at `path` already holds exactly `text`.
+bool Holds(const char* path, const std::string& text) {
+  std::string current;
+  return ReadWhole(path, &current) && current == text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: strc SOURCE OUTPUT\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: strc SOURCE OUTPUT [IDS_HEADER]\n");
     return 2;
   }
   std::string source;
@@ -63,14 +71,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<uint8_t> image;
+  std::vector<StringName> names;
   std::string error;
-  if (!CompileStringSource(source, &image, &error)) {
+  if (!CompileStringSource(source, &image, &error, &names)) {
     std::fprintf(stderr, "strc: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
   if (!WriteReplacing(argv[2], image)) {
     std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[2], std::strerror(errno));
     return 2;
+  }
+  if (argc == 4) {
+    const std::string header = StringIdsHeader(names);
+    if (!Holds(argv[3], header) &&
+        !WriteReplacing(argv[3], std::vector<uint8_t>(header.begin(), header.end()))) {
+      std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[3], std::strerror(errno));
+      return 2;
+    }
   }
   return 0;
 }
