@@ -1,13 +1,14 @@
 // strc: compiles a string source (one "NUMBER NAME TEXT" entry a line) into a
-// string file and, if asked, into a C++ header naming the numbers.
+// string file, or into the C++ header that names the numbers.
 //
-//   strc SOURCE OUTPUT [IDS_HEADER]
+//   strc SOURCE OUTPUT
+//   strc --ids SOURCE HEADER
 //
 // Exit status 0 on success, 1 on a source error (the message names the line),
 // 2 on a usage or file error. The output is replaced only when the whole
 // source compiled and the new file is completely written. The header is
 // rewritten only when its text changes, so that a change of wording alone
-// rebuilds nothing that includes it.
+// recompiles nothing that includes it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,33 +62,36 @@ bool Holds(const char* path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: strc SOURCE OUTPUT [IDS_HEADER]\n");
+  const bool ids = argc == 4 && std::strcmp(argv[1], "--ids") == 0;
+  if (argc != 3 && !ids) {
+    std::fprintf(stderr, "usage: strc SOURCE OUTPUT\n       strc --ids SOURCE HEADER\n");
     return 2;
   }
+  const char* sourcePath = argv[ids ? 2 : 1];
+  const char* outputPath = argv[ids ? 3 : 2];
   std::string source;
-  if (!ReadWhole(argv[1], &source)) {
-    std::fprintf(stderr, "strc: cannot read %s: %s\n", argv[1], std::strerror(errno));
+  if (!ReadWhole(sourcePath, &source)) {
+    std::fprintf(stderr, "strc: cannot read %s: %s\n", sourcePath, std::strerror(errno));
     return 2;
   }
   std::vector<uint8_t> image;
   std::vector<StringName> names;
   std::string error;
   if (!CompileStringSource(source, &image, &error, &names)) {
-    std::fprintf(stderr, "strc: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "strc: %s: %s\n", sourcePath, error.c_str());
     return 1;
   }
-  if (!WriteReplacing(argv[2], image)) {
-    std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[2], std::strerror(errno));
-    return 2;
-  }
-  if (argc == 4) {
+  bool written = true;
+  if (ids) {
     const std::string header = StringIdsHeader(names);
-    if (!Holds(argv[3], header) &&
-        !WriteReplacing(argv[3], std::vector<uint8_t>(header.begin(), header.end()))) {
-      std::fprintf(stderr, "strc: cannot write %s: %s\n", argv[3], std::strerror(errno));
-      return 2;
-    }
+    if (!Holds(outputPath, header))
+      written = WriteReplacing(outputPath, std::vector<uint8_t>(header.begin(), header.end()));
+  } else {
+    written = WriteReplacing(outputPath, image);
+  }
+  if (!written) {
+    std::fprintf(stderr, "strc: cannot write %s: %s\n", outputPath, std::strerror(errno));
+    return 2;
   }
   return 0;
 }

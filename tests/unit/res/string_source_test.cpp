@@ -207,8 +207,8 @@ TEST(StringSource, ToolWritesTheHeaderOnlyWhenANameChanges) {
   ASSERT_FALSE(scratch.path().empty());
   auto run = [&](const std::string& text) {
     scratch.Write("src", text);
-    std::string cmd = tool + " " + scratch.File("src") + " " + scratch.File("out.str") + " " +
-                      scratch.File("ids.h") + " 2>" + scratch.File("err");
+    std::string cmd = tool + " --ids " + scratch.File("src") + " " + scratch.File("ids.h") + " 2>" +
+                      scratch.File("err");
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
