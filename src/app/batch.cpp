@@ -4,6 +4,7 @@
 #include "base/console_print.h"
 #include "base/wide.h"
 #include "ipmi/sel_commands.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_file.h"
 #include "sel/hex_view.h"
@@ -13,15 +14,15 @@
 namespace {
 
 ErrorCode RunHelp() {
-  ConsolePrintf(u"%s\n", Str(96));
+  ConsolePrintf(u"%s\n", Str(S::UsageText));
   return kOk;
 }
 
 ErrorCode RunClear(AppState* app) {
-  ConsolePrintf(u"%s\n", Str(140));
+  ConsolePrintf(u"%s\n", Str(S::ClearingSel));
   ConsoleFlush();
   if (SelClearAll(*app->response) != kOk) return kErrSelClear;
-  ConsolePrintf(u"\n%s\n\n", Str(141));
+  ConsolePrintf(u"\n%s\n\n", Str(S::SelCleared));
   return kOk;
 }
 
@@ -35,18 +36,18 @@ bool FileNameFits83(const char16_t* fileName) {
 
 ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
   ErrorCode e = SaveSelFile(app);
-  if (e == kOk) ConsolePrintf(pattern, Str(146));
+  if (e == kOk) ConsolePrintf(pattern, Str(S::SelSaved));
   return e;
 }
 
 ErrorCode RunSave(AppState* app) {
-  ConsolePrintf(u"%s\n", Str(171));
+  ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
   ErrorCode loaded = app->options->hex ? LoadSelHex(app) : LoadSelText(app);
   ErrorCode result = loaded;
   if (loaded < 0 || app->tableLineCount <= 0) return kErrSelRead;
 
-  ConsolePrintf(u"%s\n", Str(145));
+  ConsolePrintf(u"%s\n", Str(S::SavingSel));
   app->textMode = app->options->hex ? 0 : 1;
   // The checks look at the name that is written (fileName8, whole), not at
   // fileName, the display form cut to 256 units.
@@ -55,7 +56,7 @@ ErrorCode RunSave(AppState* app) {
   // No file is written for a name that is not 8.3: a clean load must not
   // end in success then, so it reports the file as not created.
   if (!FileNameFits83(target.c_str())) {
-    ConsolePrintf(u"\n%s\n\n", Str(93));
+    ConsolePrintf(u"\n%s\n\n", Str(S::ErrDosNameRequired));
     return result != kOk ? result : kErrFileOpen;
   }
   if (TargetMediumWritable(target.c_str()) != 2) {
@@ -65,7 +66,7 @@ ErrorCode RunSave(AppState* app) {
   if (FileExists(target.c_str()) != kStatusOk)
     return SaveAndAnnounce(app, u"\n%s\n\n");
 
-  ConsolePrintf(u"\n%s", Str(71));
+  ConsolePrintf(u"\n%s", Str(S::BatchOverwriteQuestion));
   ConsoleFlush();
   int key = ReadAnswerKey();
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';

@@ -2,6 +2,7 @@
 
 #include "base/mem.h"
 #include "base/wide.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_load.h"
 #include "ui/box.h"
@@ -54,12 +55,13 @@ ErrorCode AppStartup(AppState* app) {
 
   ErrorCode e = StringFileOpen(app);
   if (e != kOk) return e;
-  if (WideCompare(Str(0), kProgramIdentification) != 0) return kErrWrongStringFile;
+  if (WideCompare(Str(S::ProgramIdentification), kProgramIdentification) != 0)
+    return kErrWrongStringFile;
 
   e = BuildColumnHeader(app);
   if (e != kOk) return e;
 
-  DialogTextsSet(Str(73), Str(72), Str(74));
+  DialogTextsSet(Str(S::ButtonOk), Str(S::ButtonCancel), Str(S::PleaseWait));
   return kOk;
 }
 

@@ -1,23 +1,24 @@
 #include "sel/column_text.h"
 
+#include "res/string_ids.h"
 #include "sel/decode_tables.h"
 #include "sel/event_text.h"
 #include "sel/text_buffer.h"
 
 namespace {
 
-constexpr uint32_t kStrNotDecoded = 180;
-constexpr uint32_t kStrNoSuchColumn = 619;
-constexpr uint32_t kFmtRowNumber = 168;
-constexpr uint32_t kFmtOemTimestamped = 618;
-constexpr uint32_t kFmtOemNonTimestamped = 617;
-constexpr uint32_t kStrTimeUnspecified = 172;
-constexpr uint32_t kStrTimeRelative = 173;
-constexpr uint32_t kFmtTime = 174;
-constexpr uint32_t kFmtSensorNumber = 169;
-constexpr uint32_t kStrGeneratorUnnamed = 143;
-constexpr uint32_t kFmtGeneratorByte2 = 177;
-constexpr uint32_t kFmtChannel = 170;
+constexpr uint32_t kStrNotDecoded = S::EventNotDecoded;
+constexpr uint32_t kStrNoSuchColumn = S::ColumnNotApplicable;
+constexpr uint32_t kFmtRowNumber = S::RowNumber;
+constexpr uint32_t kFmtOemTimestamped = S::OemRecordTimestamped;
+constexpr uint32_t kFmtOemNonTimestamped = S::OemRecordNonTimestamped;
+constexpr uint32_t kStrTimeUnspecified = S::TimeUnspecified;
+constexpr uint32_t kStrTimeRelative = S::TimePreInit;
+constexpr uint32_t kFmtTime = S::DateTime;
+constexpr uint32_t kFmtSensorNumber = S::SensorNumber;
+constexpr uint32_t kStrGeneratorUnnamed = S::GeneratorUnnamed;
+constexpr uint32_t kFmtGeneratorByte2 = S::GeneratorIdByte2;
+constexpr uint32_t kFmtChannel = S::GeneratorChannel;
 
 constexpr uint32_t kTimeUnspecified = 0xFFFFFFFF;
 constexpr uint32_t kTimeRelativeLimit = 0x20000000;

@@ -1,48 +1,50 @@
 #include "sel/event_text.h"
 
+#include "res/string_ids.h"
 #include "sel/decode_tables.h"
 #include "sel/smbios.h"
 #include "sel/text_buffer.h"
 
 namespace {
 
-constexpr uint32_t kFmtThresholdOffset = 127;
-constexpr uint32_t kFmtOemType = 176;
-constexpr uint32_t kStrNotDecoded = 180;
-constexpr uint32_t kFmtSeverity = 181;
-constexpr uint32_t kFmtPreviousState = 182;
-constexpr uint32_t kFmtEventData2 = 183;
-constexpr uint32_t kFmtEventData3First = 184;
-constexpr uint32_t kFmtEventData3Second = 185;
-constexpr uint32_t kFmtThresholdValue = 186;
-constexpr uint32_t kFmtTwoStateOem = 188;
-constexpr uint32_t kStrUnspecified = 189;
-constexpr uint32_t kStrClockFirst = 200;
-constexpr uint32_t kStrClockSecond = 201;
-constexpr uint32_t kStrPefAction = 350;
-constexpr uint32_t kStrPciPerr = 370;
-constexpr uint32_t kStrPciSerr = 371;
-constexpr uint32_t kFmtPostCode = 500;
-constexpr uint32_t kFmtPostCodeText = 501;
-constexpr uint32_t kStrMemoryEd1Zero = 598;
-constexpr uint32_t kFmtMemoryOffset0 = 599;
-constexpr uint32_t kStrMemoryOffset0Unnamed = 600;
-constexpr uint32_t kStrMemoryEd1One = 601;
-constexpr uint32_t kFmtMemory = 602;
-constexpr uint32_t kStrMemoryUnnamed = 603;
-constexpr uint32_t kFmtMemoryEventData3 = 605;
-constexpr uint32_t kStrProcessorOther = 606;
-constexpr uint32_t kFmtPci = 608;
-constexpr uint32_t kFmtPciDeviceFunction = 609;
-constexpr uint32_t kFmtPciBus = 610;
-constexpr uint32_t kFmtPciBusDeviceFunction = 611;
-constexpr uint32_t kFmtProcessor[3] = {612, 613, 614};
-constexpr uint32_t kStrAsserted = 615;
-constexpr uint32_t kStrDeasserted = 616;
-constexpr uint32_t kStrProcessorNoPostCode = 620;
-constexpr uint32_t kFmtProcessorPostCode = 621;
+constexpr uint32_t kFmtThresholdOffset = S::ThresholdReservedOffset;
+constexpr uint32_t kFmtOemType = S::OemEventType;
+constexpr uint32_t kStrNotDecoded = S::EventNotDecoded;
+constexpr uint32_t kFmtSeverity = S::SeverityCode;
+constexpr uint32_t kFmtPreviousState = S::PreviousState;
+constexpr uint32_t kFmtEventData2 = S::EventData2;
+constexpr uint32_t kFmtEventData3First = S::EventData3;
+constexpr uint32_t kFmtEventData3Second = S::EventData3OemCode;
+constexpr uint32_t kFmtThresholdValue = S::ThresholdTriggerReading;
+constexpr uint32_t kFmtTwoStateOem = S::TwoStateOemCode;
+constexpr uint32_t kStrUnspecified = S::EventTypeUnspecified;
+constexpr uint32_t kStrClockFirst = S::ClockChangeFirst;
+constexpr uint32_t kStrClockSecond = S::ClockChangeSecond;
+constexpr uint32_t kStrPefAction = S::PefAction;
+constexpr uint32_t kStrPciPerr = S::PciPerr;
+constexpr uint32_t kStrPciSerr = S::PciSerr;
+constexpr uint32_t kFmtPostCode = S::PostErrorCode;
+constexpr uint32_t kFmtPostCodeText = S::PostErrorCodeText;
+constexpr uint32_t kStrMemoryEd1Zero = S::MemoryEventCorrectable;
+constexpr uint32_t kFmtMemoryOffset0 = S::MemoryCorrectableOn;
+constexpr uint32_t kStrMemoryOffset0Unnamed = S::MemoryCorrectableUnnamed;
+constexpr uint32_t kStrMemoryEd1One = S::MemoryEventUncorrectable;
+constexpr uint32_t kFmtMemory = S::MemoryErrorOn;
+constexpr uint32_t kStrMemoryUnnamed = S::MemoryErrorUnnamed;
+constexpr uint32_t kFmtMemoryEventData3 = S::MemoryEventData3;
+constexpr uint32_t kStrProcessorOther = S::ProcessorNotIdentified;
+constexpr uint32_t kFmtPci = S::PciErrorNoLocation;
+constexpr uint32_t kFmtPciDeviceFunction = S::PciErrorDeviceFunction;
+constexpr uint32_t kFmtPciBus = S::PciErrorBus;
+constexpr uint32_t kFmtPciBusDeviceFunction = S::PciErrorBusDeviceFunction;
+constexpr uint32_t kFmtProcessor[3] = {S::ProcessorIerrOn, S::ProcessorThermalTripOn,
+                                       S::ProcessorFrb1BistOn};
+constexpr uint32_t kStrAsserted = S::Asserted;
+constexpr uint32_t kStrDeasserted = S::Deasserted;
+constexpr uint32_t kStrProcessorNoPostCode = S::ProcessorNoPostCode;
+constexpr uint32_t kFmtProcessorPostCode = S::ProcessorHangPostCode;
 
-constexpr uint32_t kOneTextFormat = 166;
+constexpr uint32_t kOneTextFormat = S::OneTextFormat;
 
 constexpr uint8_t kSensorProcessor = 0x07;
 constexpr uint8_t kSensorMemory = 0x0C;

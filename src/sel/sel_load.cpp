@@ -2,13 +2,14 @@
 
 #include "app/app_state.h"
 #include "base/mem.h"
+#include "res/string_ids.h"
 #include "sel/column_text.h"
 #include "sel/sel_load_lines.h"
 #include "sel/text_buffer.h"
 
 namespace {
 
-constexpr uint32_t kFirstColumnTitle = 128;
+constexpr uint32_t kFirstColumnTitle = S::ColumnTitleNumber;
 
 // Cell c of a line starts after the cells before it, each width + 1 units.
 int32_t CellStart(const AppConfig& config, int c) {
