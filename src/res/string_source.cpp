@@ -242,7 +242,7 @@ bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, s
     while (!raw.empty() && IsBlank(raw.back())) raw.remove_suffix(1);
     if (raw.empty())
       return fail("a text must follow the name '" + std::string(name) +
-                  "' (write an empty text as \"\")");
+                  "' (an entry is NUMBER NAME TEXT; write an empty text as \"\")");
 
     Entry entry{{}, std::string(name), lineNumber};
     if (!ParseText(raw, &entry.text, &why)) return fail(why);
