@@ -1,13 +1,32 @@
-# The string file zavavad.str, compiled from the English source beside the binary.
+# The string file zavavad.str, compiled from the English source beside the
+# binary, and the header of string names (res/string_ids.h in the build tree)
+# that every library source may include. strc rewrites the header only when a
+# name or number changes, so a change of wording recompiles nothing (make then
+# repeats the quick header step on each build until the header changes).
 set(KESTRIX_STRING_SOURCE ${CMAKE_CURRENT_LIST_DIR}/en_US)
+set(KESTRIX_GENERATED_INCLUDE ${CMAKE_BINARY_DIR}/generated)
+set(KESTRIX_STRING_IDS ${KESTRIX_GENERATED_INCLUDE}/res/string_ids.h)
+file(MAKE_DIRECTORY ${KESTRIX_GENERATED_INCLUDE}/res)
 add_custom_command(
   OUTPUT ${KESTRIX_OUT}/zavavad.str
   COMMAND strc ${KESTRIX_STRING_SOURCE} ${KESTRIX_OUT}/zavavad.str
   DEPENDS strc ${KESTRIX_STRING_SOURCE}
   COMMENT "Compiling the string file zavavad.str"
   VERBATIM)
-add_custom_target(string_file ALL DEPENDS ${KESTRIX_OUT}/zavavad.str)
+# Its own command, so that the header keeps its time stamp when strc leaves it
+# alone (a second output of one command would be touched by make).
+add_custom_command(
+  OUTPUT ${KESTRIX_STRING_IDS}
+  COMMAND strc --ids ${KESTRIX_STRING_SOURCE} ${KESTRIX_STRING_IDS}
+  DEPENDS strc ${KESTRIX_STRING_SOURCE}
+  COMMENT "Writing the string names res/string_ids.h"
+  VERBATIM)
+add_custom_target(string_file ALL DEPENDS ${KESTRIX_OUT}/zavavad.str ${KESTRIX_STRING_IDS})
+# Everything that links the library is built after it, so the header exists
+# before the first source that includes it is compiled.
+add_dependencies(kestrix_core string_file)
 add_dependencies(kestrix string_file)
+target_include_directories(kestrix_core PUBLIC ${KESTRIX_GENERATED_INCLUDE})
 install(FILES ${KESTRIX_OUT}/zavavad.str DESTINATION share/kestrix)
 
 # The unit tests read the built file too; the test targets are made after this

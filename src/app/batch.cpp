@@ -6,6 +6,7 @@
 #include "ipmi/sel_commands.h"
 #include "platform/console_print.h"
 #include "platform/path_probe.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
 #include "sel/sel_file.h"
@@ -14,15 +15,15 @@
 namespace {
 
 ErrorCode RunHelp() {
-  ConsolePrintf(u"%s\n", Str(96));
+  ConsolePrintf(u"%s\n", Str(S::UsageText));
   return kOk;
 }
 
 ErrorCode RunClear(AppState* app) {
-  ConsolePrintf(u"%s\n", Str(140));
+  ConsolePrintf(u"%s\n", Str(S::ClearingSel));
   ConsoleFlush();
   if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
-  ConsolePrintf(u"\n%s\n\n", Str(141));
+  ConsolePrintf(u"\n%s\n\n", Str(S::SelCleared));
   return kOk;
 }
 
@@ -36,12 +37,12 @@ bool FileNameFits83(const char16_t* fileName) {
 
 ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
   ErrorCode e = SaveSelFile(app->log, app->options->fileName8, LoadProgress());
-  if (e == kOk) ConsolePrintf(pattern, Str(146));
+  if (e == kOk) ConsolePrintf(pattern, Str(S::SelSaved));
   return e;
 }
 
 ErrorCode RunSave(AppState* app) {
-  ConsolePrintf(u"%s\n", Str(171));
+  ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
   BmcSelSource source(app->bmc);
   Decoder decoder;
@@ -52,7 +53,7 @@ ErrorCode RunSave(AppState* app) {
   ErrorCode result = loaded;
   if (loaded < 0 || app->log.rows.empty()) return kErrSelRead;
 
-  ConsolePrintf(u"%s\n", Str(145));
+  ConsolePrintf(u"%s\n", Str(S::SavingSel));
   app->textMode = app->options->hex ? 0 : 1;
   // The checks look at the name that is written (fileName8, whole), not at
   // fileName, the display form cut to 256 units.
@@ -61,7 +62,7 @@ ErrorCode RunSave(AppState* app) {
   // No file is written for a name that is not 8.3: a clean load must not
   // end in success then, so it reports the file as not created.
   if (!FileNameFits83(target.c_str())) {
-    ConsolePrintf(u"\n%s\n\n", Str(93));
+    ConsolePrintf(u"\n%s\n\n", Str(S::ErrDosNameRequired));
     return result != kOk ? result : kErrFileOpen;
   }
   if (TargetMediumWritable(target.c_str()) != ProbeResult::Ok) {
@@ -71,7 +72,7 @@ ErrorCode RunSave(AppState* app) {
   if (FileExists(target.c_str()) != ProbeResult::Ok)
     return SaveAndAnnounce(app, u"\n%s\n\n");
 
-  ConsolePrintf(u"\n%s", Str(71));
+  ConsolePrintf(u"\n%s", Str(S::BatchOverwriteQuestion));
   ConsoleFlush();
   int key = ReadAnswerKey();
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';

@@ -12,6 +12,7 @@
 #include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "platform/console_print.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sim/sim.h"
 #include "ui/screen.h"
@@ -49,10 +50,10 @@ int main(int argc, char** argv) {
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
   if (app.options->batch) {
     ScreenSetColor(7);
-    ConsolePrintf(u"%s\n%s\n\n", Str(0), Str(1));
+    ConsolePrintf(u"%s\n%s\n\n", Str(S::ProgramIdentification), Str(S::ProgramSubtitle));
     if (result != kOk) {
       ReportError(result, &app);
-      ConsolePrintf(u"%s\n", Str(96));
+      ConsolePrintf(u"%s\n", Str(S::UsageText));
     } else {
       result = RunBatch(&app);
     }

@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/wide.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_load.h"
 #include "ui/box.h"
@@ -83,7 +84,7 @@ void MoveFocus(AppState* app) {
   Window* table = app->tableWindow;
   Window* info = app->infoWindow;
   ScreenSetMirroring(false);
-  StatusLineShow(Str(152));
+  StatusLineShow(Str(S::WindowHint));
   Screen()->activeWindow = table;
   WindowDrawFrame(table, true);
   if (!InfoShown(app)) {
@@ -130,43 +131,43 @@ ErrorCode BuildMenus(AppState* app) {
   if (bar->itemCount > 0) MenuBarDestroy(bar);
   *bar = MenuBar{};
   const MenuItemSpec barItems[] = {
-      {Str(2), CmdFileMenu, Str(48), 1},
-      {Str(6), CmdSelMenu, Str(48), 1},
-      {Str(18), CmdViewMenu, Str(48), 1},
-      {Str(24), CmdHelpMenu, Str(48), 1},
+      {Str(S::MenuFile), CmdFileMenu, Str(S::MenuBarHint), 1},
+      {Str(S::MenuSel), CmdSelMenu, Str(S::MenuBarHint), 1},
+      {Str(S::MenuView), CmdViewMenu, Str(S::MenuBarHint), 1},
+      {Str(S::MenuHelp), CmdHelpMenu, Str(S::MenuBarHint), 1},
   };
   const MenuItemSpec file[] = {
-      {Str(3), CmdOpenFile, Str(28), 1},
-      {Str(4), CmdSaveFile, Str(29), 1},
+      {Str(S::MenuOpen), CmdOpenFile, Str(S::MenuOpenHint), 1},
+      {Str(S::MenuSaveAs), CmdSaveFile, Str(S::MenuSaveAsHint), 1},
       {nullptr, CmdSeparator, nullptr, 0},
-      {Str(5), CmdExit, Str(30), 1},
+      {Str(S::MenuExit), CmdExit, Str(S::MenuExitHint), 1},
   };
   const MenuItemSpec sel[] = {
-      {Str(9), CmdReloadSel, Str(32), 1},
-      {Str(7), CmdSelInfo, Str(33), 1},
-      {Str(8), CmdClearSel, Str(34), 1},
+      {Str(S::MenuReloadSel), CmdReloadSel, Str(S::MenuReloadSelHint), 1},
+      {Str(S::MenuSelInfo), CmdSelInfo, Str(S::MenuSelInfoHint), 1},
+      {Str(S::MenuClearSel), CmdClearSel, Str(S::MenuClearSelHint), 1},
       {nullptr, CmdSeparator, nullptr, 0},
-      {Str(12), CmdSortMenu, Str(35), 1},
+      {Str(S::MenuSortBy), CmdSortMenu, Str(S::MenuSortByHint), 1},
   };
   const MenuItemSpec view[] = {
-      {Str(20), CmdInfoWindow, Str(43), 1},
-      {Str(11), CmdTextHex, Str(42), 1},
-      {Str(21), CmdResolutionMenu, Str(44), 1},
+      {Str(S::MenuHideInfoWindow), CmdInfoWindow, Str(S::MenuInfoWindowHint), 1},
+      {Str(S::MenuHexView), CmdTextHex, Str(S::MenuHexViewHint), 1},
+      {Str(S::MenuResolution), CmdResolutionMenu, Str(S::MenuResolutionHint), 1},
   };
   const MenuItemSpec help[] = {
-      {Str(25), CmdHelp, Str(46), 1},
-      {Str(26), CmdAbout, Str(47), 1},
+      {Str(S::MenuHelpTopics), CmdHelp, Str(S::MenuHelpTopicsHint), 1},
+      {Str(S::MenuAbout), CmdAbout, Str(S::MenuAboutHint), 1},
   };
   const MenuItemSpec sort[] = {
-      {Str(13), CmdSortByNumber, Str(36), 1},
-      {Str(14), CmdSortByTime, Str(37), 1},
-      {Str(15), CmdSortBySensor, Str(38), 1},
-      {Str(16), CmdSortByDescription, Str(39), 1},
-      {Str(17), CmdSortByGenerator, Str(40), 1},
+      {Str(S::MenuSortNumber), CmdSortByNumber, Str(S::MenuSortNumberHint), 1},
+      {Str(S::MenuSortTimeStamp), CmdSortByTime, Str(S::MenuSortTimeStampHint), 1},
+      {Str(S::MenuSortSensor), CmdSortBySensor, Str(S::MenuSortSensorHint), 1},
+      {Str(S::MenuSortEvent), CmdSortByDescription, Str(S::MenuSortEventHint), 1},
+      {Str(S::MenuSortGenerator), CmdSortByGenerator, Str(S::MenuSortGeneratorHint), 1},
   };
   const MenuItemSpec resolution[] = {
-      {Str(22), CmdLowResolution, Str(44), 1},
-      {Str(23), CmdHighResolution, Str(44), 1},
+      {Str(S::MenuResolutionLow), CmdLowResolution, Str(S::MenuResolutionHint), 1},
+      {Str(S::MenuResolutionHigh), CmdHighResolution, Str(S::MenuResolutionHint), 1},
   };
   if (MenuBarCreate(bar, barItems, 4, 0, 1, Colors::kMenuBar, Colors::kMenuBarSelected, 0, Colors::kMenuBar) !=
       kStatusOk)
@@ -220,7 +221,7 @@ void DrawTitleBar(MenuBar* bar, Window* table) {
 }
 
 void ReloadSel(AppState* app) {
-  const char16_t* line = Str(171);
+  const char16_t* line = Str(S::ReadingSel);
   ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
   const LoadProgress progress = [](int64_t done, int64_t total) {
     ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
@@ -255,8 +256,9 @@ void UpdateMenuStates(AppState* app) {
   MenuBarEnableItem(bar, CmdSortMenu, loaded && TextForm(app) && rows >= 2);
   MenuBarEnableItem(bar, CmdInfoWindow, !app->fileLoaded);
   MenuBarEnableItem(bar, CmdTextHex, !app->fileLoaded);
-  MenuBarSetItemText(bar, CmdInfoWindow, Str(InfoShown(app) ? 20 : 19), Str(43));
-  MenuBarSetItemText(bar, CmdTextHex, Str(app->textMode ? 11 : 10), Str(app->textMode ? 42 : 41));
+  MenuBarSetItemText(bar, CmdInfoWindow, Str(InfoShown(app) ? S::MenuHideInfoWindow : S::MenuShowInfoWindow), Str(S::MenuInfoWindowHint));
+  MenuBarSetItemText(bar, CmdTextHex, Str(app->textMode ? S::MenuHexView : S::MenuTextView),
+                     Str(app->textMode ? S::MenuHexViewHint : S::MenuTextViewHint));
 }
 
 int32_t TableKeyHandler(Window* window) {

@@ -13,6 +13,7 @@
 #include "base/wide_format.h"
 #include "ipmi/bmc.h"
 #include "ipmi/sel_commands.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/column_text.h"
 #include "sel/sel_sort.h"
@@ -41,7 +42,7 @@ void SaveFileCommand(AppState*) { NotAvailableYet(); }
 void HelpCommand(AppState*) { NotAvailableYet(); }
 
 bool ClearSelCommand(AppState* app) {
-  const char16_t* question = Str(139);
+  const char16_t* question = Str(S::ConfirmClearSel);
   if (MessageBox(nullptr, &question, 1, kAlignCentre, FrameDouble, Colors::kQuestionFrame,
                  Colors::kQuestionText, true, kButtonsOkCancel) != kChoiceOk)
     return false;
@@ -70,31 +71,35 @@ void SelInfoCommand(AppState* app) {
   }
   if (!app->fileLoaded) app->log.info = info;
   int32_t a = 0;
-  for (uint32_t n = 51; n <= 55; ++n) a = std::max(a, static_cast<int32_t>(WideLength(Str(n))));
+  for (uint32_t n : {S::SelInfoVersion, S::SelInfoEntries, S::SelInfoLastAdd, S::SelInfoLastErase,
+                     S::SelInfoFreeSpace})
+    a = std::max(a, static_cast<int32_t>(WideLength(Str(n))));
   char16_t addTime[256];
   char16_t eraseTime[256];
   TimestampText(addTime, info.lastAddTime);
   TimestampText(eraseTime, info.lastEraseTime);
   std::vector<std::u16string> lines;
   if (info.freeSpace <= kSelFullBytes) {
-    lines.emplace_back(Str(56));
+    lines.emplace_back(Str(S::InfoSelAlmostFull));
     lines.emplace_back(u" ");
   }
-  lines.push_back(WideFormatString(u"%-*s : %d.%d", a, Str(51), info.selVersion & 0x0F, info.selVersion >> 4));
-  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(52), info.entryCount));
-  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(53), addTime));
-  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(54), eraseTime));
-  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(55), info.freeSpace));
+  lines.push_back(WideFormatString(u"%-*s : %d.%d", a, Str(S::SelInfoVersion),
+                                   info.selVersion & 0x0F, info.selVersion >> 4));
+  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(S::SelInfoEntries), info.entryCount));
+  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(S::SelInfoLastAdd), addTime));
+  lines.push_back(WideFormatString(u"%-*s : %s", a, Str(S::SelInfoLastErase), eraseTime));
+  lines.push_back(WideFormatString(u"%-*s : %d", a, Str(S::SelInfoFreeSpace), info.freeSpace));
   std::vector<const char16_t*> texts;
   for (const auto& l : lines) texts.push_back(l.c_str());
-  MessageBox(Str(50), texts.data(), static_cast<uint16_t>(texts.size()), kAlignLeft, FrameDouble,
-             Colors::kQuestionFrame, Colors::kQuestionText, true, kButtonsOk);
+  MessageBox(Str(S::SelInfoTitle), texts.data(), static_cast<uint16_t>(texts.size()), kAlignLeft,
+             FrameDouble, Colors::kQuestionFrame, Colors::kQuestionText, true, kButtonsOk);
 }
 
 bool ToggleTextHex(AppState* app) {
   app->textMode = app->textMode ? 0 : 1;
   const bool text = app->textMode != 0;
-  if (MenuBarSetItemText(app->menuBar, CmdTextHex, Str(text ? 11 : 10), Str(text ? 42 : 41)) !=
+  if (MenuBarSetItemText(app->menuBar, CmdTextHex, Str(text ? S::MenuHexView : S::MenuTextView),
+                         Str(text ? S::MenuHexViewHint : S::MenuTextViewHint)) !=
       kStatusOk) {
     app->textMode = text ? 0 : 1;  // the presentation stays as it is shown
     ReportError(kErrMenu, app);
@@ -108,10 +113,11 @@ void AboutCommand(AppState* app) {
   const uint8_t version = app->bmc ? app->bmc->IpmiVersion() : 0;
   const int major = version == 1 ? 1 : version == 2 ? 2 : 0;
   const int minor = version == 1 ? 50 : 0;
-  const std::u16string ipmi = WideFormatString(Str(595), major, minor);
-  const char16_t* lines[] = {Str(0), ipmi.c_str(), u" ", Str(1)};
-  MessageBox(Str(75), lines, 4, kAlignCentre, FrameDouble, kAboutFrameAttr, kAboutTextAttr, true,
-             kButtonsOk);
+  const std::u16string ipmi = WideFormatString(Str(S::AboutIpmiVersion), major, minor);
+  const char16_t* lines[] = {Str(S::ProgramIdentification), ipmi.c_str(), u" ",
+                             Str(S::ProgramSubtitle)};
+  MessageBox(Str(S::AboutTitle), lines, 4, kAlignCentre, FrameDouble, kAboutFrameAttr,
+             kAboutTextAttr, true, kButtonsOk);
 }
 
 ErrorCode SortTable(uint32_t id, AppState* app) {

@@ -2,6 +2,7 @@
 
 #include "base/wide.h"
 #include "platform/console_print.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 
 namespace {
@@ -18,16 +19,26 @@ struct MessageRow {
 
 // Searched in order; the first row with the code is used.
 constexpr MessageRow kMessages[] = {
-    {kErrFileOpen, 82, Args::FileName},      {kErrFileWrite, 83, Args::FileName},
-    {kErrNotSelFile, 84, Args::FileName},    {kErrLinesTooLong, 85, Args::Number256},
-    {kErrBadSeparators, 86, Args::FileName}, {kErrFileEmpty, 88, Args::None},
-    {kErrHelpFile, 92, Args::HelpFile},      {kErrOutOfMemory, 81, Args::None},
-    {kErrSelInfo, 78, Args::None},           {kErrSelReserve, 79, Args::None},
-    {kErrSelClear, 80, Args::None},          {kErrSelRead, 77, Args::None},
-    {kInfoSelAlmostFull, 56, Args::None},    {kInfoSelEmpty, 95, Args::None},
-    {kInfoSkippedRevision, 147, Args::Revision}, {kInfoSkippedType, 148, Args::Type},
-    {kInfoSkippedBoth, 149, Args::Both},     {kErrUnknownOption, 89, Args::BadOption},
-    {kErrBadCombination, 90, Args::None},    {kErrDriveNotWritable, 94, Args::None},
+    {kErrFileOpen, S::ErrFileOpen, Args::FileName},
+    {kErrFileWrite, S::ErrFileWrite, Args::FileName},
+    {kErrNotSelFile, S::ErrNotSelFile, Args::FileName},
+    {kErrLinesTooLong, S::ErrLinesTooLong, Args::Number256},
+    {kErrBadSeparators, S::ErrBadSeparators, Args::FileName},
+    {kErrFileEmpty, S::ErrFileEmpty, Args::None},
+    {kErrHelpFile, S::ErrHelpFile, Args::HelpFile},
+    {kErrOutOfMemory, S::ErrOutOfMemory, Args::None},
+    {kErrSelInfo, S::ErrSelInfo, Args::None},
+    {kErrSelReserve, S::ErrSelReserve, Args::None},
+    {kErrSelClear, S::ErrSelClear, Args::None},
+    {kErrSelRead, S::ErrSelRead, Args::None},
+    {kInfoSelAlmostFull, S::InfoSelAlmostFull, Args::None},
+    {kInfoSelEmpty, S::InfoSelEmpty, Args::None},
+    {kInfoSkippedRevision, S::InfoSkippedRevision, Args::Revision},
+    {kInfoSkippedType, S::InfoSkippedType, Args::Type},
+    {kInfoSkippedBoth, S::InfoSkippedBoth, Args::Both},
+    {kErrUnknownOption, S::ErrUnknownOption, Args::BadOption},
+    {kErrBadCombination, S::ErrBadCombination, Args::None},
+    {kErrDriveNotWritable, S::ErrDriveNotWritable, Args::None},
 };
 
 constexpr size_t kMessageUnits = 256;
@@ -43,7 +54,7 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
       break;
     }
   if (!row) {
-    WideFormat(text, kMessageUnits, Str(76), code);
+    WideFormat(text, kMessageUnits, Str(S::ErrUnexpected), code);
     return text;
   }
   const char16_t* format = Str(row->string);

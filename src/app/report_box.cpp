@@ -1,6 +1,7 @@
 // The interactive form of the error report.
 #include "app/report.h"
 #include "base/wide.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "ui/box.h"
 #include "ui/colors.h"
@@ -20,8 +21,8 @@ void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState* a
   const char16_t* lines[kWorkBufferCount];
   for (int32_t i = 0; i < count; ++i) lines[i] = app->workBuffers[i];
   if (code < 0)
-    ErrorBox(Str(104), lines, static_cast<uint16_t>(count));
+    ErrorBox(Str(S::ErrorBoxTitle), lines, static_cast<uint16_t>(count));
   else
-    MessageBox(Str(105), lines, static_cast<uint16_t>(count), kAlignLeft, FrameSingle,
-               Colors::kMessageFrame, Colors::kMessageText, true, kButtonsOk);
+    MessageBox(Str(S::MessageBoxTitle), lines, static_cast<uint16_t>(count), kAlignLeft,
+               FrameSingle, Colors::kMessageFrame, Colors::kMessageText, true, kButtonsOk);
 }

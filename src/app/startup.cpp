@@ -2,6 +2,7 @@
 
 #include "base/mem.h"
 #include "base/wide.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
 #include "ui/box.h"
@@ -52,11 +53,12 @@ ErrorCode AppStartup(AppState* app) {
 
   ErrorCode e = StringFileOpen(*app->config);
   if (e != kOk) return e;
-  if (WideCompare(Str(0), kProgramIdentification) != 0) return kErrWrongStringFile;
+  if (WideCompare(Str(S::ProgramIdentification), kProgramIdentification) != 0)
+    return kErrWrongStringFile;
 
   app->columnHeader = BuildColumnHeader(ConfiguredLayout(*app->config));
 
-  DialogTextsSet(Str(73), Str(72), Str(74));
+  DialogTextsSet(Str(S::ButtonOk), Str(S::ButtonCancel), Str(S::PleaseWait));
   return kOk;
 }
 

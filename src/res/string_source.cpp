@@ -1,4 +1,6 @@
 // Compiles the text source of a string file into the binary image.
+#include "res/string_source.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -6,13 +8,37 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "res/string_table.h"
 
 namespace {
 
 constexpr uint32_t kMaxNumber = 65535;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A name is an UpperCamelCase identifier: a capital, then letters and digits,
+// with at least one small letter (so that it never reads as a macro).
+bool CheckName(std::string_view name, std::string* why) {
+  if (name.empty() || !IsUpper(name.front())) {
+    *why = "a name must follow the string number (NUMBER NAME TEXT, the name in UpperCamelCase)";
+    return false;
+  }
+  bool lower = false;
+  for (char c : name) {
+    if (!IsUpper(c) && !IsLower(c) && !IsDigit(c)) {
+      *why = "name '" + std::string(name) + "' may hold only letters and digits";
+      return false;
+    }
+    lower = lower || IsLower(c);
+  }
+  if (!lower) {
+    *why = "name '" + std::string(name) + "' is all capitals (write it in UpperCamelCase)";
+    return false;
+  }
+  return true;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -164,13 +190,16 @@ void PutLe32(std::vector<uint8_t>* image, uint32_t v) {
 
 struct Entry {
   std::u16string text;
+  std::string name;
   size_t line;
 };
 
 }  // namespace
 
-bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, std::string* error) {
+bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, std::string* error,
+                         std::vector<StringName>* names) {
   std::map<uint32_t, Entry> entries;
+  std::map<std::string, size_t, std::less<>> nameLines;
   size_t lineNumber = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
@@ -203,17 +232,30 @@ bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, s
     if (i < line.size() && !IsBlank(line[i]))
       return fail("blank or TAB expected after the string number");
     while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t nameStart = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    const std::string_view name = line.substr(nameStart, i - nameStart);
+    std::string why;
+    if (!CheckName(name, &why)) return fail(why);
+    while (i < line.size() && IsBlank(line[i])) ++i;
     std::string_view raw = line.substr(i);
     while (!raw.empty() && IsBlank(raw.back())) raw.remove_suffix(1);
+    if (raw.empty())
+      return fail("a text must follow the name '" + std::string(name) +
+                  "' (an entry is NUMBER NAME TEXT; write an empty text as \"\")");
 
-    Entry entry{{}, lineNumber};
-    std::string why;
+    Entry entry{{}, std::string(name), lineNumber};
     if (!ParseText(raw, &entry.text, &why)) return fail(why);
     auto n = static_cast<uint32_t>(number);
     auto found = entries.find(n);
     if (found != entries.end())
       return fail("string " + std::to_string(n) + " already given on line " +
                   std::to_string(found->second.line));
+    auto named = nameLines.find(name);
+    if (named != nameLines.end())
+      return fail("name '" + std::string(name) + "' already given on line " +
+                  std::to_string(named->second));
+    nameLines.emplace(entry.name, lineNumber);
     entries.emplace(n, std::move(entry));
   }
   lineNumber = 0;
@@ -247,5 +289,22 @@ bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, s
     sum = static_cast<uint16_t>(sum + (out[k] | (out[k + 1] << 8)));
   PutLe16(&out, static_cast<uint16_t>(0x10000 - sum));
   if (image) *image = std::move(out);
+  if (names) {
+    names->clear();
+    for (auto& [n, e] : entries) names->push_back({n, std::move(e.name)});
+  }
   return true;
+}
+
+std::string StringIdsHeader(const std::vector<StringName>& names) {
+  std::string h =
+      "// String numbers by name, written by strc from the string source; do not edit.\n"
+      "#pragma once\n"
+      "#include <cstdint>\n"
+      "\n"
+      "namespace S {\n";
+  for (const StringName& s : names)
+    h += "inline constexpr uint32_t " + s.name + " = " + std::to_string(s.number) + ";\n";
+  h += "}  // namespace S\n";
+  return h;
 }

@@ -58,13 +58,3 @@ void SetProgramStrings(StringTable* table);
 void ProgramStringsFree();
 // String n of the program's table; an empty text (never null) when missing.
 const char16_t* Str(uint32_t n);
-
-// String source, one entry a line: NUMBER, blanks or TABs, then the text.
-// Escapes: \n, \t, \\ (backslash), \" and \uXXXX (one UTF-16 unit). A text in
-// double quotes keeps its leading and trailing blanks; unquoted texts lose
-// them. UTF-8 characters that code page 437 has are stored as its bytes,
-// others from U+0100 on as UTF-16. Lines starting with # and blank lines are
-// ignored; numbers not given are empty strings. Builds the binary file image
-// with one balancing word after the last string, or returns false with a
-// message naming the line.
-bool CompileStringSource(std::string_view source, std::vector<uint8_t>* image, std::string* error);

@@ -1,23 +1,11 @@
 #include "sel/column_text.h"
 
+#include "res/string_ids.h"
 #include "sel/decode_tables.h"
 #include "sel/event_text.h"
 #include "sel/text_buffer.h"
 
 namespace {
-
-constexpr uint32_t kStrNotDecoded = 180;
-constexpr uint32_t kStrNoSuchColumn = 619;
-constexpr uint32_t kFmtRowNumber = 168;
-constexpr uint32_t kFmtOemTimestamped = 618;
-constexpr uint32_t kFmtOemNonTimestamped = 617;
-constexpr uint32_t kStrTimeUnspecified = 172;
-constexpr uint32_t kStrTimeRelative = 173;
-constexpr uint32_t kFmtTime = 174;
-constexpr uint32_t kFmtSensorNumber = 169;
-constexpr uint32_t kStrGeneratorUnnamed = 143;
-constexpr uint32_t kFmtGeneratorByte2 = 177;
-constexpr uint32_t kFmtChannel = 170;
 
 constexpr uint32_t kTimeUnspecified = 0xFFFFFFFF;
 constexpr uint32_t kTimeRelativeLimit = 0x20000000;
@@ -47,61 +35,63 @@ CalendarTime CalendarFromSeconds(uint32_t seconds) {
 
 void TimestampText(char16_t* buffer, uint32_t timestamp) {
   if (timestamp == kTimeUnspecified) {
-    TextCopyString(buffer, kStrTimeUnspecified);
+    TextCopyString(buffer, S::TimeUnspecified);
     return;
   }
   if (timestamp <= kTimeRelativeLimit) {
-    TextCopyString(buffer, kStrTimeRelative);
+    TextCopyString(buffer, S::TimePreInit);
     return;
   }
   const CalendarTime t = CalendarFromSeconds(timestamp);
-  TextWrite(buffer, kFmtTime, t.month, t.day, t.year, t.hour, t.minute, t.second);
+  TextWrite(buffer, S::DateTime, t.month, t.day, t.year, t.hour, t.minute, t.second);
 }
 
 void SensorText(char16_t* buffer, const SystemEventRecord& record) {
   if (TextLookup(buffer, SensorTypeTable(record.evmRevision), record.sensorType))
-    TextAppend(buffer, kFmtSensorNumber, record.sensorNumber);
+    TextAppend(buffer, S::SensorNumber, record.sensorNumber);
 }
 
 void GeneratorText(char16_t* buffer, const SystemEventRecord& record) {
   const uint8_t byte1 = static_cast<uint8_t>(record.generatorId & 0xFF);
   const uint8_t byte2 = static_cast<uint8_t>(record.generatorId >> 8);
-  TextCopyString(buffer, kStrGeneratorUnnamed);
+  TextCopyString(buffer, S::GeneratorUnnamed);
   if (byte1 & 0x01) {
     TextLookup(buffer, SoftwareIdTable(), byte1 >> 1);
   } else if (TextLookup(buffer, SlaveAddressTable(), byte1)) {
-    TextAppend(buffer, kFmtGeneratorByte2, byte2);
+    TextAppend(buffer, S::GeneratorIdByte2, byte2);
   }
-  if (record.evmRevision == 4) TextAppend(buffer, kFmtChannel, byte2 >> 4);
+  if (record.evmRevision == 4) TextAppend(buffer, S::GeneratorChannel, byte2 >> 4);
 }
 
 void SystemEventColumnText(char16_t* buffer, const SystemEventRecord& record, int column,
                            int32_t rowNumber, SmbiosNames& names) {
   switch (column) {
-    case 0: TextWrite(buffer, kFmtRowNumber, rowNumber); break;
+    case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;
     case 1: TimestampText(buffer, record.timestamp); break;
     case 2: SensorText(buffer, record); break;
     case 3: EventDescriptionText(buffer, record, names); break;
     case 4: GeneratorText(buffer, record); break;
-    default: TextCopyString(buffer, kStrNotDecoded); break;
+    default: TextCopyString(buffer, S::EventNotDecoded); break;
   }
 }
 
 void OemTimestampedColumnText(char16_t* buffer, const OemTimestampedRecord& record, int column,
                               int32_t rowNumber) {
   switch (column) {
-    case 0: TextWrite(buffer, kFmtRowNumber, rowNumber); break;
+    case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;
     case 1: TimestampText(buffer, record.timestamp); break;
-    case 3: TextWrite(buffer, kFmtOemTimestamped, record.recordType, record.manufacturerId); break;
-    default: TextCopyString(buffer, kStrNoSuchColumn); break;
+    case 3:
+      TextWrite(buffer, S::OemRecordTimestamped, record.recordType, record.manufacturerId);
+      break;
+    default: TextCopyString(buffer, S::ColumnNotApplicable); break;
   }
 }
 
 void OemNonTimestampedColumnText(char16_t* buffer, const OemNonTimestampedRecord& record,
                                  int column, int32_t rowNumber) {
   switch (column) {
-    case 0: TextWrite(buffer, kFmtRowNumber, rowNumber); break;
-    case 3: TextWrite(buffer, kFmtOemNonTimestamped, record.recordType); break;
-    default: TextCopyString(buffer, kStrNoSuchColumn); break;
+    case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;
+    case 3: TextWrite(buffer, S::OemRecordNonTimestamped, record.recordType); break;
+    default: TextCopyString(buffer, S::ColumnNotApplicable); break;
   }
 }

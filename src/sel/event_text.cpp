@@ -1,48 +1,14 @@
 #include "sel/event_text.h"
 
+#include "res/string_ids.h"
 #include "sel/decode_tables.h"
 #include "sel/smbios.h"
 #include "sel/text_buffer.h"
 
 namespace {
 
-constexpr uint32_t kFmtThresholdOffset = 127;
-constexpr uint32_t kFmtOemType = 176;
-constexpr uint32_t kStrNotDecoded = 180;
-constexpr uint32_t kFmtSeverity = 181;
-constexpr uint32_t kFmtPreviousState = 182;
-constexpr uint32_t kFmtEventData2 = 183;
-constexpr uint32_t kFmtEventData3First = 184;
-constexpr uint32_t kFmtEventData3Second = 185;
-constexpr uint32_t kFmtThresholdValue = 186;
-constexpr uint32_t kFmtTwoStateOem = 188;
-constexpr uint32_t kStrUnspecified = 189;
-constexpr uint32_t kStrClockFirst = 200;
-constexpr uint32_t kStrClockSecond = 201;
-constexpr uint32_t kStrPefAction = 350;
-constexpr uint32_t kStrPciPerr = 370;
-constexpr uint32_t kStrPciSerr = 371;
-constexpr uint32_t kFmtPostCode = 500;
-constexpr uint32_t kFmtPostCodeText = 501;
-constexpr uint32_t kStrMemoryEd1Zero = 598;
-constexpr uint32_t kFmtMemoryOffset0 = 599;
-constexpr uint32_t kStrMemoryOffset0Unnamed = 600;
-constexpr uint32_t kStrMemoryEd1One = 601;
-constexpr uint32_t kFmtMemory = 602;
-constexpr uint32_t kStrMemoryUnnamed = 603;
-constexpr uint32_t kFmtMemoryEventData3 = 605;
-constexpr uint32_t kStrProcessorOther = 606;
-constexpr uint32_t kFmtPci = 608;
-constexpr uint32_t kFmtPciDeviceFunction = 609;
-constexpr uint32_t kFmtPciBus = 610;
-constexpr uint32_t kFmtPciBusDeviceFunction = 611;
-constexpr uint32_t kFmtProcessor[3] = {612, 613, 614};
-constexpr uint32_t kStrAsserted = 615;
-constexpr uint32_t kStrDeasserted = 616;
-constexpr uint32_t kStrProcessorNoPostCode = 620;
-constexpr uint32_t kFmtProcessorPostCode = 621;
-
-constexpr uint32_t kOneTextFormat = 166;
+constexpr uint32_t kFmtProcessor[3] = {S::ProcessorIerrOn, S::ProcessorThermalTripOn,
+                                       S::ProcessorFrb1BistOn};
 
 constexpr uint8_t kSensorProcessor = 0x07;
 constexpr uint8_t kSensorMemory = 0x0C;
@@ -59,27 +25,28 @@ struct Event {
 };
 
 void WriteOneText(char16_t* buffer, uint32_t stringNumber) {
-  TextWrite(buffer, kOneTextFormat, Str(stringNumber));
+  TextWrite(buffer, S::OneTextFormat, Str(stringNumber));
 }
 void AppendOneText(char16_t* buffer, uint32_t stringNumber) {
-  TextAppend(buffer, kOneTextFormat, Str(stringNumber));
+  TextAppend(buffer, S::OneTextFormat, Str(stringNumber));
 }
 
 // Severity nibble of event data 2 (0Fh: none given).
 void AppendSeverity(char16_t* buffer, uint8_t severity) {
   if (severity == 0x0F) return;
-  if (!TextAppendLookup(buffer, SeverityTable(), severity)) TextAppend(buffer, kFmtSeverity, severity);
+  if (!TextAppendLookup(buffer, SeverityTable(), severity))
+    TextAppend(buffer, S::SeverityCode, severity);
 }
 
 void ThresholdEventText(char16_t* buffer, const Event& e) {
   if (!TextLookup(buffer, ThresholdTable(), e.offset)) {
-    TextWrite(buffer, kFmtThresholdOffset, e.offset);
+    TextWrite(buffer, S::ThresholdReservedOffset, e.offset);
     return;
   }
-  if ((e.ed2 & 0xC0) == 0x40) TextWrite(buffer, kFmtThresholdValue, e.ed2);
+  if ((e.ed2 & 0xC0) == 0x40) TextWrite(buffer, S::ThresholdTriggerReading, e.ed2);
   switch (e.ed3 & 0x30) {
-    case 0x10: TextAppend(buffer, kFmtEventData3First, e.ed3); break;
-    case 0x20: TextAppend(buffer, kFmtEventData3Second, e.ed3); break;
+    case 0x10: TextAppend(buffer, S::EventData3, e.ed3); break;
+    case 0x20: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
     default: break;
   }
 }
@@ -87,27 +54,27 @@ void ThresholdEventText(char16_t* buffer, const Event& e) {
 void DiscreteStateText(char16_t* buffer, const Event& e) {
   TextLookup(buffer, TwoStateTable(e.type), e.ed1 & 0x01);
   AppendSeverity(buffer, e.ed2 >> 4);
-  if ((e.ed1 & 0x30) == 0x20) TextAppend(buffer, kFmtTwoStateOem, e.ed3);
+  if ((e.ed1 & 0x30) == 0x20) TextAppend(buffer, S::TwoStateOemCode, e.ed3);
 }
 
 void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
   if (e.ed1 == 0x00) {
-    WriteOneText(buffer, kStrMemoryEd1Zero);
+    WriteOneText(buffer, S::MemoryEventCorrectable);
     return;
   }
   if (e.ed1 == 0x01) {
-    WriteOneText(buffer, kStrMemoryEd1One);
+    WriteOneText(buffer, S::MemoryEventUncorrectable);
     return;
   }
   if ((e.ed1 & 0xC0) == 0x80 || (e.ed1 & 0x30) == 0x20) {
     if (e.ed2 == 0xFF) {
-      TextCopyString(buffer, e.offset != 0 ? kStrMemoryUnnamed : kStrMemoryOffset0Unnamed);
+      TextCopyString(buffer, e.offset != 0 ? S::MemoryErrorUnnamed : S::MemoryCorrectableUnnamed);
     } else {
       char16_t name[kSelTextUnits];
       e.names.MemoryDeviceName(e.ed2 & 0x3F, e.ed2 >> 6, name);
-      TextWrite(buffer, e.offset != 0 ? kFmtMemory : kFmtMemoryOffset0, name);
+      TextWrite(buffer, e.offset != 0 ? S::MemoryErrorOn : S::MemoryCorrectableOn, name);
     }
-    if (e.ed3 != 0xFF) TextAppend(buffer, kFmtMemoryEventData3, e.ed3);
+    if (e.ed3 != 0xFF) TextAppend(buffer, S::MemoryEventData3, e.ed3);
     return;
   }
   TextLookup(buffer, table, e.offset);
@@ -117,19 +84,19 @@ void CriticalInterruptText(char16_t* buffer, const Event& e, RangeTable table) {
   const uint8_t bus = e.ed2;
   const uint8_t device = e.ed3 >> 3;
   const uint8_t function = e.ed3 & 0x07;
-  const char16_t* perr = Str(kStrPciPerr);
-  const char16_t* serr = Str(kStrPciSerr);
+  const char16_t* perr = Str(S::PciPerr);
+  const char16_t* serr = Str(S::PciSerr);
   switch (e.ed1) {
-    case 0x04: TextWrite(buffer, kFmtPci, perr); return;
-    case 0x05: TextWrite(buffer, kFmtPci, serr); return;
-    case 0x24: TextWrite(buffer, kFmtPciDeviceFunction, perr, device, function); return;
-    case 0x25: TextWrite(buffer, kFmtPciDeviceFunction, serr, device, function); return;
-    case 0x84: TextWrite(buffer, kFmtPciBus, perr, bus); return;
-    case 0x85: TextWrite(buffer, kFmtPciBus, serr, bus); return;
-    case 0xA4: TextWrite(buffer, kFmtPciBusDeviceFunction, perr, bus, device, function); return;
-    case 0xA5: TextWrite(buffer, kFmtPciBusDeviceFunction, serr, bus, device, function); return;
+    case 0x04: TextWrite(buffer, S::PciErrorNoLocation, perr); return;
+    case 0x05: TextWrite(buffer, S::PciErrorNoLocation, serr); return;
+    case 0x24: TextWrite(buffer, S::PciErrorDeviceFunction, perr, device, function); return;
+    case 0x25: TextWrite(buffer, S::PciErrorDeviceFunction, serr, device, function); return;
+    case 0x84: TextWrite(buffer, S::PciErrorBus, perr, bus); return;
+    case 0x85: TextWrite(buffer, S::PciErrorBus, serr, bus); return;
+    case 0xA4: TextWrite(buffer, S::PciErrorBusDeviceFunction, perr, bus, device, function); return;
+    case 0xA5: TextWrite(buffer, S::PciErrorBusDeviceFunction, serr, bus, device, function); return;
     default:
-      if (!TextLookup(buffer, table, e.offset)) WriteOneText(buffer, kStrNotDecoded);
+      if (!TextLookup(buffer, table, e.offset)) WriteOneText(buffer, S::EventNotDecoded);
       return;
   }
 }
@@ -138,12 +105,12 @@ void CriticalInterruptText(char16_t* buffer, const Event& e, RangeTable table) {
 void ProcessorPostCodeText(char16_t* buffer, const Event& e, RangeTable table) {
   if (!TextLookup(buffer, table, 3)) return;
   if (e.ed2 == 0xFF && e.ed3 == 0xFF) {
-    TextAppendString(buffer, kStrProcessorNoPostCode);
+    TextAppendString(buffer, S::ProcessorNoPostCode);
     return;
   }
   if (e.record.generatorId & 0x0E) return;
   const uint16_t code = e.ed3 == 0xFF ? e.ed2 : static_cast<uint16_t>(e.ed3 * 256 + e.ed2);
-  TextAppend(buffer, kFmtProcessorPostCode, code);
+  TextAppend(buffer, S::ProcessorHangPostCode, code);
 }
 
 // Processor event with OEM codes in event data 2 and 3: the socket named by
@@ -156,7 +123,7 @@ void ProcessorSocketText(char16_t* buffer, const Event& e, RangeTable table) {
     return;
   }
   TextLookup(buffer, table, 0);
-  AppendOneText(buffer, kStrProcessorOther);
+  AppendOneText(buffer, S::ProcessorNotIdentified);
 }
 
 // Appends what event data 2 says for the sensor type. Returns false when the
@@ -172,7 +139,7 @@ bool AppendEventData2(char16_t* buffer, const Event& e) {
     RangeTable table;
     if (e.offset == 0) table = FirmwareErrorTable();
     else if (e.offset == 1 || e.offset == 2) table = FirmwareProgressTable();
-    if (!TextAppendLookup(buffer, table, e.ed2)) TextAppend(buffer, kFmtEventData2, e.ed2);
+    if (!TextAppendLookup(buffer, table, e.ed2)) TextAppend(buffer, S::EventData2, e.ed2);
     return true;
   }
   if (e.record.sensorType == kSensorSystemEvent && revision4) {
@@ -180,35 +147,35 @@ bool AppendEventData2(char16_t* buffer, const Event& e) {
       case 3:
         if (!TextAppendLookup(buffer, ClockChangeHighTable(), e.ed2 >> 4) &&
             !TextAppendLookup(buffer, ClockChangeLowTable(), e.ed2 & 0x0F))
-          TextAppend(buffer, kFmtEventData2, e.ed2);
+          TextAppend(buffer, S::EventData2, e.ed2);
         return true;
       case 4:
         if (!TextLookup(buffer, PefActionTable(), e.ed2 & 0x3F)) {
-          WriteOneText(buffer, kStrPefAction);
-          TextAppend(buffer, kFmtEventData2, e.ed2);
+          WriteOneText(buffer, S::PefAction);
+          TextAppend(buffer, S::EventData2, e.ed2);
         }
         return true;
       case 5:
-        if (e.ed2 == 0x00) TextAppendString(buffer, kStrClockFirst);
-        else if (e.ed2 == 0x80) TextAppendString(buffer, kStrClockSecond);
+        if (e.ed2 == 0x00) TextAppendString(buffer, S::ClockChangeFirst);
+        else if (e.ed2 == 0x80) TextAppendString(buffer, S::ClockChangeSecond);
         return true;
       default: break;
     }
   }
-  TextAppend(buffer, kFmtEventData2, e.ed2);
+  TextAppend(buffer, S::EventData2, e.ed2);
   return true;
 }
 
 void EventDataTail(char16_t* buffer, const Event& e) {
   switch (e.ed2 & 0x60) {
-    case 0x20: TextAppend(buffer, kFmtEventData3First, e.ed3); break;
-    case 0x40: TextAppend(buffer, kFmtEventData3Second, e.ed3); break;
+    case 0x20: TextAppend(buffer, S::EventData3, e.ed3); break;
+    case 0x40: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
     default: break;
   }
 }
 
 void DiscreteEventText(char16_t* buffer, const Event& e) {
-  WriteOneText(buffer, kStrNotDecoded);
+  WriteOneText(buffer, S::EventNotDecoded);
   const RangeTable table = e.type == 0x6F
                                ? SensorSpecificTable(e.record.sensorType, e.record.evmRevision)
                                : MultiStateTable(e.type);
@@ -235,7 +202,7 @@ void DiscreteEventText(char16_t* buffer, const Event& e) {
   if (!TextLookup(buffer, table, e.offset)) return;
   if ((e.ed1 & 0xC0) == 0x40) {
     AppendSeverity(buffer, e.ed2 >> 4);
-    if ((e.ed2 & 0x0F) != 0x0F) TextAppend(buffer, kFmtPreviousState, e.ed2 & 0x0F);
+    if ((e.ed2 & 0x0F) != 0x0F) TextAppend(buffer, S::PreviousState, e.ed2 & 0x0F);
   } else if (!(e.ed2 == 0xFF && e.ed1 != 0xA0)) {
     if (!AppendEventData2(buffer, e)) return;
   }
@@ -247,9 +214,9 @@ void DiscreteEventText(char16_t* buffer, const Event& e) {
 void PostErrorText(char16_t* out, size_t capacity, uint16_t code) {
   char16_t text[kSelTextUnits];
   if (RangeTextLookup(text, kSelTextUnits, PostErrorCodeTable(), code))
-    WideFormat(out, capacity, Str(kFmtPostCodeText), code, text);
+    WideFormat(out, capacity, Str(S::PostErrorCodeText), code, text);
   else
-    WideFormat(out, capacity, Str(kFmtPostCode), code);
+    WideFormat(out, capacity, Str(S::PostErrorCode), code);
 }
 
 void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names) {
@@ -262,9 +229,9 @@ void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, Smb
                 names};
   buffer[0] = 0;
   if (e.type >= 0x70 && e.type <= 0x7F) {
-    TextWrite(buffer, kFmtOemType, e.ed1, e.ed2, e.ed3);
+    TextWrite(buffer, S::OemEventType, e.ed1, e.ed2, e.ed3);
   } else if (e.type == 0x00) {
-    WriteOneText(buffer, kStrUnspecified);
+    WriteOneText(buffer, S::EventTypeUnspecified);
   } else if (e.type == 0x01) {
     ThresholdEventText(buffer, e);
   } else if (!TwoStateTable(e.type).empty()) {
@@ -272,7 +239,7 @@ void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, Smb
   } else if (e.type == 0x6F || !MultiStateTable(e.type).empty()) {
     DiscreteEventText(buffer, e);
   } else {
-    WriteOneText(buffer, kStrNotDecoded);
+    WriteOneText(buffer, S::EventNotDecoded);
   }
-  TextAppendString(buffer, (record.eventDirType & 0x80) ? kStrDeasserted : kStrAsserted);
+  TextAppendString(buffer, (record.eventDirType & 0x80) ? S::Deasserted : S::Asserted);
 }

@@ -2,24 +2,25 @@
 
 #include "base/wide.h"
 #include "base/wide_format.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 #include "ipmi/sel_record.h"
 
 namespace {
 
-constexpr uint32_t kFmtByte = 153;
-constexpr uint32_t kLabelRecordId = 154;
-constexpr uint32_t kLabelRecordType = 155;
-constexpr uint32_t kLabelTimestamp = 156;
-constexpr uint32_t kLabelGenerator = 157;
-constexpr uint32_t kLabelRevision = 158;
-constexpr uint32_t kLabelSensorType = 159;
-constexpr uint32_t kLabelSensorNumber = 160;
-constexpr uint32_t kLabelEventType = 161;
-constexpr uint32_t kFmtEventData = 162;
-constexpr uint32_t kLabelManufacturer = 163;
-constexpr uint32_t kLabelOemData = 164;
-constexpr uint32_t kLabelRecord = 165;
+constexpr uint32_t kFmtByte = S::HexByte;
+constexpr uint32_t kLabelRecordId = S::HexLabelRecordId;
+constexpr uint32_t kLabelRecordType = S::HexLabelRecordType;
+constexpr uint32_t kLabelTimestamp = S::HexLabelTimestamp;
+constexpr uint32_t kLabelGenerator = S::HexLabelGenerator;
+constexpr uint32_t kLabelRevision = S::HexLabelRevision;
+constexpr uint32_t kLabelSensorType = S::HexLabelSensorType;
+constexpr uint32_t kLabelSensorNumber = S::HexLabelSensorNumber;
+constexpr uint32_t kLabelEventType = S::HexLabelEventType;
+constexpr uint32_t kFmtEventData = S::HexEventData;
+constexpr uint32_t kLabelManufacturer = S::HexLabelManufacturer;
+constexpr uint32_t kLabelOemData = S::HexLabelOemData;
+constexpr uint32_t kLabelRecord = S::HexLabelRecord;
 
 size_t BoundedLength(const char16_t* line, size_t capacity) {
   size_t n = 0;

@@ -1,10 +1,11 @@
 #include "sel/range_text.h"
 
 #include "base/wide_format.h"
+#include "res/string_ids.h"
 #include "res/string_table.h"
 
 namespace {
-constexpr uint32_t kOneTextFormat = 166;
+constexpr uint32_t kOneTextFormat = S::OneTextFormat;
 }  // namespace
 
 bool RangeTextLookup(char16_t* out, size_t capacity, RangeTable table, uint16_t value) {

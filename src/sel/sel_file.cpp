@@ -8,6 +8,7 @@
 #include "base/wide.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
+#include "res/string_ids.h"
 #include "sel/column_text.h"
 #include "sel/table_line.h"
 #include "sel/pattern_scan.h"
@@ -15,12 +16,14 @@
 
 namespace {
 
-constexpr uint32_t kFmtVersion = 97;
-constexpr uint32_t kFmtEntries = 98;
-constexpr uint32_t kFmtLastAdd = 99;
-constexpr uint32_t kFmtLastErase = 100;
-constexpr uint32_t kFmtFreeSpace = 101;
-constexpr uint32_t kColumnTitles[kColumnCount] = {128, 129, 130, 131, 17};
+constexpr uint32_t kFmtVersion = S::FileHeaderVersion;
+constexpr uint32_t kFmtEntries = S::FileHeaderEntries;
+constexpr uint32_t kFmtLastAdd = S::FileHeaderLastAdd;
+constexpr uint32_t kFmtLastErase = S::FileHeaderLastErase;
+constexpr uint32_t kFmtFreeSpace = S::FileHeaderFreeSpace;
+constexpr uint32_t kColumnTitles[kColumnCount] = {S::ColumnTitleNumber, S::ColumnTitleTimeStamp,
+                                                  S::ColumnTitleSensor, S::ColumnTitleEvent,
+                                                  S::MenuSortGenerator};
 constexpr char16_t kTitleFormat[] = u"%s \t%s \t%s \t%s \t%s";
 
 constexpr size_t kHeaderLineBytes = 256;

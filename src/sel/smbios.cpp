@@ -8,6 +8,7 @@
 
 #include "base/wide.h"
 #include "platform/physical_memory.h"
+#include "res/string_ids.h"
 #include "sel/text_buffer.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr size_t kBankLocator = 0x11;
 constexpr size_t kHeaderSize = 4;
 constexpr size_t kNameBytes = 256;
 
-constexpr uint32_t kFmtModuleNumber = 604;
+constexpr uint32_t kFmtModuleNumber = S::MemoryModuleNumber;
 
 
 // Bounded copy into a buffer of `capacity` bytes, always terminated.

@@ -4,11 +4,12 @@
 #include <climits>
 #include <cstdint>
 
+#include "res/string_ids.h"
 #include "res/string_table.h"
 
 namespace {
 
-constexpr uint32_t kFirstColumnTitle = 128;
+constexpr uint32_t kFirstColumnTitle = S::ColumnTitleNumber;
 constexpr size_t kLineUnits = 256;
 
 }  // namespace

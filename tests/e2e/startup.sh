@@ -40,7 +40,7 @@ expect_rc 6 "missing string file"
 expect_out_exact "Kestrix Ver 1.1.1"$'\n\n'"*ERROR* String file 'missing.str' was not found." "missing string file"
 
 # A string file that is not this program's (string 0 differs by one blank).
-printf '0 "Kestrix Ver 1.1.1 "\n1 other\n' >other.src
+printf '0 ProgramIdentification "Kestrix Ver 1.1.1 "\n1 ProgramSubtitle other\n' >other.src
 "$BUILD/tools/strc/strc" other.src other.str
 cat >sel.ini <<'INI'
 [String Files]

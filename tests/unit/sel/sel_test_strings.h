@@ -1,6 +1,6 @@
-// A string table for the SEL tests: every text n reads "{n}" and every
-// format shows its number and arguments, so expected texts name the strings
-// the rules pick without depending on the English wording.
+// A string table for the SEL tests: every text n (named Text<n>) reads "{n}"
+// and every format shows its number and arguments, so expected texts name the
+// strings the rules pick without depending on the English wording.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/wide.h"
+#include "res/string_source.h"
 #include "res/string_table.h"
 
 namespace sel_test {
@@ -68,7 +69,8 @@ inline std::string FixtureSource(const std::map<int, std::string>& overrides = {
   }
   for (const auto& [n, text] : overrides) texts[n] = text;
   std::string source;
-  for (const auto& [n, text] : texts) source += std::to_string(n) + "\t" + text + "\n";
+  for (const auto& [n, text] : texts)
+    source += std::to_string(n) + "\tText" + std::to_string(n) + "\t" + text + "\n";
   return source;
 }
 
