@@ -22,11 +22,12 @@ add_custom_command(
   COMMENT "Writing the string names res/string_ids.h"
   VERBATIM)
 add_custom_target(string_file ALL DEPENDS ${KESTRIX_OUT}/zavavad.str ${KESTRIX_STRING_IDS})
-# Everything that links the library is built after it, so the header exists
-# before the first source that includes it is compiled.
-add_dependencies(kestrix_core string_file)
-add_dependencies(kestrix string_file)
-target_include_directories(kestrix_core PUBLIC ${KESTRIX_GENERATED_INCLUDE})
+# The libraries whose sources include the header are built after it, so it
+# exists before the first of them is compiled.
+foreach(target kestrix_res kestrix_sel kestrix_app kestrix)
+  add_dependencies(${target} string_file)
+endforeach()
+target_include_directories(kestrix_res PUBLIC ${KESTRIX_GENERATED_INCLUDE})
 install(FILES ${KESTRIX_OUT}/zavavad.str DESTINATION share/kestrix)
 
 # The unit tests read the built file too; the test targets are made after this

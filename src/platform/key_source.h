@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 // The layout of the UEFI input key: scan code (UEFI numbering) in the low 16
 // bits, character in the high 16 bits. Exactly one of them is non-zero for a
@@ -103,25 +102,3 @@ KeySource& Keys();
 void SetKeys(KeySource* keys);
 // The terminal backend (src/platform/linux/terminal_keys.cpp).
 KeySource& TerminalKeys();
-
-// A scripted queue of events for tests and demos. When it runs dry it
-// returns the dry event (Escape unless changed) and counts the read, so a
-// loop under test always ends instead of blocking.
-class ScriptedKeys : public KeySource {
- public:
-  KeyEvent Read() override;
-  bool KeyReady() override { return !queue_.empty(); }
-  void Push(KeyCode key) { queue_.push_back(KeyEvent::Of(key)); }
-  void PushEvent(KeyEvent event) { queue_.push_back(event); }
-  // Each unit below 256 as an ordinary character key.
-  void PushText(const char16_t* text);
-  void Clear() { queue_.clear(); }
-  size_t Pending() const { return queue_.size(); }
-  size_t DryReads() const { return dryReads_; }
-  void SetDryEvent(KeyEvent event) { dry_ = event; }
-
- private:
-  std::deque<KeyEvent> queue_;
-  size_t dryReads_ = 0;
-  KeyEvent dry_ = KeyEvent::Of(Key::kEscape);
-};

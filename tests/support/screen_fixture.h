@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/key_source.h"
+#include "platform/test/scripted_keys.h"
 #include "platform/test/memory_console.h"
 
 // Keys from a script that keep what the console showed at every read, so a

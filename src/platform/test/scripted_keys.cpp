@@ -1,4 +1,4 @@
-#include "platform/key_source.h"
+#include "platform/test/scripted_keys.h"
 
 KeyEvent ScriptedKeys::Read() {
   if (queue_.empty()) {

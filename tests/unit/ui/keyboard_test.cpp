@@ -7,7 +7,7 @@
 
 #include "base/mem.h"
 #include "base/wide.h"
-#include "platform/key_source.h"
+#include "platform/test/scripted_keys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "base/mem.h"
 #include "platform/console.h"
-#include "platform/key_source.h"
+#include "platform/test/scripted_keys.h"
 #include "platform/test/memory_console.h"
 #include "ui/screen.h"
 
