@@ -44,6 +44,7 @@ struct AppState {
   SelLog log;
   // The result of the last load from the BMC (the menu states follow it).
   ErrorCode loadResult = kOk;
+  bool reloaded = false;  // a reload from the BMC has run
   AppConfig* config = nullptr;
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units

@@ -39,7 +39,7 @@ ErrorCode RunInteractive(AppState* app) {
     if (end == LoopEnd::Exit) break;
     reload = end == LoopEnd::Resolution;
   }
-  WriteViewState(app);
+  if (app->config->iniReadCleanly) WriteViewState(app);
   TerminalRestore();
   if (result != kOk)
     std::fprintf(stderr, "kestrix: %s\n", NarrowFromWide(ErrorMessageText(result, app).c_str()).c_str());

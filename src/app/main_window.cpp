@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/wide.h"
+#include "platform/port_io.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_load.h"
@@ -67,8 +68,11 @@ StatusWord CreateInfo(AppState* app) {
                       InfoKeyHandler);
 }
 
+// F9, Escape (many terminals keep F10 for themselves) and a change of the
+// screen's size hand the keys back to the menu bar.
 bool IsCancelKey(KeyCode key) {
-  return KeyChar(key) == 0 && (KeyScan(key) == kScanF9 || KeyScan(key) == kScanEscape);
+  return KeyChar(key) == 0 &&
+         (KeyScan(key) == kScanF9 || KeyScan(key) == kScanEscape || key == kKeyResize);
 }
 
 // The row of the log under the table's highlight, or null.
@@ -111,15 +115,42 @@ void FollowRow(AppState* app, bool selected) {
   WindowShow(app->infoWindow);
 }
 
-bool ChangeResolution(AppState* app, uint8_t high) {
-  if (app->highResolution == high) return false;
-  app->highResolution = high;
+void DestroyWindows(AppState* app) {
   WindowDestroy(app->tableWindow);
   if (InfoShown(app)) {
     ResetInfoWindow(app);
     WindowDestroy(app->infoWindow);
   }
+}
+
+bool ChangeResolution(AppState* app, uint8_t high) {
+  if (app->highResolution == high) return false;
+  app->highResolution = high;
+  DestroyWindows(app);
   return true;
+}
+
+// The whole terminal is the screen at high resolution: a new size is a new
+// layout. The low-resolution screen keeps its 80 x 25.
+bool Resized(AppState* app) {
+  if (!KeyTakeResize() || !app->highResolution) return false;
+  DestroyWindows(app);
+  return true;
+}
+
+// The ports' refusal as said on standard error, for the first reload's box.
+std::u16string RefusalText() {
+  std::string line = PortAccessRefusal();
+  const std::string prefix = "kestrix: ";
+  if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return WideFromNarrow(line.c_str());
+}
+
+LoopEnd Leave() {
+  ScreenSetColor(Colors::kScreen);
+  ScreenShowCursor(true);
+  return LoopEnd::Exit;
 }
 
 }  // namespace
@@ -242,7 +273,11 @@ void ReloadSel(AppState* app) {
   if (ErrorCode rebuilt = RebuildTableWindow(app)) ReportError(rebuilt, app);
   WindowShow(app->tableWindow);
   UpdateMenuStates(app);
-  if (r != kOk)
+  const bool first = !app->reloaded;
+  app->reloaded = true;
+  if (r < 0 && first && !PortAccessRefusal().empty())
+    ReportErrorInBox(r, ErrorMessageText(r, app) + u"\n" + RefusalText(), app);
+  else if (r != kOk)
     ReportError(r, app);
   else if (app->log.info.freeSpace < kFreeSpaceLow)
     ReportError(kInfoSelAlmostFull, app);
@@ -293,18 +328,18 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
   WindowShow(app->tableWindow);
   FollowRow(app, false);
   UpdateMenuStates(app);
+  if (KeyInputEnded()) return Leave();
+  if (Resized(app)) return LoopEnd::Resize;
 
   for (;;) {
     MenuBarHighlight(bar, true);
     const uint32_t command = MenuBarRun(bar);
     MenuBarHighlight(bar, false);
+    if (KeyInputEnded()) return Leave();  // the keyboard is gone: end as Exit does
     switch (command) {
       case CmdOpenFile: OpenFileCommand(app); break;
       case CmdSaveFile: SaveFileCommand(app); break;
-      case CmdExit:
-        ScreenSetColor(Colors::kScreen);
-        ScreenShowCursor(true);
-        return LoopEnd::Exit;
+      case CmdExit: return Leave();
       case CmdReloadSel:
         app->fileLoaded = 0;
         ReloadSel(app);
@@ -350,6 +385,8 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
       case kWindowKeyF10: MoveFocus(app); break;
       default: break;
     }
+    if (KeyInputEnded()) return Leave();
+    if (Resized(app)) return LoopEnd::Resize;
     UpdateMenuStates(app);
   }
 }

@@ -1,6 +1,7 @@
 // I/O port seam: 8- and 32-bit port access.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class PortIo {
  public:
@@ -15,3 +16,7 @@ class PortIo {
 PortIo& Ports();
 // null restores the hardware backend.
 void SetPorts(PortIo* ports);
+
+// Why the hardware ports were refused (the line said on standard error), or
+// empty while they were not.
+const std::string& PortAccessRefusal();

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class StdOutput {
  public:
@@ -14,6 +15,13 @@ class StdOutput {
 StdOutput& StdOut();
 // Installs a replacement; null restores the process's standard output.
 void SetStdOut(StdOutput* out);
+
+// While the full screen is up nothing else may write to the terminal:
+// standard output and the diagnostic lines are held, and written out in
+// their order when the hold ends (the terminal calls this).
+void HoldProcessOutput(bool hold);
+// A line for the operator on standard error, held like standard output.
+void WriteDiagnostic(std::string_view text);
 
 // Collects everything written, for tests.
 class CapturedOutput : public StdOutput {

@@ -40,6 +40,7 @@ void SetDefaults(AppConfig* config) {
   config->textMode = 1;
   config->highResolution = 0;
   config->infoWindowVisible = 1;
+  config->iniReadCleanly = 0;
 }
 
 // The value of a key, cut to 255 bytes; false for a missing key (or one
@@ -79,6 +80,7 @@ void LanguageGet(char* language, char* country) {
 void ConfigRead(AppConfig* config) {
   SetDefaults(config);
   if (FileExists(u"sel.ini") != ProbeResult::Ok) return;
+  config->iniReadCleanly = IniLoad(kIniFile) == 0 ? 1 : 0;
 
   char language[256], country[256];
   LanguageGet(language, country);

@@ -13,6 +13,9 @@ struct AppConfig {
   uint8_t textMode;
   uint8_t highResolution;
   uint8_t infoWindowVisible;
+  // sel.ini was there and read without a fault: only then is the view state
+  // written back to it at the end of an interactive run.
+  uint8_t iniReadCleanly;
 };
 
 // Fills `config` from the defaults, sel.ini in the current directory and

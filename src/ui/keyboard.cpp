@@ -6,6 +6,7 @@
 namespace {
 
 bool g_inputEnded = false;
+bool g_resized = false;
 
 // The next display line of the remaining text r (length n): its length and
 // how far the rest moves on (the line plus a dropped line feed or blank).
@@ -72,6 +73,7 @@ KeyCode KeyRead() {
         return event.key;
       case KeyEvent::Type::Resize:
         g_inputEnded = false;
+        g_resized = true;
         return kKeyResize;
       case KeyEvent::Type::EndOfInput:
         g_inputEnded = true;
@@ -83,6 +85,12 @@ KeyCode KeyRead() {
 bool KeyReady() { return Keys().KeyReady(); }
 
 bool KeyInputEnded() { return g_inputEnded; }
+
+bool KeyTakeResize() {
+  const bool resized = g_resized;
+  g_resized = false;
+  return resized;
+}
 
 int32_t TextWrapCount(const char16_t* text, uint32_t width) {
   return Wrap(text, width, [](const char16_t*, size_t) { return true; });

@@ -13,6 +13,9 @@ inline constexpr KeyCode kKeyResize = KeyFromScan(kScanResize);
 // kKeyResize, and once the keyboard is gone every read gives Escape (which
 // ends every dialog) and KeyInputEnded() says why.
 KeyCode KeyRead();
+// True once after KeyRead gave kKeyResize (to any loop): the screen's size
+// changed since the last call.
+bool KeyTakeResize();
 // True when a key is waiting (KeyRead then returns at once).
 bool KeyReady();
 // True when the last KeyRead found the keyboard gone. Loops that Escape does

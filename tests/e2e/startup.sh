@@ -66,6 +66,16 @@ run KESTRIX_FAIL_ALLOC=0 -- /h
 expect_rc 7 "out of memory"
 expect_out_exact "Kestrix Ver 1.1.1"$'\n\n'"*ERROR* Unknown error code: -5" "out of memory"
 
+# The viewer without a terminal: the reason on standard error, exit code 7,
+# sel.ini as it was.
+printf '[Kestrix State]\nResolution = High\nMode = Hex\nInfoWindow = Invisible\n' >sel.ini
+cp sel.ini sel.ini.before
+run KESTRIX_SIMULATE=none.machine --
+expect_rc 7 "no terminal"
+[[ "$ERR" == *"needs a terminal on standard input and output"* ]] || fail "no terminal: stderr '$ERR'"
+cmp -s sel.ini sel.ini.before || fail "no terminal: sel.ini was changed"
+rm sel.ini sel.ini.before
+
 # The resources are found beside the program from any directory.
 mkdir -p elsewhere
 cd elsewhere

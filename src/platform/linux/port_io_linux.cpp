@@ -2,6 +2,7 @@
 // belongs to. Without permission the ports behave as absent hardware: reads
 // give all ones, writes go nowhere, and standard error says why, once.
 #include "platform/linux/port_io_linux.h"
+#include "platform/std_output.h"
 
 #include <unistd.h>
 
@@ -108,8 +109,8 @@ class LinuxPorts : public PortIo {
     if (::geteuid() == 0)
       message = std::string("kestrix: the system refused access to the I/O ports (") +
                 std::strerror(reason) + "); direct hardware access is not possible here\n";
-    ssize_t ignored = ::write(errorFd_, message.data(), message.size());
-    (void)ignored;
+    refusal_ = message;
+    Say(message);
     return false;
   }
 
@@ -122,12 +123,26 @@ class LinuxPorts : public PortIo {
     static const char kWarning[] =
         "kestrix: warning: the kernel's ipmi_si driver is loaded and uses the same BMC registers; "
         "unload it (modprobe -r ipmi_si) for reliable results\n";
-    ssize_t ignored = ::write(errorFd_, kWarning, sizeof kWarning - 1);
+    Say(std::string_view(kWarning, sizeof kWarning - 1));
+  }
+
+ public:
+  const std::string& Refusal() const { return refusal_; }
+
+ private:
+  // Standard error is held while the full screen is up.
+  void Say(std::string_view text) {
+    if (errorFd_ == STDERR_FILENO) {
+      WriteDiagnostic(text);
+      return;
+    }
+    ssize_t ignored = ::write(errorFd_, text.data(), text.size());
     (void)ignored;
   }
 
   PortGrant grant_;
   int errorFd_;
+  std::string refusal_;
   std::bitset<0x10000> granted_;
   bool refused_ = false;
   bool warned_ = false;
@@ -141,6 +156,7 @@ PortIo* g_ports = &g_hardware;
 PortIo& Ports() { return *g_ports; }
 void SetPorts(PortIo* ports) { g_ports = ports ? ports : &g_hardware; }
 PortIo* HardwarePorts() { return &g_hardware; }
+const std::string& PortAccessRefusal() { return g_hardware.Refusal(); }
 
 std::unique_ptr<PortIo> MakeLinuxPorts(PortGrant grant, int errorFd) {
   return std::make_unique<LinuxPorts>(grant, errorFd);

@@ -1,24 +1,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/std_output.h"
 
 namespace {
 
+void WriteAll(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // nowhere to report a broken output
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+struct Held {
+  bool on = false;
+  std::vector<std::pair<int, std::string>> pieces;  // descriptor, bytes
+};
+Held g_held;
+
+void Emit(int fd, const char* bytes, size_t count) {
+  if (!g_held.on) {
+    WriteAll(fd, bytes, count);
+    return;
+  }
+  if (!g_held.pieces.empty() && g_held.pieces.back().first == fd)
+    g_held.pieces.back().second.append(bytes, count);
+  else
+    g_held.pieces.emplace_back(fd, std::string(bytes, count));
+}
+
 class FdOutput : public StdOutput {
  public:
-  void Write(const char* bytes, size_t count) override {
-    while (count > 0) {
-      ssize_t n = ::write(STDOUT_FILENO, bytes, count);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;  // nowhere to report a broken stdout
-      }
-      bytes += n;
-      count -= static_cast<size_t>(n);
-    }
-  }
+  void Write(const char* bytes, size_t count) override { Emit(STDOUT_FILENO, bytes, count); }
   void Flush() override {}
 };
 
@@ -29,3 +51,13 @@ StdOutput* g_current = &g_processOut;
 
 StdOutput& StdOut() { return *g_current; }
 void SetStdOut(StdOutput* out) { g_current = out ? out : &g_processOut; }
+
+void HoldProcessOutput(bool hold) {
+  if (hold == g_held.on) return;
+  g_held.on = hold;
+  if (hold) return;
+  for (const auto& [fd, bytes] : g_held.pieces) WriteAll(fd, bytes.data(), bytes.size());
+  g_held.pieces.clear();
+}
+
+void WriteDiagnostic(std::string_view text) { Emit(STDERR_FILENO, text.data(), text.size()); }

@@ -21,6 +21,7 @@
 
 #include "base/cp437.h"
 #include "platform/console.h"
+#include "platform/std_output.h"
 #include "platform/linux/terminal.h"
 
 namespace {
@@ -211,6 +212,7 @@ void RestoreNow() {
     endwin();
   }
   RestoreSignalHandlers();
+  HoldProcessOutput(false);
 }
 
 // Restores the terminal, then lets the signal do what it did before
@@ -354,6 +356,7 @@ bool Start() {
     // Back from TerminalRestore: curses resumes on the next refresh.
     g_term.started = true;
     g_term.ended = false;
+    HoldProcessOutput(true);
     InstallSignalHandlers();
     clearok(curscr, TRUE);
     ApplyCursor();
@@ -388,6 +391,7 @@ bool Start() {
     g_term.atexitDone = true;
   }
   g_term.started = true;
+  HoldProcessOutput(true);
   set_escdelay(25);
   cbreak();
   noecho();
