@@ -12,7 +12,7 @@ enum class Section { None, Picture, Colours };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The blank-separated words of a line.
+// The blank-separated words of a line, up to a word that starts a comment.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   size_t i = 0;
@@ -20,6 +20,7 @@ std::vector<std::string_view> Words(std::string_view line) {
     while (i < line.size() && IsBlank(line[i])) ++i;
     const size_t start = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start && line[start] == '#') break;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;

@@ -1,7 +1,7 @@
 // Compiles a text picture into a splash file image (res/splash_file.h).
 //
-// Source, UTF-8, one item a line (CR LF read as LF); '#' in the first column
-// starts a comment outside the picture rows:
+// Source, UTF-8, one item a line (CR LF read as LF); outside the picture
+// rows '#' starts a comment (in the first column, or as a word of its own):
 //   size W H        the picture's width and height in cells (decimal;
 //                   W x H at most 65535); comes first
 //   clear AA        the attribute (two hex digits) that clears the screen

@@ -2,8 +2,8 @@
 //
 //   sphc SOURCE OUTPUT
 //
-// The source, UTF-8; '#' in the first column starts a comment (outside the
-// rows of a section):
+// The source, UTF-8; outside the rows of a section '#' starts a comment (in
+// the first column, or as a word of its own):
 //
 //   size 80 25          width and height in cells, decimal, at most 65535 cells
 //   clear 17            attribute (hex) that clears the screen first; the
