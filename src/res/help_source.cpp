@@ -102,7 +102,10 @@ class Compiler {
     size_t word = 0;
     while (word < rest.size() && !IsBlank(rest[word])) ++word;
     const std::string_view keyword = rest.substr(0, word);
-    const std::string_view argument = Trim(rest.substr(word));
+    std::string_view argument = Trim(rest.substr(word));
+    // Quotes keep the blanks of a title that sits on a frame: " Help ".
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+      argument = argument.substr(1, argument.size() - 2);
     if (!EndTopic()) return false;
     std::u16string text;
     if (!Append(argument, &text)) return false;

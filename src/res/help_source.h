@@ -7,6 +7,7 @@
 //   @chapter TEXT    a further chapter: a heading for the topics after it;
 //                    its value is the id of the first of them.
 //   @topic NAME      starts a topic; topics get the ids 1, 2, ... in order.
+// A TEXT or NAME in double quotes keeps its leading and trailing blanks.
 // The lines after @topic up to the next directive are the topic's text:
 //   words            lines of words are joined with single blanks into one
 //                    paragraph, which the viewer wraps to its width

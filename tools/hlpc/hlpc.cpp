@@ -5,8 +5,8 @@
 // The source, UTF-8, one directive or text line a line:
 //
 //   # a comment (a '#' in the first column)
-//   @title Kestrix Help       the title of the help box (chapter 0; its value
-//                             becomes the number of topics)
+//   @title " Kestrix Help "   the title of the help box (chapter 0; its value
+//                             becomes the number of topics); quotes keep blanks
 //   @chapter Using the viewer a heading for the topics after it (a further
 //                             chapter; its value is the id of its first topic)
 //   @topic Saving the table   a topic; ids 1, 2, ... in source order, and the

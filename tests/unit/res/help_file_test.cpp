@@ -75,7 +75,7 @@ TEST_F(HelpFileTest, CompiledSourceGivesTitleTopicsAndTextsAsWritten) {
       "|\n"
       "| second kept\n"
       "\n"
-      "@chapter Tasks\n"
+      "@chapter \" Tasks \"\n"
       "@topic Saving  \n"
       "Box \xE2\x94\x82 bar and caf\xC3\xA9.\n";
   Bytes image;
@@ -90,7 +90,7 @@ TEST_F(HelpFileTest, CompiledSourceGivesTitleTopicsAndTextsAsWritten) {
   EXPECT_EQ(std::u16string(title), u"Kestrix Help");
   EXPECT_EQ(value, 2u);  // the number of topics
   ASSERT_EQ(HelpFileGetTitle(slot, 2, title, &value), kHelpOk);
-  EXPECT_EQ(std::u16string(title), u"Tasks");
+  EXPECT_EQ(std::u16string(title), u" Tasks ");
   EXPECT_EQ(value, 2u);  // its first topic
   EXPECT_EQ(HelpFileGetTitle(slot, 3, title, &value), kHelpNoChapter);
 
@@ -313,7 +313,7 @@ TEST_F(HelpFileTest, TheBuiltHelpFileListsEveryTopicInReadableLengths) {
   char16_t title[kHelpTitleUnits];
   uint32_t listed = 0;
   ASSERT_EQ(HelpFileGetTitle(slot, 0, title, &listed), kHelpOk);
-  EXPECT_EQ(std::u16string(title), u"Kestrix Help");
+  EXPECT_EQ(std::u16string(title), u" Kestrix Help ");
   ASSERT_GT(listed, 20u);
   std::u16string names;
   for (uint32_t id = 1; id <= listed; ++id) {
