@@ -15,6 +15,16 @@ enum class Block { None, Paragraph, Item, Verbatim };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Length of the mark that starts a list item ("- ", or a number, a full
+// stop and a blank: "12. "), or 0.
+size_t ItemMark(std::string_view line) {
+  if (line.substr(0, 2) == "- ") return 2;
+  size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (digits > 0 && line.substr(digits, 2) == ". ") return digits + 2;
+  return 0;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -79,9 +89,9 @@ class Compiler {
       NewLine(Block::Verbatim);
       return Append(line, &text);
     }
-    if (line.substr(0, 2) == "- ") {
+    if (const size_t mark = ItemMark(line)) {
       NewLine(Block::Item);
-      return Append("- ", &text) && Append(Trim(line.substr(2)), &text);
+      return Append(line.substr(0, mark), &text) && Append(Trim(line.substr(mark)), &text);
     }
     const bool continues = block_ == Block::Paragraph || (block_ == Block::Item && IsBlank(line.front()));
     if (continues) text.push_back(u' ');

@@ -12,8 +12,9 @@
 //   words            lines of words are joined with single blanks into one
 //                    paragraph, which the viewer wraps to its width
 //   (an empty line)  ends a paragraph; the text keeps one empty line there
-//   - words          starts a list item (one line of the text); lines that
-//                    start with a blank continue it
+//   - words          starts a list item (one line of the text), and so does
+//   1. words         a number with a full stop; lines that start with a
+//                    blank continue it
 //   | text           a line kept exactly as written after "| " (tables of
 //                    keys, examples); "|" alone is an empty line
 // Characters are those of the code page 437 screen (ASCII, box drawing,

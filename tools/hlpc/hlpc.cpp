@@ -14,8 +14,8 @@
 //
 //   Lines of words are joined into one paragraph, which the viewer wraps.
 //   An empty line ends a paragraph and stays as one empty line.
-//   - A line starting "- " is a list item; lines starting with a blank
-//     continue it.
+//   - A line starting "- " (or "1. ", a number and a full stop) is a list
+//     item; lines starting with a blank continue it.
 //   | A line starting "| " is kept exactly as written (tables, examples).
 //
 // Characters must be ones the code page 437 screen shows. Names hold 1 to 65

@@ -71,6 +71,8 @@ TEST_F(HelpFileTest, CompiledSourceGivesTitleTopicsAndTextsAsWritten) {
       "- an item\n"
       "  continued\n"
       "- another\n"
+      "12. numbered\n"
+      "   item\n"
       "| kept   as  is\n"
       "|\n"
       "| second kept\n"
@@ -101,6 +103,7 @@ TEST_F(HelpFileTest, CompiledSourceGivesTitleTopicsAndTextsAsWritten) {
   EXPECT_EQ(std::u16string(name), u"Welcome");
   EXPECT_EQ(text,
             u"Words on one line joined with the next.\n\nSecond paragraph.\n- an item continued\n- another\n"
+            u"12. numbered item\n"
             u"kept   as  is\n\nsecond kept");
   EXPECT_EQ(length, text.size() + 1);
   ASSERT_EQ(HelpFileGetTopic(slot, 2, name, kHelpNameFieldUnits, &text, &length), kHelpOk);
