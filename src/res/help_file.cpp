@@ -1,6 +1,5 @@
 #include "res/help_file.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +10,7 @@
 
 #include "base/mem.h"
 #include "base/wide.h"
-#include "res/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -61,14 +60,13 @@ char16_t UnitAt(const std::vector<uint8_t>& b, uint64_t at) {
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  struct stat info {};
-  std::FILE* file = OpenRegularFile(path, &info);
+  std::FILE* file = OpenRegularFile(path);
   if (!file) return false;
-  bool ok = info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= kHelpFileMaxBytes &&
-            !MemInjectedFailure();
+  const uint64_t size = OpenFileSize(file);
+  bool ok = size <= kHelpFileMaxBytes && !MemInjectedFailure();
   if (ok) {
     try {
-      bytes->resize(static_cast<size_t>(info.st_size));
+      bytes->resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
       ok = false;
     }

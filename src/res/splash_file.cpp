@@ -7,7 +7,7 @@
 
 #include "base/mem.h"
 #include "base/wide.h"
-#include "res/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 

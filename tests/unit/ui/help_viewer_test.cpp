@@ -22,10 +22,10 @@ constexpr const char16_t* kItemHelp = u"Up/Down choose a topic";
 // Scripted keys that let the test look at the screen before each read.
 class WatchedKeys : public KeySource {
  public:
-  uint16_t ReadKey() override {
+  KeyEvent Read() override {
     if (onRead) onRead(reads);
     ++reads;
-    return script.ReadKey();
+    return script.Read();
   }
   bool KeyReady() override { return script.KeyReady(); }
   ScriptedKeys script;
@@ -80,8 +80,8 @@ class HelpViewerTest : public ToolkitTest {
     EXPECT_TRUE(CompileHelpSource(Source(topics), &image, &error)) << error;
     return Write(image);
   }
-  void Press(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) watched.script.Push(k);
+  void Press(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) watched.script.Push(k);
   }
   StatusWord Show(const std::string& path) { return HelpShow(path.c_str(), kListTitle, kItemHelp); }
   // Cells outside the status line that differ from the screen before.
@@ -128,8 +128,8 @@ TEST_F(HelpViewerTest, MovingThroughTopicsAndScrollingATopicThenEscapeRestoresEv
   watched.onRead = [&](size_t) {
     seen.push_back({console.Row(3), console.Row(5), console.Row(10), PaneRow(0), PaneRow(9)});
   };
-  Press({BiosKey::kDown, BiosKey::kTab, BiosKey::kDown, BiosKey::kPageDown, BiosKey::kTab, BiosKey::Function(3),
-         BiosKey::kEscape});
+  Press({Key::kDown, Key::kTab, Key::kDown, Key::kPageDown, Key::kTab, Key::Function(3),
+         Key::kEscape});
   EXPECT_EQ(Show(Compiled(3)), kStatusOk);
   ASSERT_EQ(seen.size(), 7u);
 
@@ -162,7 +162,7 @@ TEST_F(HelpViewerTest, ColoursOfTheBoxTheListAndTheActivePane) {
     if (read == 0) list = Snapshot();
     if (read == 1) pane = Snapshot();
   };
-  Press({BiosKey::kTab, BiosKey::kEscape});
+  Press({Key::kTab, Key::kEscape});
   EXPECT_EQ(Show(Compiled(3)), kStatusOk);
   ASSERT_FALSE(pane.empty());
   EXPECT_EQ(CellOf(list, 4, 3).ch, 0xC9);  // double frame
@@ -180,7 +180,7 @@ TEST_F(HelpViewerTest, ColoursOfTheBoxTheListAndTheActivePane) {
 }
 
 TEST_F(HelpViewerTest, EscapeInTheTextPaneClosesTheWholeViewer) {
-  Press({BiosKey::kF10, BiosKey::kDown, BiosKey::kEscape, BiosKey::kDown});
+  Press({Key::kF10, Key::kDown, Key::kEscape, Key::kDown});
   EXPECT_EQ(Show(Compiled(2)), kStatusOk);
   EXPECT_EQ(watched.script.Pending(), 1u);  // the last Down was never read
   EXPECT_EQ(Changed(), std::vector<std::string>{});
@@ -194,8 +194,8 @@ TEST_F(HelpViewerTest, AListLongerThanItsRowsScrollsAndShowsTheTopicAtOnce) {
       title = console.Row(10);
     }
   };
-  Press({BiosKey::kDown, BiosKey::kDown, BiosKey::kDown, BiosKey::kDown, BiosKey::kDown, BiosKey::kDown,
-         BiosKey::kEscape});
+  Press({Key::kDown, Key::kDown, Key::kDown, Key::kDown, Key::kDown, Key::kDown,
+         Key::kEscape});
   EXPECT_EQ(Show(Compiled(12)), kStatusOk);
   EXPECT_EQ(list, "Topic 4|Topic 7");  // four rows, scrolled by three
   EXPECT_NE(title.find(" Topic 7 "), std::string::npos);
@@ -205,7 +205,7 @@ TEST_F(HelpViewerTest, AListLongerThanItsRowsScrollsAndShowsTheTopicAtOnce) {
 TEST_F(HelpViewerTest, TwoTopicsWithOneIdShowTheFirst) {
   std::string pane;
   watched.onRead = [&](size_t) { pane = PaneRow(0); };
-  Press({BiosKey::kEscape});
+  Press({Key::kEscape});
   EXPECT_EQ(Show(Write(HelpFileBuild({{u"T", 1}}, {{1, u"A", u"first one"}, {1, u"B", u"second one"}}))),
             kStatusOk);
   EXPECT_EQ(pane, "first one   ");
@@ -243,7 +243,7 @@ TEST_F(HelpViewerTest, FilesThatCannotBeShownAreReportedAndReleased) {
     }
   }
   EXPECT_EQ(Show(dir.File("missing.hlp")), kStatusFileNotFound);
-  Press({BiosKey::kEscape});
+  Press({Key::kEscape});
   EXPECT_EQ(Show(Compiled(2)), kStatusOk);  // after twenty failures
   EXPECT_EQ(watched.script.DryReads(), 0u);
 }
@@ -254,7 +254,7 @@ TEST_F(HelpViewerTest, OutOfMemoryAnywhereEndsCleanly) {
   long n = 0;
   for (; n < 300 && r != kStatusOk; ++n) {
     watched.script.Clear();
-    Press({BiosKey::kDown, BiosKey::kEscape});
+    Press({Key::kDown, Key::kEscape});
     MemFailAfter(n);
     r = Show(path);
     MemFailAfter(-1);

@@ -46,7 +46,7 @@ class SleepClock : public Clock {
 // Scripted keys that report every look at the keyboard.
 class WatchedKeys : public KeySource {
  public:
-  uint16_t ReadKey() override { return script.ReadKey(); }
+  KeyEvent Read() override { return script.Read(); }
   bool KeyReady() override {
     ++looks;
     if (onLook) onLook(looks);
@@ -113,7 +113,7 @@ TEST_F(SplashTest, AKeyEndsTheWaitAndIsSwallowed) {
   std::vector<std::string> shown;
   watched.onLook = [&](size_t look) {
     if (look == 1) shown = {console.Row(0), console.Row(1)};
-    if (look == 3) watched.script.Push(BiosKey::kDown);
+    if (look == 3) watched.script.Push(Key::kDown);
   };
   ShowSplash(Picture(80, 25).c_str());
   ASSERT_EQ(shown.size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(SplashTest, WithoutAKeyItWaitsFiveSecondsOnTheMonotonicClockSleepingBetwe
 }
 
 TEST_F(SplashTest, APictureWithoutAVideoModeIsLoadedButNotShownAndNotWaitedFor) {
-  watched.script.Push(BiosKey::kEnter);
+  watched.script.Push(Key::kEnter);
   ShowSplash(Picture(100, 30, 0x4F).c_str());
   EXPECT_EQ(watched.looks, 0u);
   EXPECT_EQ(watched.script.Pending(), 1u);  // the key is left for the program
@@ -155,7 +155,7 @@ TEST_F(SplashTest, ASmallerVideoModeIsUsedForThePictureAndTheTextModeComesBack) 
     modeWhileShown = console.VideoMode();
     columnsWhileShown = console.Columns();
   };
-  watched.script.Push(BiosKey::kEscape);
+  watched.script.Push(Key::kEscape);
   ShowSplash(Picture(40, 25).c_str());
   EXPECT_EQ(modeWhileShown, 1);
   EXPECT_EQ(columnsWhileShown, 40);
@@ -168,7 +168,7 @@ TEST_F(SplashTest, AMissingOrBadFileShowsNothing) {
   Bytes badVersion = SplashFileBuild(80, 25, 0x17, Cells(2000));
   badVersion[8] = 2;
   Bytes noCells = SplashFileBuild(0, 25, 0x17, {});
-  watched.script.Push(BiosKey::kEnter);
+  watched.script.Push(Key::kEnter);
   for (const std::u16string& name :
        {WideFromNarrow(dir.File("missing.sph")), File(badVersion), File(noCells), std::u16string(u"\x263A")}) {
     ShowSplash(name.c_str());
