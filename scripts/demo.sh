@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kestrix and runs it against the simulated demo server: saves its SEL
-# in text form and shows the file.
+# Builds Kestrix and opens the viewer on the simulated demo server (a BMC
+# with a 410-entry SEL). The view state is kept in build/sel.ini.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 log=$(mktemp)
@@ -9,13 +9,5 @@ if ! bash scripts/build.sh >"$log" 2>&1; then
 fi
 rm -f "$log"
 root=$PWD
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-set +e
-KESTRIX_SIMULATE="$root/resources/machines/demo.machine" "$root/build/kestrix" /save sel.txt
-rc=$?
-set -e
-echo "exit code: $rc"
-[ -f sel.txt ] && cat sel.txt
-exit $rc
+cd build
+exec env KESTRIX_SIMULATE="$root/resources/machines/demo.machine" ./kestrix

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "res/ini.h"
 #include "ui/screen.h"
+#include "ui/splash.h"
 
 namespace {
 
@@ -29,11 +30,16 @@ ErrorCode RunInteractive(AppState* app) {
   app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
   ErrorCode result = kOk;
   bool reload = true;
+  bool splashShown = false;
   for (;;) {
     ScreenSetResolution(app->highResolution != 0);
     if (ErrorCode e = CreateMainWindows(app)) {
       result = e;
       break;
+    }
+    if (!splashShown) {
+      ShowSplash(app->config->splashFileW);
+      splashShown = true;
     }
     const LoopEnd end = RunMainLoop(app, reload);
     if (end == LoopEnd::Exit) break;

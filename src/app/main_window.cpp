@@ -144,7 +144,29 @@ std::u16string RefusalText() {
   const std::string prefix = "kestrix: ";
   if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return WideFromNarrow(line.c_str());
+  // Lines of a box that fits the 80-column screen.
+  constexpr size_t kWidth = 60;
+  std::u16string text;
+  size_t column = 0;
+  std::u16string wide = WideFromNarrow(line.c_str());
+  if (!wide.empty() && wide[0] >= u'a' && wide[0] <= u'z') wide[0] = static_cast<char16_t>(wide[0] - u'a' + u'A');
+  size_t start = 0;
+  while (start < wide.size()) {
+    size_t end = wide.find(u' ', start);
+    if (end == std::u16string::npos) end = wide.size();
+    const std::u16string word = wide.substr(start, end - start);
+    if (column > 0 && column + 1 + word.size() > kWidth) {
+      text += u'\n';
+      column = 0;
+    } else if (column > 0) {
+      text += u' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+    start = end + 1;
+  }
+  return text;
 }
 
 LoopEnd Leave() {

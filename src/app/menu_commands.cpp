@@ -19,6 +19,7 @@
 #include "sel/sel_sort.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 
@@ -39,7 +40,10 @@ void NotAvailableYet() {
 
 void OpenFileCommand(AppState*) { NotAvailableYet(); }
 void SaveFileCommand(AppState*) { NotAvailableYet(); }
-void HelpCommand(AppState*) { NotAvailableYet(); }
+void HelpCommand(AppState* app) {
+  const StatusWord shown = HelpShow(app->config->helpFile, Str(S::HelpTopicsTitle), Str(S::HelpTopicHint));
+  if (static_cast<int32_t>(shown) < 0) ReportError(kErrHelpFile, app);
+}
 
 bool ClearSelCommand(AppState* app) {
   const char16_t* question = Str(S::ConfirmClearSel);
