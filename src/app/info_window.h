@@ -4,9 +4,5 @@
 
 // Replaces the window's lines by the details of the row; draws nothing.
 ErrorCode FillInfoWindow(Window* info, const SelLog& log, const SelRow& row);
-// Creates, links and draws the info window and shrinks the table.
-ErrorCode ShowInfoWindow(AppState* app);
-// Removes the info window; the table takes the work area.
-ErrorCode HideInfoWindow(AppState* app);
 // Five blank lines, drawn.
 void ResetInfoWindow(AppState* app);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/main_window.h"
+#include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/wide.h"

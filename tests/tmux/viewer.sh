@@ -32,8 +32,13 @@ wait_gone() {
   done
   fail "'$1' is still on the screen"
 }
-expect_row() {  # ROW TEXT: row ROW contains TEXT
-  row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2'"
+expect_row() {  # ROW TEXT: row ROW comes to contain TEXT
+  local deadline=$((SECONDS + 5))
+  while ((SECONDS <= deadline)); do
+    row "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "row $1 lacks '$2'"
 }
 keys() { tm send-keys -t v "$@"; sleep 0.3; }
 
@@ -132,7 +137,11 @@ wait_for "│Num │Time Stamp"
 
 # SEL > Sort > by description, then by number restores the load order.
 menu 1 Down Down Down Enter PageUp Down Down Down Enter
-row 5 | grep -qF "│1   │01/05/2024 03:26:54" && fail "sorting by description kept the load order"
+deadline=$((SECONDS + 5))
+while row 5 | grep -qF "│1   │01/05/2024 03:26:54"; do
+  ((SECONDS <= deadline)) || fail "sorting by description kept the load order"
+  sleep 0.1
+done
 menu 1 Down Down Down Enter PageUp Enter
 expect_row 5 "│1   │01/05/2024 03:26:54│Event Logging Disabled #0x80"
 expect_row 6 "│2   │"
@@ -143,11 +152,12 @@ wait_for "Clear all entries of the SEL"
 keys Escape
 wait_gone "Clear all entries of the SEL"
 expect_row 5 "│1   │01/05/2024 03:26:54"
+expect_row 17 "NUM               :1 "
 menu 1 Down Down Enter
 wait_for "Clear all entries of the SEL"
 keys Enter
 wait_gone "Clear all entries of the SEL"
-screen_text | grep -qF "01/05/2024" && fail "the table still shows entries after the clear"
+wait_gone "01/05/2024"
 expect_row 17 "│                  "
 quit
 ini | grep -q "^Resolution = Low" || fail "sel.ini: $(ini)"
@@ -203,7 +213,31 @@ row 0 | grep -q "╗$" || fail "the title bar does not span the terminal"
 [ "$(row 0 | wc -m)" -eq 101 ] || fail "the title bar is not 100 columns wide"
 expect_row 39 "Left/Right choose a menu"
 row 30 | grep -q "^└" || fail "the table does not end on row 30"
+# A resize while High lays the screen out anew, from the lines in memory.
+tm resize-window -t v -x 120 -y 45
+wait_for "Kestrix Ver 1.1.1 ══════════════════════════════════════════════════╗"
+[ "$(row 0 | wc -m)" -eq 121 ] || fail "the title bar does not follow the resize"
+expect_row 44 "Left/Right choose a menu"
+expect_row 5 "│1   │01/05/2024 03:26:54"
+screen_text | grep -qF "$skipped" && fail "the resize read the SEL again"
 quit
 ini | grep -q "^Resolution = High" || fail "sel.ini after High: $(ini)"
+
+# --- SIGINT ends the run as Exit does; Help opens the help viewer ------------
+start sigint "$demo_text"
+wait_for "$skipped"
+keys Enter
+menu 3 Enter
+wait_for "Help Topics"
+keys Escape
+wait_gone "Help Topics"
+menu 2 Enter
+pid=$(tm list-panes -t v -F '#{pane_pid}')
+kill -INT "$(pgrep -P "$pid" kestrix)"
+deadline=$((SECONDS + 5))
+while [ ! -f "$work/rc" ] && ((SECONDS <= deadline)); do sleep 0.1; done
+[ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "SIGINT: exit code $(cat "$work/rc" 2>/dev/null)"
+cmp -s "$work/before.stty" "$work/after.stty" || fail "SIGINT: the terminal settings were not restored"
+ini | grep -q "^InfoWindow = Invisible" || fail "SIGINT: sel.ini not written: $(ini)"
 
 echo "viewer: all checks passed"

@@ -1,0 +1,39 @@
+// The windows of the main screen and what keeps them in step with the SEL:
+// the table and info windows, their key handlers, the reload and the menu
+// states. The command loop (main_window) and the commands build on it.
+#pragma once
+#include <cstdint>
+
+#include "app/app_state.h"
+
+// True while the info window is on the screen: the user's choice, unless a
+// file is shown.
+bool InfoShown(const AppState* app);
+// The state the key handlers work on (they have no context of their own).
+void AttachMainScreen(AppState* app);
+
+// The table window in the rectangle of the current layout (header and
+// columns in the text form), and the info window below it.
+StatusWord CreateTableWindow(AppState* app, bool selectable);
+StatusWord CreateInfoWindow(AppState* app);
+// Re-creates the table window around the log's lines, in the log's form;
+// draws nothing. 0, -5, -7.
+ErrorCode RebuildTableWindow(AppState* app);
+// Fills the info window from the first or the selected row and shows it
+// (only while it is shown and the table has lines).
+void FollowRow(AppState* app, bool selected);
+// Creates, links and draws the info window and shrinks the table.
+ErrorCode ShowInfoWindow(AppState* app);
+// Removes the info window; the table takes the work area.
+ErrorCode HideInfoWindow(AppState* app);
+
+// Reads the SEL in the current presentation, shows it and reports the result.
+void ReloadSel(AppState* app);
+// Every menu item's enabled state and the texts of Info window and Text/Hex,
+// from the state.
+void UpdateMenuStates(AppState* app);
+
+// F9, Escape and a change of size hand the keys back; the table's handler
+// keeps the info window on the selected row.
+int32_t TableKeyHandler(Window* window);
+int32_t InfoKeyHandler(Window* window);
