@@ -11,3 +11,17 @@ std::FILE* OpenRegularFile(const char* path);
 uint64_t OpenFileSize(std::FILE* file);
 // Moves an open file to byte `offset`; false when it cannot.
 bool SeekOpenFile(std::FILE* file, uint64_t offset);
+
+// Closes an open file when it goes out of scope.
+class FileCloser {
+ public:
+  explicit FileCloser(std::FILE* file) : file_(file) {}
+  ~FileCloser() {
+    if (file_) std::fclose(file_);
+  }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  std::FILE* file_;
+};

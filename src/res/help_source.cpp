@@ -4,6 +4,7 @@
 
 #include "res/cp437_source.h"
 #include "res/help_file.h"
+#include "res/source_lines.h"
 
 namespace {
 
@@ -34,16 +35,11 @@ std::string_view Trim(std::string_view s) {
 class Compiler {
  public:
   bool Run(std::string_view source, std::vector<uint8_t>* image, std::string* error) {
-    size_t start = 0;
-    while (start < source.size()) {
-      size_t end = source.find('\n', start);
-      if (end == std::string_view::npos) end = source.size();
-      std::string_view line = source.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool read = ForEachSourceLine(source, [this](std::string_view line) {
       ++lineNumber_;
-      if (!Line(line)) return Fail(error);
-      start = end + 1;
-    }
+      return Line(line);
+    });
+    if (!read) return Fail(error);
     if (!Finish()) return Fail(error);
     std::vector<HelpChapterSpec> chapters;
     chapters.push_back({*title_, static_cast<uint32_t>(topics_.size())});

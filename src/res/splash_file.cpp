@@ -13,19 +13,6 @@ namespace {
 
 constexpr char kMagic[8] = {'*', 'S', 'P', 'L', 'A', 'S', 'H', '*'};
 
-class FileCloser {
- public:
-  explicit FileCloser(std::FILE* file) : file_(file) {}
-  ~FileCloser() {
-    if (file_) std::fclose(file_);
-  }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  std::FILE* file_;
-};
-
 bool ReadExactly(std::FILE* file, void* into, size_t count) {
   return std::fread(into, 1, count, file) == count;
 }

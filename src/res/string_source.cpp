@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -72,38 +73,6 @@ bool AppendCharacter(char32_t cp, std::u16string* out) {
   return true;
 }
 
-// Decodes one UTF-8 sequence starting at text[i]; advances i.
-bool DecodeUtf8(std::string_view text, size_t* i, char32_t* cp) {
-  auto b0 = static_cast<unsigned char>(text[*i]);
-  int extra;
-  char32_t value;
-  if (b0 < 0x80) {
-    extra = 0;
-    value = b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    value = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    value = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    value = b0 & 0x07;
-  } else {
-    return false;
-  }
-  if (*i + static_cast<size_t>(extra) >= text.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    auto b = static_cast<unsigned char>(text[*i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    value = (value << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (value < kMin[extra]) return false;  // overlong form
-  *i += static_cast<size_t>(extra) + 1;
-  *cp = value;
-  return true;
-}
 
 // Text of an entry: escapes resolved, quotes removed.
 bool ParseText(std::string_view raw, std::u16string* out, std::string* why) {
@@ -123,10 +92,12 @@ bool ParseText(std::string_view raw, std::u16string* out, std::string* why) {
     }
     if (c != '\\') {
       char32_t cp;
-      if (!DecodeUtf8(raw, &i, &cp)) {
+      const size_t length = Utf8Decode(raw, i, &cp);
+      if (length == 0) {
         *why = "text is not valid UTF-8";
         return false;
       }
+      i += length;
       if (cp < 0x20 && cp != '\t') {
         *why = "control character in text (use an escape)";
         return false;

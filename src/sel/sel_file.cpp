@@ -117,19 +117,6 @@ bool HeaderLineMatches(LineReader& reader, uint32_t stringNumber, int64_t* value
   return true;
 }
 
-class FileCloser {
- public:
-  explicit FileCloser(std::FILE* f) : f_(f) {}
-  ~FileCloser() {
-    if (f_) std::fclose(f_);
-  }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  std::FILE* f_;
-};
-
 }  // namespace
 
 std::string SelFileBytes(const char16_t* text, size_t maxBytes) {

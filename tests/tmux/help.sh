@@ -9,30 +9,8 @@ build=$(cd "$1" && pwd)
 demo="$build/help_demo"
 source "$(dirname "$0")/lib/session.sh" "$demo" help
 source "$(dirname "$0")/lib/cells.sh"
-screen_text() { tm capture-pane -p -t demo; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  screen_text || true
-  exit 1
-}
-# wait_for TEXT SECONDS / wait_gone TEXT SECONDS
-wait_for() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-wait_gone() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "'$1' is still on the screen"
-}
+pane=demo
+source "$(dirname "$0")/lib/screen.sh"
 keys() { tm send-keys -t demo "$@"; }
 # The window area, rows 2..23 (0-based), cell by cell.
 window_cells() { cells demo 3 24; }

@@ -6,59 +6,11 @@ set -euo pipefail
 build=$1
 demo="$build/toolkit_demo"
 source "$(dirname "$0")/lib/session.sh" "$demo" toolkit
-screen_text() { tm capture-pane -p -t demo; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  screen_text || true
-  exit 1
-}
-# wait_for TEXT SECONDS / wait_gone TEXT SECONDS
-wait_for() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-wait_gone() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "'$1' is still on the screen"
-}
-# The window's rows 2..23, one cell per field: the character, its background
-# and, unless it is a blank (whose foreground nobody sees), its foreground
-# and attributes. The colour state of the capture runs on across its lines.
-window_rows() {
-  tm capture-pane -p -e -t demo | perl -CS -ne '
-    BEGIN { ($fg, $bg, $at) = ("d", "d", ""); }
-    chomp;
-    my $row = "";
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        my @p = split /;/, ($1 eq "" ? "0" : $1);
-        while (@p) {
-          my $c = shift @p;
-          if ($c == 0) { ($fg, $bg, $at) = ("d", "d", ""); }
-          elsif ($c == 38 || $c == 48) { my $m = shift @p; my $v = $m == 5 ? shift @p : join(",", splice(@p, 0, 3));
-                                         if ($c == 38) { $fg = "x$v" } else { $bg = "x$v" } }
-          elsif ($c == 39) { $fg = "d"; } elsif ($c == 49) { $bg = "d"; }
-          elsif (($c >= 30 && $c <= 37) || ($c >= 90 && $c <= 97)) { $fg = $c; }
-          elsif (($c >= 40 && $c <= 47) || ($c >= 100 && $c <= 107)) { $bg = $c; }
-          else { $at = $c; }
-        }
-        next;
-      }
-      s/^\e[^a-zA-Z]*[a-zA-Z]// and next;
-      s/^(.)//;
-      $row .= $1 eq " " ? " /$bg|" : "$1/$bg/$fg$at|";
-    }
-    print "$row\n" if $. >= 3 && $. <= 24;'
-}
+pane=demo
+source "$(dirname "$0")/lib/screen.sh"
+source "$(dirname "$0")/lib/cells.sh"
+# The window's rows 2..23, cell by cell.
+window_rows() { cells demo 3 24; }
 same_window() {
   window_rows >"$out/now"
   if ! cmp -s "$1" "$out/now"; then

@@ -8,30 +8,9 @@ src=$2
 source "$(dirname "$0")/lib/session.sh" "$build/kestrix" viewer
 demo="$src/resources/machines/demo.machine"
 
-screen_text() { tm capture-pane -p -t v; }
+pane=v
+source "$(dirname "$0")/lib/screen.sh"
 row() { screen_text | sed -n "$(($1 + 1))p"; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  screen_text || true
-  exit 1
-}
-wait_for() {
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-wait_gone() {
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "'$1' is still on the screen"
-}
 expect_row() {  # ROW TEXT: row ROW comes to contain TEXT
   local deadline=$((SECONDS + 5))
   while ((SECONDS <= deadline)); do
