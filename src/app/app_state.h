@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/error_codes.h"
-#include "ipmi/ipmi_types.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
 #include "ui/window.h"
@@ -49,7 +48,6 @@ struct AppState {
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
   CommandLineOptions* options = nullptr;
-  IpmiResponse* response = nullptr;
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
 };
 

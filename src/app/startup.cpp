@@ -35,8 +35,6 @@ ErrorCode AppStartup(AppState* app) {
   app->menuBar->itemCount = 0;  // an empty bar: nothing for AppRelease to destroy
   app->config = NewZeroed<AppConfig>();
   if (!app->config) return kErrOutOfMemory;
-  app->response = NewZeroed<IpmiResponse>();
-  if (!app->response) return kErrOutOfMemory;
   app->textMode = 1;
 
   ConfigRead(app->config);
@@ -67,8 +65,6 @@ void AppRelease(AppState* app) {
   app->options = nullptr;
   MemFree(app->config);
   app->config = nullptr;
-  MemFree(app->response);
-  app->response = nullptr;
   for (Window** w : {&app->tableWindow, &app->infoWindow}) {
     if (*w) {
       LinesFree(*w);
