@@ -18,11 +18,12 @@ cp "$KESTRIX" "$BUILD"/zavavad.* "$WORK/bin/"
 chmod -R a+rX "$WORK/bin"
 cd "$WORK/bin"
 
-# user_run [strace -o FILE] ARGS...: sets OUT, ERR, RC.
+# user_run [--trace FILE] ARGS...: sets OUT, ERR, RC (with the system calls in FILE).
 user_run() {
   local tracer=()
   if [ "$1" = "--trace" ]; then
-    tracer=(strace -f -qq -e trace=ioperm,iopl,open,openat -o "$2")
+    # (the leak check of a sanitizer build cannot run under ptrace)
+    tracer=(env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=ioperm,iopl,open,openat -o "$2")
     shift 2
   fi
   set +e
