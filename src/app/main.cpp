@@ -1,6 +1,7 @@
 // Kestrix: reads, shows, saves and clears the IPMI System Event Log.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/batch.h"
 #include "app/command_line.h"
@@ -12,6 +13,7 @@
 #include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "platform/console_print.h"
+#include "platform/std_output.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sim/sim.h"
@@ -26,6 +28,17 @@ void ArmAllocationFailure() {
   char* end = nullptr;
   long n = std::strtol(value, &end, 10);
   if (*end == 0 && n >= 0) MemFailAfter(n);
+}
+
+// The interface KESTRIX_INTERFACE names (driver, kcs or ssif), else the
+// usual order.
+InterfaceChoice InterfaceFromEnvironment() {
+  const char* value = std::getenv("KESTRIX_INTERFACE");
+  InterfaceChoice choice;
+  if (!InterfaceChoiceFromText(value, &choice))
+    WriteDiagnostic(std::string("kestrix: KESTRIX_INTERFACE=") + value +
+                    " is not driver, kcs or ssif; the interface is chosen as usual\n");
+  return choice;
 }
 
 }  // namespace
@@ -44,8 +57,11 @@ int main(int argc, char** argv) {
 
   Bmc bmc;
   bmc.SetCommandMismatchSink(ReportCommandMismatch);
-  BmcSelectInterface(bmc);  // a missing BMC shows later, in the SEL commands' own codes
   app.bmc = &bmc;
+  // The BMC is looked for only by the runs that need it: the usage text and
+  // a bad command line leave the hardware and the driver alone. A missing
+  // BMC shows later, in the SEL commands' own codes.
+  const auto selectBmc = [&bmc] { BmcSelectInterface(bmc, InterfaceFromEnvironment()); };
 
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
   if (app.options->batch) {
@@ -55,9 +71,14 @@ int main(int argc, char** argv) {
       ReportError(result, &app);
       ConsolePrintf(u"%s\n", Str(S::UsageText));
     } else {
+      if (!app.options->help) {
+        ConsoleFlush();  // the title before any line about the BMC
+        selectBmc();
+      }
       result = RunBatch(&app);
     }
   } else {
+    selectBmc();
     result = RunInteractive(&app);
   }
   ConsoleFlush();

@@ -7,7 +7,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/wide.h"
-#include "platform/port_io.h"
+#include "ipmi/interface_select.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_load.h"
@@ -58,9 +58,9 @@ const SelRow* SelectedRow(const AppState* app) {
   return index < app->log.rows.size() ? &app->log.rows[index] : nullptr;
 }
 
-// The ports' refusal as said on standard error, for the first reload's box.
+// Why the BMC cannot be reached, as said on standard error, for the first reload's box.
 std::u16string RefusalText() {
-  std::string line = PortAccessRefusal();
+  std::string line = BmcAccessRefusal();
   const std::string prefix = "kestrix: ";
   if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -163,7 +163,7 @@ void ReloadSel(AppState* app) {
   UpdateMenuStates(app);
   const bool first = !app->reloaded;
   app->reloaded = true;
-  if (r < 0 && first && !PortAccessRefusal().empty())
+  if (r < 0 && first && !BmcAccessRefusal().empty())
     ReportErrorInBox(r, ErrorMessageText(r, app) + u"\n" + RefusalText(), app);
   else if (r != kOk)
     ReportError(r, app);

@@ -10,7 +10,8 @@ void Bmc::SetInterface(std::unique_ptr<SystemInterface> interface) {
 void Bmc::SetIpmbSequence(uint8_t sequence) { ipmbSequence_ = sequence >= 1 && sequence <= 63 ? sequence : 1; }
 
 TransportResult Bmc::Transact(const IpmiRequest& request, IpmiResponse& response) {
-  if (request.rsAddr == kBmcAddress) return SystemInterfaceTransact(request, response);
+  if (request.rsAddr == kBmcAddress || (interface_ && interface_->AddressesIpmb()))
+    return SystemInterfaceTransact(request, response);
   return IpmbBridgeTransact(request, response, 0, request.rsAddr);
 }
 

@@ -24,7 +24,8 @@ class Bmc {
 
   // The one entry for every command: a request for the BMC itself (rsAddr
   // 20h) goes over the system interface, any other through the IPMB bridge
-  // (Send Message, then Get Message) on channel 0.
+  // (Send Message, then Get Message) on channel 0, or straight to an
+  // interface that addresses the IPMB itself.
   TransportResult Transact(const IpmiRequest& request, IpmiResponse& response);
   // One request and its response over the system interface, under the
   // exchange lock; a response for another command is reported to the sink.

@@ -1,13 +1,12 @@
-// The system interface: how one request frame reaches the BMC and its
-// response comes back (the KCS or SSIF registers; a kernel driver would be
-// one more).
+// The system interface: how one request reaches the BMC and its response
+// comes back (the KCS or SSIF registers, or the kernel's IPMI driver).
 #pragma once
 #include <cstdint>
 
 #include "ipmi/ipmi_types.h"
 #include "ipmi/transport_result.h"
 
-enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2 };
+enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2, Driver = 3 };
 
 class SystemInterface {
  public:
@@ -20,4 +19,8 @@ class SystemInterface {
   // processes must be kept off them with the exchange lock. A kernel driver
   // keeps its clients apart by itself.
   virtual bool DrivesRegisters() const { return true; }
+  // True when Exchange reaches the controllers on the IPMB itself (a request
+  // whose rsAddr is not the BMC's), so that the Bmc sends such requests
+  // straight to it instead of through Send Message and Get Message.
+  virtual bool AddressesIpmb() const { return false; }
 };

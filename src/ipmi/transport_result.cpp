@@ -13,6 +13,9 @@ ErrorCode TransportErrorCode(TransportResult result) {
     case TransportResult::KcsOverflow: return kErrKcsOverflow;
     case TransportResult::KcsShortFrame: return kErrKcsShortFrame;
     case TransportResult::SsifFailed: return kErrSsifFailed;
+    case TransportResult::DriverFailed: return kErrDriverFailed;
+    case TransportResult::DriverTimeout: return kErrDriverTimeout;
+    case TransportResult::DriverOverflow: return kErrDriverOverflow;
   }
   return kErrNoInterface;
 }

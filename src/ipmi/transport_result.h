@@ -1,5 +1,5 @@
-// Results of one exchange with the BMC: the KCS and SSIF links, the exchange
-// lock, the IPMB bridge and the command check.
+// Results of one exchange with the BMC: the KCS and SSIF links, the kernel
+// driver, the exchange lock, the IPMB bridge and the command check.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,9 @@ enum class TransportResult : uint8_t {
   KcsOverflow,    // the BMC sent more than the 64-byte read buffer holds
   KcsShortFrame,  // a KCS response frame under 3 bytes
   SsifFailed,     // every SMBus attempt failed
+  DriverFailed,    // the kernel driver refused the request, or its answer had no completion code
+  DriverTimeout,   // the kernel driver brought no answer in time
+  DriverOverflow,  // the driver's answer holds more than the 64-byte data buffer
 };
 
 // Codes of the IPMI level.
@@ -32,6 +35,9 @@ inline constexpr ErrorCode kErrKcsOverflow = -404;
 inline constexpr ErrorCode kErrKcsShortFrame = -405;
 inline constexpr ErrorCode kErrSsifFailed = -406;
 inline constexpr ErrorCode kErrExchangeLockBusy = -407;
+inline constexpr ErrorCode kErrDriverFailed = -408;
+inline constexpr ErrorCode kErrDriverTimeout = -409;
+inline constexpr ErrorCode kErrDriverOverflow = -410;
 
 // The one place a transport result becomes an ErrorCode.
 ErrorCode TransportErrorCode(TransportResult result);

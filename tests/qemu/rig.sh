@@ -8,7 +8,9 @@
 #   rig_finish                                 # exit code of the test
 #
 # The guest script is plain sh run by the guest's /init as root, in /kestrix
-# (kestrix, ipmi_guest_helper, zavavad.*, sel.ini). It reports with
+# (kestrix, ipmi_guest_helper, zavavad.*, sel.ini); the kernel's IPMI modules
+# lie in /modules (ipmi_msghandler.ko, ipmi_devintf.ko, ipmi_si.ko; `rig_load_driver`
+# in the guest loads them and waits for /dev/ipmi0). It reports with
 #   result NAME VALUE      -> the line "RESULT NAME VALUE" on the serial console
 # and may `cat` files to bring them back. /dev/mem and /sys/firmware/dmi are
 # there. Set RIG_SMBIOS to replace the default -smbios options.
@@ -44,10 +46,15 @@ rig_need_tools() {
   [ -e /usr/lib/x86_64-linux-gnu/libncursesw.a ] || { echo "FAIL: libncursesw.a missing"; exit 1; }
 }
 
-# Debian's kernel: the package linux-image-amd64 depends on, unpacked once.
+# The kernel's IPMI modules the guest may load, in their load order.
+RIG_MODULES="ipmi_msghandler ipmi_devintf ipmi_si"
+
+# Debian's kernel: the package linux-image-amd64 depends on, unpacked once;
+# of its modules only the IPMI ones are kept.
 rig_kernel() {
-  local kernel
+  local kernel m
   kernel=$(ls "$RIG_WORK"/kernel/boot/vmlinuz-* 2>/dev/null | head -n 1)
+  for m in $RIG_MODULES; do [ -e "$RIG_WORK/modules/$m.ko" ] || kernel=""; done
   if [ -z "$kernel" ]; then
     mkdir -p "$RIG_WORK/download"
     local package
@@ -62,7 +69,12 @@ rig_kernel() {
       { echo "FAIL: cannot download $package"; echo "$said"; exit 1; }
     rm -rf "$RIG_WORK/kernel"
     dpkg-deb -x "$RIG_WORK"/download/*.deb "$RIG_WORK/kernel" || { echo "FAIL: cannot unpack $package"; exit 1; }
-    rm -rf "$RIG_WORK/kernel/lib" "$RIG_WORK/download"  # modules are not used
+    rm -rf "$RIG_WORK/modules" && mkdir -p "$RIG_WORK/modules"
+    for m in $RIG_MODULES; do
+      find "$RIG_WORK/kernel/lib/modules" -name "$m.ko" -exec cp {} "$RIG_WORK/modules/" \;
+      [ -e "$RIG_WORK/modules/$m.ko" ] || { echo "FAIL: no $m.ko in $package"; exit 1; }
+    done
+    rm -rf "$RIG_WORK/kernel/lib" "$RIG_WORK/download"
     kernel=$(ls "$RIG_WORK"/kernel/boot/vmlinuz-* | head -n 1)
   fi
   RIG_KERNEL=$kernel
@@ -82,8 +94,9 @@ rig_static_build() {
 rig_initramfs() {
   local root
   root=$(mktemp -d)
-  mkdir -p "$root"/{bin,sbin,proc,sys,dev,tmp,kestrix}
+  mkdir -p "$root"/{bin,sbin,proc,sys,dev,tmp,kestrix,modules}
   cp "$(command -v busybox)" "$root/bin/busybox"
+  cp "$RIG_WORK"/modules/*.ko "$root/modules/"
   cp "$RIG_STATIC/kestrix" "$RIG_STATIC/ipmi_guest_helper" "$root/kestrix/"
   # Resource files as the plain build leaves them beside the program.
   local f
@@ -99,6 +112,14 @@ mount -t devtmpfs devtmpfs /dev
 export PATH=/bin:/sbin
 printf '#!/bin/sh\necho "RESULT $*"\n' >/bin/result
 chmod +x /bin/result
+cat >/bin/rig_load_driver <<'LOAD'
+#!/bin/sh
+for m in ipmi_msghandler ipmi_devintf ipmi_si; do insmod /modules/$m.ko || exit 1; done
+i=0
+while [ ! -e /dev/ipmi0 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ -e /dev/ipmi0 ]
+LOAD
+chmod +x /bin/rig_load_driver
 cd /kestrix
 echo "RIG-START"
 sh /guest.sh 2>&1

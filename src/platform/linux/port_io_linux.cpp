@@ -98,32 +98,21 @@ class LinuxPorts : public PortIo {
     const PortRange r = RangeFor(port);
     if (grant_(r.first, r.count, 1) == 0) {
       for (unsigned p = r.first; p < static_cast<unsigned>(r.first) + r.count; ++p) granted_[p] = true;
-      WarnIfKernelDriverLoaded();
       return true;
     }
     refused_ = true;
     const int reason = errno;
     // Root can still be refused (a container without CAP_SYS_RAWIO, a
     // locked-down kernel): then say what the system answered.
-    std::string message = "kestrix: no permission for I/O ports; run as root\n";
+    std::string message =
+        "kestrix: no permission for I/O ports; run as root, or load the kernel's IPMI driver "
+        "(ipmi_si, ipmi_devintf) and get read-write access to /dev/ipmi0\n";
     if (::geteuid() == 0)
       message = std::string("kestrix: the system refused access to the I/O ports (") +
                 std::strerror(reason) + "); direct hardware access is not possible here\n";
     refusal_ = message;
     Say(message);
     return false;
-  }
-
-  // The kernel's system-interface driver polls the same registers on its
-  // own; exchanges of the two would interleave.
-  void WarnIfKernelDriverLoaded() {
-    if (warned_) return;
-    warned_ = true;
-    if (::access("/sys/module/ipmi_si", F_OK) != 0) return;
-    static const char kWarning[] =
-        "kestrix: warning: the kernel's ipmi_si driver is loaded and uses the same BMC registers; "
-        "unload it (modprobe -r ipmi_si) for reliable results\n";
-    Say(std::string_view(kWarning, sizeof kWarning - 1));
   }
 
  public:
@@ -145,7 +134,6 @@ class LinuxPorts : public PortIo {
   std::string refusal_;
   std::bitset<0x10000> granted_;
   bool refused_ = false;
-  bool warned_ = false;
 };
 
 LinuxPorts g_hardware(SystemGrant, STDERR_FILENO);

@@ -51,7 +51,9 @@ TEST(LinuxPorts, RefusedAccessBehavesAsAbsentHardwareAndSaysSoOnce) {
   if (geteuid() == 0)  // root refused by the system: the answer is named
     EXPECT_EQ(message.rfind("kestrix: the system refused access to the I/O ports (", 0), 0u) << message;
   else
-    EXPECT_EQ(message, "kestrix: no permission for I/O ports; run as root\n");
+    EXPECT_EQ(message,
+              "kestrix: no permission for I/O ports; run as root, or load the kernel's IPMI driver "
+              "(ipmi_si, ipmi_devintf) and get read-write access to /dev/ipmi0\n");
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "one line";
   ASSERT_EQ(g_requests.size(), 1u) << "asked once, then taken as refused";
   EXPECT_EQ(g_requests[0], std::make_pair(0xCA3ul - 1, 2ul)) << "the KCS pair is asked for first";

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# KESTRIX_INTERFACE on the simulated server: the interface it names is the
+# only one tried, a name it does not know is said and passed over, and the
+# simulated server never has a kernel driver.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh" "$@"
+
+printf 'interface kcs\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n' >kcs.machine
+printf 'interface ssif\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n' >ssif.machine
+
+run KESTRIX_SIMULATE=kcs.machine -- /save plain.txt
+expect_rc 0 "no choice"
+expect_err_empty "no choice"
+
+# value|machine|exit code|part of the line on standard error (none: empty)
+cases=(
+  "kcs|kcs|0|"
+  "KCS|kcs|0|"
+  "ssif|ssif|0|"
+  "ssif|kcs|3|KESTRIX_INTERFACE=ssif, but no known SMBus host controller was found"
+  "kcs|ssif|3|KESTRIX_INTERFACE=kcs, but no KCS interface answers"
+  "driver|kcs|3|KESTRIX_INTERFACE=driver, but the kernel's IPMI device is missing"
+  "bogus|kcs|0|KESTRIX_INTERFACE=bogus is not driver, kcs or ssif"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r value machine rc said <<<"$c"
+  rm -f out.txt
+  run KESTRIX_SIMULATE=$machine.machine KESTRIX_INTERFACE=$value -- /save out.txt
+  expect_rc "$rc" "$value on $machine"
+  if [ -n "$said" ]; then
+    grep -qF -- "kestrix: $said" <<<"$ERR" || fail "$value on $machine: no line '$said'"
+    [ "$(grep -c . <<<"$ERR")" -eq 1 ] || fail "$value on $machine: not one line"
+  else
+    expect_err_empty "$value on $machine"
+  fi
+  if [ "$rc" -eq 0 ]; then
+    cmp -s plain.txt out.txt || fail "$value on $machine: another file than without a choice"
+  fi
+done
+finish
