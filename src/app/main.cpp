@@ -12,6 +12,7 @@
 #include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "platform/console_print.h"
+#include "platform/std_output.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sim/sim.h"
@@ -31,6 +32,9 @@ void ArmAllocationFailure() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With FILE "-" standard output carries the saved form: every message goes
+  // to standard error.
+  if (CommandLineNamesStandardOutput(argc - 1, argv + 1)) SetStdOut(&ProcessStdErr());
   if (SimInstallFromEnvironment() < 0) return 8;
   ArmAllocationFailure();
 
