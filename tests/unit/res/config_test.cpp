@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -223,6 +225,28 @@ TEST_F(ConfigTest, WhichIniFileIsRead) {
   ::unlink("sel.ini");
   EXPECT_FALSE(std::filesystem::exists(home + "/kestrix")) << "nothing is created";
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"home", "xdg"})) << "nothing is created";
+}
+
+// The installed sample reads cleanly with every default, and keeps its
+// comments when the viewer writes its state back.
+TEST_F(ConfigTest, SampleIniFile) {
+  std::ifstream in(KESTRIX_SOURCE_DIR "/resources/sel.ini.sample", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  AppConfig c = Read(sample.str());
+  EXPECT_EQ(c.iniReadCleanly, 1);
+  EXPECT_STREQ(c.stringFile, "zavavad.str");
+  EXPECT_EQ(Widths(c), kDefaultWidths);
+  EXPECT_EQ(c.textMode, 1);
+
+  ASSERT_EQ(IniWriteString("sel.ini", "Kestrix State", "Mode", "Hex"), 0);
+  AppConfig after;
+  ConfigRead(&after);
+  EXPECT_EQ(after.textMode, 0);
+  EXPECT_EQ(after.iniReadCleanly, 1);
+  const std::string written = dir.Read("sel.ini");
+  EXPECT_NE(written.find("\n; Mode: Text (the decoded columns) or Hex"), std::string::npos) << written;
 }
 
 }  // namespace
