@@ -29,6 +29,7 @@ struct CommandLineOptions {
   uint8_t clear;
   uint8_t hex;
   uint8_t save;
+  uint8_t json;  // /json: the saved form is JSON lines
 };
 
 struct AppState {

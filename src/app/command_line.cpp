@@ -14,7 +14,7 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"clear", &CommandLineOptions::clear}, {"hex", &CommandLineOptions::hex},
     {"save", &CommandLineOptions::save},   {"h", &CommandLineOptions::help},
-    {"?", &CommandLineOptions::help},
+    {"?", &CommandLineOptions::help},      {"json", &CommandLineOptions::json},
 };
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
@@ -28,8 +28,10 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 }
 
 // On Linux an absolute path starts with '/': an argument that holds a
-// further '/' after its first character is a file name, not an option.
+// further '/' after its first character is a file name, not an option. A
+// lone '-' is the file name of standard output.
 bool IsOption(const char* arg) {
+  if (IsStandardOutputName(arg)) return false;
   if (arg[0] == '-') return true;
   if (arg[0] != '/') return false;
   return std::strchr(arg + 1, '/') == nullptr;
@@ -37,10 +39,19 @@ bool IsOption(const char* arg) {
 
 }  // namespace
 
+bool IsStandardOutputName(const char* fileName) { return std::strcmp(fileName, "-") == 0; }
+
+bool CommandLineNamesStandardOutput(int argc, const char* const* argv) {
+  for (int i = 0; i < argc; ++i)
+    if (IsStandardOutputName(argv[i])) return true;
+  return false;
+}
+
 ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* options) {
   if (argc >= 1) options->batch = 1;
   if (argc < 1 && !options->batch) return kOk;
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
+  options->json = 0;
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
@@ -73,5 +84,6 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   if (options->help) return kOk;
   if (options->clear) return argc > 1 ? kErrBadCombination : kOk;
   if (!options->fileNameGiven || !options->save) return kErrBadCombination;
+  if (options->json && options->hex) return kErrBadCombination;  // one form at a time
   return kOk;
 }

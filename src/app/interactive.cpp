@@ -13,14 +13,15 @@
 
 namespace {
 
-constexpr char kIniFile[] = "sel.ini";
 constexpr char kStateSection[] = "Kestrix State";
 
-// The view state, in the order the shut-down writes it.
+// The view state, in the order the shut-down writes it, into the sel.ini the
+// configuration was read from.
 void WriteViewState(const AppState* app) {
-  IniWriteString(kIniFile, kStateSection, "Resolution", app->highResolution ? "High" : "Low");
-  IniWriteString(kIniFile, kStateSection, "Mode", app->textMode ? "Text" : "Hex");
-  IniWriteString(kIniFile, kStateSection, "InfoWindow", app->infoWindowVisible ? "Visible" : "Invisible");
+  const char* file = app->config->iniFile;
+  IniWriteString(file, kStateSection, "Resolution", app->highResolution ? "High" : "Low");
+  IniWriteString(file, kStateSection, "Mode", app->textMode ? "Text" : "Hex");
+  IniWriteString(file, kStateSection, "InfoWindow", app->infoWindowVisible ? "Visible" : "Invisible");
 }
 
 }  // namespace

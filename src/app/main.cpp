@@ -44,6 +44,9 @@ InterfaceChoice InterfaceFromEnvironment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With FILE "-" standard output carries the saved form: every message goes
+  // to standard error.
+  if (CommandLineNamesStandardOutput(argc - 1, argv + 1)) SetStdOut(&ProcessStdErr());
   if (SimInstallFromEnvironment() < 0) return 8;
   ArmAllocationFailure();
 

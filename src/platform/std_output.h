@@ -16,6 +16,14 @@ StdOutput& StdOut();
 // Installs a replacement; null restores the process's standard output.
 void SetStdOut(StdOutput* out);
 
+// The process's standard error as a stream: the batch messages move there
+// when standard output carries a saved form.
+StdOutput& ProcessStdErr();
+// Bytes of a saved form to the process's standard output, beside the
+// messages: false when not all of them could be written (a closed pipe
+// included: it does not end the process).
+bool StandardOutputWrite(std::string_view bytes);
+
 // While the full screen is up nothing else may write to the terminal:
 // standard output and the diagnostic lines are held, and written out in
 // their order when the hold ends (the terminal calls this).

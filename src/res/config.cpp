@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kIniFile = "sel.ini";
+constexpr const char* kUserIniFile = "/kestrix/sel.ini";
 constexpr const char* kInvalid = "*INVALID*";
 constexpr const char* kDefaultLanguage = "en_US";
 constexpr int32_t kDefaultWidths[5] = {4, 19, 50, 146, 27};
@@ -41,20 +42,32 @@ void SetDefaults(AppConfig* config) {
   config->highResolution = 0;
   config->infoWindowVisible = 1;
   config->iniReadCleanly = 0;
+  config->iniFile[0] = 0;
+}
+
+bool Exists(const std::string& path) {
+  return FileExists(WideFromNarrow(path.c_str()).c_str()) == ProbeResult::Ok;
+}
+
+// An environment variable that holds an absolute path, or empty.
+std::string AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || value[0] != '/') return {};
+  return value;
 }
 
 // The value of a key, cut to 255 bytes; false for a missing key (or one
 // whose value is literally the marker).
-bool ReadText(const char* section, const std::string& key, char (&value)[256]) {
-  IniGetString(section, key.c_str(), kInvalid, value, sizeof value, kIniFile);
+bool ReadText(const char* file, const char* section, const std::string& key, char (&value)[256]) {
+  IniGetString(section, key.c_str(), kInvalid, value, sizeof value, file);
   value[kTextMax] = 0;
   return std::strcmp(value, kInvalid) != 0;
 }
 
 // Sets `flag` to 1 or 0 for the two recognised values; anything else keeps it.
-void ReadFlag(const char* key, const char* one, const char* zero, uint8_t* flag) {
+void ReadFlag(const char* file, const char* key, const char* one, const char* zero, uint8_t* flag) {
   char value[256];
-  if (!ReadText("Kestrix State", key, value)) return;
+  if (!ReadText(file, "Kestrix State", key, value)) return;
   if (std::strcmp(value, one) == 0) *flag = 1;
   if (std::strcmp(value, zero) == 0) *flag = 0;
 }
@@ -77,31 +90,47 @@ void LanguageGet(char* language, char* country) {
   CopyCut(country, value.substr(underscore + 1));
 }
 
+std::string ConfigIniPath() {
+  if (Exists(kIniFile)) return kIniFile;
+  std::string base = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    base = AbsoluteFromEnvironment("HOME");
+    if (base.empty()) return {};
+    base += "/.config";
+  }
+  const std::string path = base + kUserIniFile;
+  if (path.size() >= static_cast<size_t>(kConfigPathSize) || !Exists(path)) return {};
+  return path;
+}
+
 void ConfigRead(AppConfig* config) {
   SetDefaults(config);
-  if (FileExists(u"sel.ini") != ProbeResult::Ok) return;
-  config->iniReadCleanly = IniLoad(kIniFile) == 0 ? 1 : 0;
+  const std::string path = ConfigIniPath();
+  if (path.empty()) return;
+  std::memcpy(config->iniFile, path.c_str(), path.size() + 1);
+  const char* file = config->iniFile;
+  config->iniReadCleanly = IniLoad(file) == 0 ? 1 : 0;
 
   char language[256], country[256];
   LanguageGet(language, country);
   const std::string suffix = std::string(".") + language + "." + country;
   char value[256];
-  if (ReadText("String Files", "STR" + suffix, value)) CopyCut(config->stringFile, value);
-  if (ReadText("Help Files", "HLP" + suffix, value)) {
+  if (ReadText(file, "String Files", "STR" + suffix, value)) CopyCut(config->stringFile, value);
+  if (ReadText(file, "Help Files", "HLP" + suffix, value)) {
     CopyCut(config->helpFile, value);
     WideFromNarrow(config->helpFileW, 256, value);
   }
-  if (ReadText("Splash Screen Files", "SPH" + suffix, value)) WideFromNarrow(config->splashFileW, 256, value);
+  if (ReadText(file, "Splash Screen Files", "SPH" + suffix, value)) WideFromNarrow(config->splashFileW, 256, value);
 
-  ReadFlag("Mode", "Text", "Hex", &config->textMode);
-  ReadFlag("Resolution", "High", "Low", &config->highResolution);
-  ReadFlag("InfoWindow", "Visible", "Invisible", &config->infoWindowVisible);
+  ReadFlag(file, "Mode", "Text", "Hex", &config->textMode);
+  ReadFlag(file, "Resolution", "High", "Low", &config->highResolution);
+  ReadFlag(file, "InfoWindow", "Visible", "Invisible", &config->infoWindowVisible);
 
   // Widths up to INT_MAX each: sum in 64 bits so no sum can wrap below the limit.
   int64_t sum = 0;
   for (int i = 0; i < 5; ++i) {
     std::string key = "wcol" + std::to_string(i + 1);
-    int32_t width = IniGetInt("MAINWIN:TABLE", key.c_str(), kDefaultWidths[i], kIniFile);
+    int32_t width = IniGetInt("MAINWIN:TABLE", key.c_str(), kDefaultWidths[i], file);
     if (width <= 0) width = kDefaultWidths[i];
     config->columnWidth[i] = width;
     sum += width;

@@ -1,6 +1,10 @@
 // Configuration read from sel.ini and LANGUAGE.
 #pragma once
 #include <cstdint>
+#include <string>
+
+// A whole Linux path with its terminator.
+inline constexpr int kConfigPathSize = 4096;
 
 struct AppConfig {
   char stringFile[256];
@@ -16,9 +20,16 @@ struct AppConfig {
   // sel.ini was there and read without a fault: only then is the view state
   // written back to it at the end of an interactive run.
   uint8_t iniReadCleanly;
+  // The sel.ini that was read (and is written back); empty when there was none.
+  char iniFile[kConfigPathSize];
 };
 
-// Fills `config` from the defaults, sel.ini in the current directory and
+// Where sel.ini is looked for: ./sel.ini; if there is none,
+// $XDG_CONFIG_HOME/kestrix/sel.ini (XDG_CONFIG_HOME unset, empty or relative:
+// $HOME/.config). The path of the first that exists, or empty. Never created.
+std::string ConfigIniPath();
+
+// Fills `config` from the defaults, the sel.ini that ConfigIniPath finds and
 // LANGUAGE. Never fails.
 void ConfigRead(AppConfig* config);
 // LANGUAGE split at its last underscore (default en_US); 256-byte outputs.

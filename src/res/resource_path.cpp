@@ -6,8 +6,8 @@ namespace {
 
 bool IsRegularFile(const std::string& path) { return PathKindOf(path.c_str()) == PathKind::Regular; }
 
-std::string ExecutableDirectory() {
-  const std::string path = ExecutablePath();
+// The directory part of a path ("" for a name without one).
+std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -17,8 +17,13 @@ std::string ExecutableDirectory() {
 std::string ResolveResourcePath(const std::string& name) {
   if (name.empty() || name[0] == '/') return name;
   if (IsRegularFile(name)) return name;
-  std::string dir = ExecutableDirectory();
-  if (!dir.empty() && IsRegularFile(dir + "/" + name)) return dir + "/" + name;
+  const std::string bin = DirectoryOf(ExecutablePath());
+  if (!bin.empty()) {
+    if (IsRegularFile(bin + "/" + name)) return bin + "/" + name;
+    // Installed: <prefix>/bin/kestrix and <prefix>/share/kestrix/<name>.
+    const std::string data = DirectoryOf(bin) + "/share/kestrix/" + name;
+    if (IsRegularFile(data)) return data;
+  }
 #ifdef KESTRIX_DATADIR
   std::string data = std::string(KESTRIX_DATADIR) + "/" + name;
   if (IsRegularFile(data)) return data;

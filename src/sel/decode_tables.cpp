@@ -395,6 +395,112 @@ constexpr RangeText kSensor29[] = {
     {S::BatteryLow, 0x00, 0x00}, {S::BatteryFailed, 0x01, 0x01}, {S::BatteryPresent, 0x02, 0x02},
 };
 
+// Sensor-specific offsets, sensor type 0Dh.
+constexpr RangeText kSensor0D[] = {
+    {S::DriveSlotPresent, 0x00, 0x00},          {S::DriveSlotFault, 0x01, 0x01},
+    {S::DriveSlotPredictiveFailure, 0x02, 0x02}, {S::DriveSlotHotSpare, 0x03, 0x03},
+    {S::DriveSlotConsistencyCheck, 0x04, 0x04}, {S::DriveSlotInCriticalArray, 0x05, 0x05},
+    {S::DriveSlotInFailedArray, 0x06, 0x06},    {S::DriveSlotRebuild, 0x07, 0x07},
+    {S::DriveSlotRebuildAborted, 0x08, 0x08},
+};
+
+// Sensor-specific offsets, sensor type 19h.
+constexpr RangeText kSensor19[] = {
+    {S::ChipsetSoftPowerControlFailure, 0x00, 0x00},
+    {S::ChipsetThermalTrip, 0x01, 0x01},
+};
+
+// Sensor-specific offsets, sensor type 1Bh.
+constexpr RangeText kSensor1B[] = {
+    {S::CableConnected, 0x00, 0x00},
+    {S::CableConfigurationError, 0x01, 0x01},
+};
+
+// Sensor-specific offsets, sensor type 2Ah.
+constexpr RangeText kSensor2A[] = {
+    {S::SessionActivated, 0x00, 0x00},
+    {S::SessionDeactivated, 0x01, 0x01},
+    {S::SessionInvalidLogin, 0x02, 0x02},
+    {S::SessionUserDisabled, 0x03, 0x03},
+};
+
+// Sensor-specific offsets, sensor type 2Bh.
+constexpr RangeText kSensor2B[] = {
+    {S::VersionHardwareChange, 0x00, 0x00},
+    {S::VersionFirmwareChange, 0x01, 0x01},
+    {S::VersionHardwareIncompatible, 0x02, 0x02},
+    {S::VersionFirmwareIncompatible, 0x03, 0x03},
+    {S::VersionHardwareUnsupported, 0x04, 0x04},
+    {S::VersionFirmwareUnsupported, 0x05, 0x05},
+    {S::VersionHardwareChangeSuccessful, 0x06, 0x06},
+    {S::VersionFirmwareChangeSuccessful, 0x07, 0x07},
+};
+
+// Sensor-specific offsets, sensor type 2Ch; also the previous state of a
+// FRU state change.
+constexpr RangeText kSensor2C[] = {
+    {S::FruNotInstalled, 0x00, 0x00},
+    {S::FruInactive, 0x01, 0x01},
+    {S::FruActivationRequested, 0x02, 0x02},
+    {S::FruActivationInProgress, 0x03, 0x03},
+    {S::FruActive, 0x04, 0x04},
+    {S::FruDeactivationRequested, 0x05, 0x05},
+    {S::FruDeactivationInProgress, 0x06, 0x06},
+    {S::FruCommunicationLost, 0x07, 0x07},
+};
+
+// Session deactivation cause (session audit, event data 3 bits 5:4); 0 is
+// unspecified and names nothing.
+constexpr RangeText kSessionDeactivations[] = {
+    {S::SessionClosedByCommand, 0x01, 0x01},
+    {S::SessionTimedOut, 0x02, 0x02},
+    {S::SessionClosedByConfiguration, 0x03, 0x03},
+};
+
+// Version change type (version change, event data 2).
+constexpr RangeText kVersionChangeTypes[] = {
+    {S::ChangeTypeUnspecified, 0x00, 0x00},
+    {S::ChangeTypeDeviceId, 0x01, 0x01},
+    {S::ChangeTypeFirmwareRevision, 0x02, 0x02},
+    {S::ChangeTypeDeviceRevision, 0x03, 0x03},
+    {S::ChangeTypeManufacturerId, 0x04, 0x04},
+    {S::ChangeTypeIpmiVersion, 0x05, 0x05},
+    {S::ChangeTypeAuxiliaryFirmware, 0x06, 0x06},
+    {S::ChangeTypeBootBlock, 0x07, 0x07},
+    {S::ChangeTypeOtherControllerFirmware, 0x08, 0x08},
+    {S::ChangeTypeSystemFirmware, 0x09, 0x09},
+    {S::ChangeTypeSmbios, 0x0A, 0x0A},
+    {S::ChangeTypeOperatingSystem, 0x0B, 0x0B},
+    {S::ChangeTypeOsLoader, 0x0C, 0x0C},
+    {S::ChangeTypeServicePartition, 0x0D, 0x0D},
+    {S::ChangeTypeManagementAgent, 0x0E, 0x0E},
+    {S::ChangeTypeManagementApplication, 0x0F, 0x0F},
+    {S::ChangeTypeManagementMiddleware, 0x10, 0x10},
+    {S::ChangeTypeProgrammableHardware, 0x11, 0x11},
+    {S::ChangeTypeFruModule, 0x12, 0x12},
+    {S::ChangeTypeFruComponent, 0x13, 0x13},
+    {S::ChangeTypeFruEquivalent, 0x14, 0x14},
+    {S::ChangeTypeFruNewer, 0x15, 0x15},
+    {S::ChangeTypeFruOlder, 0x16, 0x16},
+    {S::ChangeTypeFruConfiguration, 0x17, 0x17},
+};
+
+// Cause of a FRU state change (FRU state, event data 2 bits 7:4).
+constexpr RangeText kFruStateCauses[] = {
+    {S::FruCauseNormal, 0x0, 0x0},
+    {S::FruCauseExternalSoftware, 0x1, 0x1},
+    {S::FruCauseHandle, 0x2, 0x2},
+    {S::FruCausePushButton, 0x3, 0x3},
+    {S::FruCauseProgrammatic, 0x4, 0x4},
+    {S::FruCauseCommunicationLost, 0x5, 0x5},
+    {S::FruCauseLocalFailure, 0x6, 0x6},
+    {S::FruCauseExtraction, 0x7, 0x7},
+    {S::FruCauseOperator, 0x8, 0x8},
+    {S::FruCauseIpmbAddress, 0x9, 0x9},
+    {S::FruCauseUnexpectedDeactivation, 0xA, 0xA},
+    {S::FruCauseUnknown, 0xF, 0xF},
+};
+
 // Firmware error codes (event data 2).
 constexpr RangeText kFirmwareErrors[] = {
     {S::FirmwareErrorUnspecified, 0x00, 0x00},    {S::FirmwareErrorNoMemory, 0x01, 0x01},
@@ -569,6 +675,9 @@ constexpr SensorSpecific kSensorSpecific[] = {
     {0x20, false, kSensor20}, {0x21, false, kSensor21}, {0x22, false, kSensor22},
     {0x23, false, kSensor23}, {0x24, false, kSensor24}, {0x25, false, kSensor25},
     {0x27, false, kSensor27}, {0x28, true, kSensor28},  {0x29, true, kSensor29},
+    // Offsets that IPMI 2.0 added: event message revision 4 only.
+    {0x0D, true, kSensor0D},  {0x19, true, kSensor19},  {0x1B, true, kSensor1B},
+    {0x2A, true, kSensor2A},  {0x2B, true, kSensor2B},  {0x2C, true, kSensor2C},
 };
 
 }  // namespace
@@ -620,3 +729,8 @@ RangeTable ClockChangeHighTable() { return kClockChangeHigh; }
 RangeTable ClockChangeLowTable() { return kClockChangeLow; }
 RangeTable PefActionTable() { return kPefActions; }
 RangeTable PostErrorCodeTable() { return kPostErrorCodes; }
+RangeTable AcpiPowerStateTable() { return kSensor22; }
+RangeTable SessionDeactivationTable() { return kSessionDeactivations; }
+RangeTable VersionChangeTypeTable() { return kVersionChangeTypes; }
+RangeTable FruStateTable() { return kSensor2C; }
+RangeTable FruStateCauseTable() { return kFruStateCauses; }

@@ -24,5 +24,11 @@ RangeTable FirmwareProgressTable();
 RangeTable ClockChangeHighTable();
 RangeTable ClockChangeLowTable();
 RangeTable PefActionTable();
+// Sensor-specific event data of the IPMI 2.0 sensor types.
+RangeTable AcpiPowerStateTable();        // chipset 19h, event data 2 and 3
+RangeTable SessionDeactivationTable();   // session audit 2Ah, event data 3 bits 5:4
+RangeTable VersionChangeTypeTable();     // version change 2Bh, event data 2
+RangeTable FruStateTable();              // FRU state 2Ch, previous state (event data 2 bits 3:0)
+RangeTable FruStateCauseTable();         // FRU state 2Ch, event data 2 bits 7:4
 
 RangeTable PostErrorCodeTable();

@@ -15,6 +15,11 @@ constexpr uint8_t kSensorMemory = 0x0C;
 constexpr uint8_t kSensorFirmwareProgress = 0x0F;
 constexpr uint8_t kSensorSystemEvent = 0x12;
 constexpr uint8_t kSensorCriticalInterrupt = 0x13;
+constexpr uint8_t kSensorChipset = 0x19;
+constexpr uint8_t kSensorSessionAudit = 0x2A;
+constexpr uint8_t kSensorVersionChange = 0x2B;
+constexpr uint8_t kSensorFruState = 0x2C;
+constexpr uint8_t kSensorSpecificType = 0x6F;
 
 struct Event {
   uint8_t type;    // event/reading type
@@ -174,9 +179,60 @@ void EventDataTail(char16_t* buffer, const Event& e) {
   }
 }
 
+// Appends `format` with the name `value` has in `table`, or `codeFormat`
+// with the value when it has none.
+void AppendNamed(char16_t* buffer, uint32_t format, RangeTable table, uint16_t value,
+                 uint32_t codeFormat) {
+  char16_t name[kSelTextUnits];
+  if (RangeTextLookup(name, kSelTextUnits, table, value))
+    TextAppend(buffer, format, name);
+  else
+    TextAppend(buffer, codeFormat, value);
+}
+
+// The event data of the sensor types whose offsets define it, where event
+// data 1 marks it as sensor-specific (bits 7:6 = 11b for event data 2, bits
+// 5:4 = 11b for event data 3). False when the sensor type defines none or
+// event data 1 marks neither byte: the text then goes on as for any type.
+bool SensorSpecificDataText(char16_t* buffer, const Event& e) {
+  const bool ed2 = (e.ed1 & 0xC0) == 0xC0;
+  const bool ed3 = (e.ed1 & 0x30) == 0x30;
+  switch (e.record.sensorType) {
+    case kSensorChipset:  // soft power control failure: requested and actual state
+      if (e.offset != 0 || (!ed2 && !ed3)) return false;
+      if (ed2)
+        AppendNamed(buffer, S::ChipsetRequestedState, AcpiPowerStateTable(), e.ed2,
+                    S::ChipsetRequestedStateCode);
+      if (ed3)
+        AppendNamed(buffer, S::ChipsetStateAtRequest, AcpiPowerStateTable(), e.ed3,
+                    S::ChipsetStateAtRequestCode);
+      return true;
+    case kSensorSessionAudit:  // user ID; channel and deactivation cause
+      if (!ed2 && !ed3) return false;
+      if (ed2 && (e.ed2 & 0x3F) != 0) TextAppend(buffer, S::SessionUser, e.ed2 & 0x3F);
+      if (ed3) {
+        TextAppend(buffer, S::SessionChannel, e.ed3 & 0x0F);
+        TextAppendLookup(buffer, SessionDeactivationTable(), (e.ed3 >> 4) & 0x03);
+      }
+      return true;
+    case kSensorVersionChange:  // what changed
+      if (!ed2) return false;
+      AppendNamed(buffer, S::VersionChangeType, VersionChangeTypeTable(), e.ed2,
+                  S::VersionChangeTypeCode);
+      return true;
+    case kSensorFruState:  // previous state and cause of the change
+      if (!ed2) return false;
+      AppendNamed(buffer, S::FruPreviousState, FruStateTable(), e.ed2 & 0x0F, S::PreviousState);
+      AppendNamed(buffer, S::FruStateCause, FruStateCauseTable(), e.ed2 >> 4, S::FruStateCauseCode);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void DiscreteEventText(char16_t* buffer, const Event& e) {
   WriteOneText(buffer, S::EventNotDecoded);
-  const RangeTable table = e.type == 0x6F
+  const RangeTable table = e.type == kSensorSpecificType
                                ? SensorSpecificTable(e.record.sensorType, e.record.evmRevision)
                                : MultiStateTable(e.type);
   if (table.empty()) return;
@@ -200,6 +256,7 @@ void DiscreteEventText(char16_t* buffer, const Event& e) {
   }
 
   if (!TextLookup(buffer, table, e.offset)) return;
+  if (e.type == kSensorSpecificType && SensorSpecificDataText(buffer, e)) return;
   if ((e.ed1 & 0xC0) == 0x40) {
     AppendSeverity(buffer, e.ed2 >> 4);
     if ((e.ed2 & 0x0F) != 0x0F) TextAppend(buffer, S::PreviousState, e.ed2 & 0x0F);
@@ -236,7 +293,7 @@ void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, Smb
     ThresholdEventText(buffer, e);
   } else if (!TwoStateTable(e.type).empty()) {
     DiscreteStateText(buffer, e);
-  } else if (e.type == 0x6F || !MultiStateTable(e.type).empty()) {
+  } else if (e.type == kSensorSpecificType || !MultiStateTable(e.type).empty()) {
     DiscreteEventText(buffer, e);
   } else {
     WriteOneText(buffer, S::EventNotDecoded);

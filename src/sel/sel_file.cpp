@@ -50,23 +50,6 @@ void TabPositions(const int32_t widths[kColumnCount], size_t positions[kColumnCo
   }
 }
 
-// The file being written: a new file beside the target, renamed over it when
-// complete. Devices and other special files are written in place.
-class SaveTarget {
- public:
-  explicit SaveTarget(const char* path) : path_(path) {}
-
-  bool Open() { return replacement_.Open(path_); }
-  bool Write(const std::string& bytes) {
-    return replacement_.Write(bytes) && replacement_.Write(std::string_view(kLineEnd, sizeof kLineEnd - 1));
-  }
-  bool Commit() { return replacement_.Commit(); }
-
- private:
-  std::string path_;
-  FileReplacement replacement_{ReplaceFallback::WriteInPlace};
-};
-
 // Lines as the file's text mode reads them: a CR is dropped and the byte after
 // it kept as it is; 1Ah ends the file; a line ends after LF or at 255 bytes.
 class LineReader {
@@ -135,10 +118,11 @@ std::string SelFileBytes(const char16_t* text, size_t maxBytes) {
   return out;
 }
 
-ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& progress) {
+ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadProgress& progress) {
   const size_t lineBytes = static_cast<size_t>(std::max(log.layout.WidthSum(), 0)) + 5;
-  SaveTarget target(path);
-  if (!target.Open()) return kErrFileOpen;
+  const auto writeLine = [&](const std::string& bytes) {
+    return output(bytes) && output(std::string_view(kLineEnd, sizeof kLineEnd - 1));
+  };
 
   const SelInfo& info = log.info;
   const int32_t count = static_cast<int32_t>(log.rows.size());
@@ -153,10 +137,10 @@ ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& p
   TextWrite(header[3], kFmtLastErase, eraseTime);
   TextWrite(header[4], kFmtFreeSpace, info.freeSpace);
   for (const char16_t* line : header)
-    if (!target.Write(SelFileBytes(line, kHeaderLineBytes))) return kErrFileWrite;
-  if (!target.Write(std::string())) return kErrFileWrite;
+    if (!writeLine(SelFileBytes(line, kHeaderLineBytes))) return kErrFileWrite;
+  if (!writeLine(std::string())) return kErrFileWrite;
   const bool textForm = log.form == TableForm::Text;
-  if (textForm && !target.Write(SelFileBytes(TitleLine().c_str(), lineBytes))) return kErrFileWrite;
+  if (textForm && !writeLine(SelFileBytes(TitleLine().c_str(), lineBytes))) return kErrFileWrite;
 
   size_t tabs[kColumnCount - 1];
   TabPositions(log.layout.widths.data(), tabs);
@@ -166,9 +150,20 @@ ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& p
     if (textForm)
       for (size_t position : tabs)
         if (position < bytes.size()) bytes[position] = '\t';
-    if (!target.Write(bytes)) return kErrFileWrite;
+    if (!writeLine(bytes)) return kErrFileWrite;
   }
-  return target.Commit() ? kOk : kErrFileWrite;
+  return kOk;
+}
+
+// The file being written is a new file beside the target, renamed over it
+// when complete; devices and other special files are written in place.
+ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& progress) {
+  FileReplacement replacement(ReplaceFallback::WriteInPlace);
+  if (!replacement.Open(path)) return kErrFileOpen;
+  const ErrorCode e =
+      WriteSelFile(log, [&](std::string_view bytes) { return replacement.Write(bytes); }, progress);
+  if (e != kOk) return e;
+  return replacement.Commit() ? kOk : kErrFileWrite;
 }
 
 namespace {

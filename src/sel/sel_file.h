@@ -2,7 +2,9 @@
 // lines, in the text form (cells separated by TABs) or the hex form.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/error_codes.h"
 #include "sel/sel_log.h"
@@ -11,6 +13,12 @@
 // them. 0; -11 the file cannot be created; -17 a write failed. An existing
 // file is replaced only once the new one is complete.
 ErrorCode SaveSelFile(const SelLog& log, const char* path, const LoadProgress& progress);
+
+// Takes the next bytes of a saved form; false when they could not be written.
+using SelOutput = std::function<bool(std::string_view bytes)>;
+// The bytes SaveSelFile writes, handed to `output` piece by piece: 0, or -17
+// once a piece was refused.
+ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadProgress& progress);
 
 // Reads a saved file into *log: its form, and for the text form the column
 // widths the file was written with (the rest of the layout as configured).

@@ -6,6 +6,8 @@ build=$1
 source_dir=$2
 machines=$source_dir/tests/machines
 work=$(mktemp -d)
+# No user's own sel.ini may take part.
+export XDG_CONFIG_HOME="$work/.config"
 trap 'rm -rf "$work"' EXIT
 failures=0
 

@@ -6,6 +6,8 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 demo=$source_dir/resources/machines/demo.machine
 work=$(mktemp -d)
+# No user's own sel.ini may take part.
+export XDG_CONFIG_HOME="$work/.config"
 trap 'rm -rf "$work"' EXIT
 run=$work/run
 mkdir -p "$run"

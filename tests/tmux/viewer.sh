@@ -22,16 +22,23 @@ expect_row() {  # ROW TEXT: row ROW comes to contain TEXT
 keys() { tm send-keys -t v "$@"; sleep 0.3; }
 
 # start NAME MACHINE [COLUMNS ROWS]: a fresh working directory with the
-# built sel.ini, the viewer in a tmux window of that size.
+# built sel.ini, the viewer in a tmux window of that size. With
+# ini_file=user the sel.ini is the user's (under XDG_CONFIG_HOME) instead.
+ini_file=local
 start() {
   tm kill-server 2>/dev/null || true
   work="$out/$1"
   mkdir -p "$work"
-  cp "$build/sel.ini" "$work/sel.ini"
+  if [ "$ini_file" = user ]; then
+    mkdir -p "$work/config/kestrix"
+    cp "$build/sel.ini" "$work/config/kestrix/sel.ini"
+  else
+    cp "$build/sel.ini" "$work/sel.ini"
+  fi
   printf '%s\n' "$2" >"$work/machine"
   bar_at=0
   tm new-session -d -s v -x "${3:-80}" -y "${4:-25}" \
-    "cd '$work' && stty -g >before.stty && KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; stty -g >after.stty; sleep 60"
+    "cd '$work' && stty -g >before.stty && XDG_CONFIG_HOME='$work/config' KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; stty -g >after.stty; sleep 60"
 }
 # Ends the run through File > Exit and checks what it leaves.
 quit() {
@@ -218,5 +225,19 @@ while [ ! -f "$work/rc" ] && ((SECONDS <= deadline)); do sleep 0.1; done
 [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "SIGINT: exit code $(cat "$work/rc" 2>/dev/null)"
 cmp -s "$work/before.stty" "$work/after.stty" || fail "SIGINT: the terminal settings were not restored"
 ini | grep -q "^InfoWindow = Invisible" || fail "SIGINT: sel.ini not written: $(ini)"
+
+# --- Without ./sel.ini the user's sel.ini is read and written back ----------
+ini_file=user
+start user "$demo_text" 100 40
+wait_for "$skipped"
+keys Enter
+menu 2 Down Down Enter PageUp Down Enter
+bar_at=0
+wait_for "$skipped"
+keys Enter
+quit
+[ ! -e "$work/sel.ini" ] || fail "a sel.ini was created in the working directory"
+sed -n '/\[Kestrix State\]/,/^\[/p' "$work/config/kestrix/sel.ini" | grep -q "^Resolution = High" ||
+  fail "the user's sel.ini was not written back: $(cat "$work/config/kestrix/sel.ini")"
 
 echo "viewer: all checks passed"

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,16 +10,17 @@
 
 namespace {
 
-void WriteAll(int fd, const char* bytes, size_t count) {
+bool WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // nowhere to report a broken output
+      return false;
     }
     bytes += n;
     count -= static_cast<size_t>(n);
   }
+  return true;
 }
 
 struct Held {
@@ -44,13 +46,29 @@ class FdOutput : public StdOutput {
   void Flush() override {}
 };
 
+class FdErrOutput : public StdOutput {
+ public:
+  void Write(const char* bytes, size_t count) override { Emit(STDERR_FILENO, bytes, count); }
+  void Flush() override {}
+};
+
 FdOutput g_processOut;
+FdErrOutput g_processErr;
 StdOutput* g_current = &g_processOut;
 
 }  // namespace
 
 StdOutput& StdOut() { return *g_current; }
 void SetStdOut(StdOutput* out) { g_current = out ? out : &g_processOut; }
+
+StdOutput& ProcessStdErr() { return g_processErr; }
+
+bool StandardOutputWrite(std::string_view bytes) {
+  // A reader that went away is a failed write, not the end of the process.
+  static const bool pipeIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)pipeIgnored;
+  return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
 
 void HoldProcessOutput(bool hold) {
   if (hold == g_held.on) return;

@@ -6,6 +6,8 @@ KESTRIX="$BUILD/kestrix"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
+# No user's own sel.ini may take part.
+export XDG_CONFIG_HOME="$WORK/.config"
 FAILURES=0
 
 # run [ENV=VALUE ...] -- ARGS...: runs kestrix in $WORK; sets OUT, ERR, RC.

@@ -24,7 +24,7 @@ Parsed Parse(std::vector<std::string> args) {
 struct Case {
   std::vector<std::string> args;
   ErrorCode result;
-  const char* flags;  // letters of the flags set: c clear, x hex, s save, h help, f file name
+  const char* flags;  // letters of the flags set: c clear, x hex, s save, h help, f file name, j json
 };
 
 std::string Flags(const CommandLineOptions& o) {
@@ -34,6 +34,7 @@ std::string Flags(const CommandLineOptions& o) {
   if (o.save) s += 's';
   if (o.help) s += 'h';
   if (o.fileNameGiven) s += 'f';
+  if (o.json) s += 'j';
   return s;
 }
 
@@ -60,6 +61,15 @@ TEST(ParseCommandLine, ValidAndInvalidForms) {
       // An absolute Linux path is a file name; a lone slash and "/he" are not.
       {{"/save", "/tmp/logs/sel.txt"}, 0, "sf"},
       {{"/save", "/sel.txt/"}, 0, "sf"},
+      // JSON lines: with /save only, never with /hex; "-" is standard output.
+      {{"/save", "/json", "sel.jsn"}, 0, "sfj"},
+      {{"-JSON", "-", "-save"}, 0, "sfj"},
+      {{"/save", "-"}, 0, "sf"},
+      {{"/save", "/hex", "-"}, 0, "xsf"},
+      {{"/json", "sel.jsn"}, -26, "fj"},
+      {{"/save", "/json", "/hex", "sel.jsn"}, -26, "xsfj"},
+      {{"/clear", "/json"}, -26, "cj"},
+      {{"/save", "-", "-"}, -26, "sf"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.args);
@@ -72,7 +82,7 @@ TEST(ParseCommandLine, ValidAndInvalidForms) {
 }
 
 TEST(ParseCommandLine, UnknownOptionKeepsTheWholeArgument) {
-  const char* const unknown[] = {"/x", "/he", "/", "-", "-savex", "-tmp/x"};
+  const char* const unknown[] = {"/x", "/he", "/", "--", "-savex", "-tmp/x", "/jsonl"};
   for (const char* arg : unknown) {
     Parsed p = Parse({"/save", arg, "never.txt"});
     EXPECT_EQ(p.result, -27) << arg;
@@ -103,6 +113,15 @@ TEST(ParseCommandLine, FileNameForms) {
 
   Parsed high = Parse({"/save", "caf\xc3\xa9.txt"});
   EXPECT_EQ(std::u16string(high.options.fileName), u"caf\u00c3\u00a9.txt");
+}
+
+TEST(ParseCommandLine, StandardOutputName) {
+  const char* const names[] = {"kestrix", "/save", "/json", "-"};
+  EXPECT_TRUE(CommandLineNamesStandardOutput(3, names + 1));
+  EXPECT_FALSE(CommandLineNamesStandardOutput(2, names + 1));
+  EXPECT_FALSE(IsStandardOutputName("--"));
+  EXPECT_FALSE(IsStandardOutputName("./-"));
+  EXPECT_TRUE(IsStandardOutputName("-"));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,17 +24,24 @@ const std::vector<int32_t> kDefaultWidths = {4, 19, 50, 146, 27};
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* language = std::getenv("LANGUAGE");
-    if (language) savedLanguage = language;
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      if (value) saved[name] = value;
+    }
     ::unsetenv("LANGUAGE");
+    // No user's own sel.ini may take part.
+    ::setenv("XDG_CONFIG_HOME", dir.File("no-config").c_str(), 1);
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   }
   void TearDown() override {
-    if (savedLanguage)
-      ::setenv("LANGUAGE", savedLanguage->c_str(), 1);
-    else
-      ::unsetenv("LANGUAGE");
+    for (const char* name : kVariables) {
+      if (saved.count(name))
+        ::setenv(name, saved[name].c_str(), 1);
+      else
+        ::unsetenv(name);
+    }
   }
+  static constexpr const char* kVariables[] = {"LANGUAGE", "XDG_CONFIG_HOME", "HOME"};
   static void SetLanguage(const char* value) {
     if (value)
       ::setenv("LANGUAGE", value, 1);
@@ -49,7 +60,7 @@ class ConfigTest : public ::testing::Test {
 
   ScratchDir dir;
   CurrentDirectoryGuard restoreDirectory;
-  std::optional<std::string> savedLanguage;
+  std::map<std::string, std::string> saved;
 };
 
 TEST_F(ConfigTest, DefaultsWithoutIniFile) {
@@ -173,6 +184,69 @@ TEST_F(ConfigTest, ColumnWidths) {
     EXPECT_EQ(config.lineWidth, 150);
   }
   EXPECT_EQ(Read("[mainwin:table]\nWCOL1=8\n").columnWidth[0], 8) << "names match in any case";
+}
+
+// ./sel.ini first; else the user's under XDG_CONFIG_HOME, or under
+// $HOME/.config when that is unset, empty or not absolute; never created.
+TEST_F(ConfigTest, WhichIniFileIsRead) {
+  const std::string xdg = dir.File("xdg");
+  const std::string home = dir.File("home");
+  for (const std::string& d : {xdg + "/kestrix", home + "/.config/kestrix"})
+    std::filesystem::create_directories(d);
+  dir.Write("xdg/kestrix/sel.ini", "[Kestrix State]\nMode = Hex\n");
+  dir.Write("home/.config/kestrix/sel.ini", "[Kestrix State]\nResolution = High\n");
+  struct Case {
+    const char* what;
+    bool local;        // ./sel.ini (InfoWindow = Invisible)
+    const char* xdg;   // XDG_CONFIG_HOME, null: unset
+    const char* home;  // HOME, null: unset
+    std::string read;  // the file read, empty: none
+  } cases[] = {
+      {"local file wins", true, xdg.c_str(), home.c_str(), "sel.ini"},
+      {"XDG_CONFIG_HOME", false, xdg.c_str(), home.c_str(), xdg + "/kestrix/sel.ini"},
+      {"XDG_CONFIG_HOME unset", false, nullptr, home.c_str(), home + "/.config/kestrix/sel.ini"},
+      {"XDG_CONFIG_HOME empty", false, "", home.c_str(), home + "/.config/kestrix/sel.ini"},
+      {"XDG_CONFIG_HOME relative", false, "xdg", home.c_str(), home + "/.config/kestrix/sel.ini"},
+      {"XDG_CONFIG_HOME without the file", false, home.c_str(), home.c_str(), ""},
+      {"neither variable", false, nullptr, nullptr, ""},
+      {"HOME relative", false, nullptr, "home", ""},
+  };
+  for (const Case& c : cases) {
+    c.xdg ? ::setenv("XDG_CONFIG_HOME", c.xdg, 1) : ::unsetenv("XDG_CONFIG_HOME");
+    c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+    AppConfig config = Read(c.local ? std::optional<std::string>("[Kestrix State]\nInfoWindow = Invisible\n")
+                                    : std::nullopt);
+    EXPECT_EQ(std::string(config.iniFile), c.read) << c.what;
+    EXPECT_EQ(config.iniReadCleanly, c.read.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(config.infoWindowVisible, c.local ? 0 : 1) << c.what;
+    EXPECT_EQ(config.textMode, c.read == xdg + "/kestrix/sel.ini" ? 0 : 1) << c.what;
+    EXPECT_EQ(config.highResolution, c.read == home + "/.config/kestrix/sel.ini" ? 1 : 0) << c.what;
+  }
+  ::unlink("sel.ini");
+  EXPECT_FALSE(std::filesystem::exists(home + "/kestrix")) << "nothing is created";
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"home", "xdg"})) << "nothing is created";
+}
+
+// The installed sample reads cleanly with every default, and keeps its
+// comments when the viewer writes its state back.
+TEST_F(ConfigTest, SampleIniFile) {
+  std::ifstream in(KESTRIX_SOURCE_DIR "/resources/sel.ini.sample", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  AppConfig c = Read(sample.str());
+  EXPECT_EQ(c.iniReadCleanly, 1);
+  EXPECT_STREQ(c.stringFile, "zavavad.str");
+  EXPECT_EQ(Widths(c), kDefaultWidths);
+  EXPECT_EQ(c.textMode, 1);
+
+  ASSERT_EQ(IniWriteString("sel.ini", "Kestrix State", "Mode", "Hex"), 0);
+  AppConfig after;
+  ConfigRead(&after);
+  EXPECT_EQ(after.textMode, 0);
+  EXPECT_EQ(after.iniReadCleanly, 1);
+  const std::string written = dir.Read("sel.ini");
+  EXPECT_NE(written.find("\n; Mode: Text (the decoded columns) or Hex"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -185,6 +185,66 @@ TEST_F(EventTextTest, EveryBranch) {
   for (const Case& c : cases) EXPECT_EQ(Describe(c), c.text) << c.what;
 }
 
+// The sensor types whose offsets IPMI 2.0 added, with the event data it
+// defines for them. Under event message revision 3 they stay undecoded, and
+// under a generic event/reading type the sensor type adds nothing.
+TEST_F(EventTextTest, Ipmi20SensorTypes) {
+  const Case cases[] = {
+      // Drive slot (0Dh): every offset, no event data.
+      {"drive presence", 0x6F, 0x0D, 0x00, 0xFF, 0xFF, 4, 0x20, "<{622}>{615}"},
+      {"drive fault", 0x6F, 0x0D, 0x01, 0xFF, 0xFF, 4, 0x20, "<{623}>{615}"},
+      {"drive rebuild aborted", 0xEF, 0x0D, 0x08, 0xFF, 0xFF, 4, 0x20, "<{630}>{616}"},
+      {"drive slot offset 9", 0x6F, 0x0D, 0x09, 0xFF, 0xFF, 4, 0x20, "<{180}>{615}"},
+      {"drive slot revision 3", 0x6F, 0x0D, 0x01, 0xFF, 0xFF, 3, 0x20, "<{180}>{615}"},
+      {"drive slot ED2 as number", 0x6F, 0x0D, 0x07, 0x12, 0xFF, 4, 0x20, "<{629}>[183:12]{615}"},
+      {"drive slot severity", 0x6F, 0x0D, 0x41, 0x8F, 0xFF, 4, 0x20, "<{623}><{466}>{615}"},
+      {"drive slot under type 07h", 0x07, 0x0D, 0x01, 0xFF, 0xFF, 4, 0x20, "<{459}>{615}"},
+      // Chipset (19h): requested state and the state at the request.
+      {"soft power control failure", 0x6F, 0x19, 0xF0, 0x00, 0x05, 4, 0x20,
+       "<{631}>[633:<{407}>][634:<{412}>]{615}"},
+      {"chipset requested state only", 0x6F, 0x19, 0xC0, 0x0E, 0x05, 4, 0x20,
+       "<{631}>[633:<{420}>]{615}"},
+      {"chipset state without a name", 0x6F, 0x19, 0xF0, 0x0D, 0x20, 4, 0x20,
+       "<{631}>[635:0D][636:20]{615}"},
+      {"chipset event data unmarked", 0x6F, 0x19, 0x00, 0xFF, 0xFF, 4, 0x20, "<{631}>{615}"},
+      {"chipset thermal trip", 0x6F, 0x19, 0xF1, 0x00, 0x05, 4, 0x20, "<{632}>[183:00]{615}"},
+      // Cable / interconnect (1Bh).
+      {"cable connected", 0x6F, 0x1B, 0x00, 0xFF, 0xFF, 4, 0x20, "<{637}>{615}"},
+      {"cable configuration error", 0x6F, 0x1B, 0x01, 0xFF, 0xFF, 4, 0x20, "<{638}>{615}"},
+      // Session audit (2Ah): user ID, channel, deactivation cause.
+      {"session activated", 0x6F, 0x2A, 0xF0, 0x03, 0x01, 4, 0x20, "<{639}>[643:3][644:1]{615}"},
+      {"session closed", 0x6F, 0x2A, 0xF1, 0x02, 0x11, 4, 0x20,
+       "<{640}>[643:2][644:1]<{645}>{615}"},
+      {"session timed out", 0x6F, 0x2A, 0xF1, 0xC2, 0xE6, 4, 0x20,
+       "<{640}>[643:2][644:6]<{646}>{615}"},
+      {"session closed by configuration", 0x6F, 0x2A, 0xF1, 0x01, 0x30, 4, 0x20,
+       "<{640}>[643:1][644:0]<{647}>{615}"},
+      {"session user unspecified", 0x6F, 0x2A, 0xC2, 0x00, 0xFF, 4, 0x20, "<{641}>{615}"},
+      {"session channel only", 0x6F, 0x2A, 0x33, 0xFF, 0x02, 4, 0x20, "<{642}>[644:2]{615}"},
+      {"session event data unmarked", 0x6F, 0x2A, 0x00, 0xFF, 0xFF, 4, 0x20, "<{639}>{615}"},
+      {"session audit revision 3", 0x6F, 0x2A, 0xF0, 0x03, 0x01, 3, 0x20, "<{180}>{615}"},
+      // Version change (2Bh): the version change type.
+      {"version change type", 0x6F, 0x2B, 0xC1, 0x09, 0xFF, 4, 0x20,
+       "<{649}>[656:<{667}>]{615}"},
+      {"version change last type", 0x6F, 0x2B, 0xC7, 0x17, 0xFF, 4, 0x20,
+       "<{655}>[656:<{681}>]{615}"},
+      {"version change reserved type", 0x6F, 0x2B, 0xC0, 0x18, 0xFF, 4, 0x20,
+       "<{648}>[657:18]{615}"},
+      {"version change unmarked", 0x6F, 0x2B, 0x05, 0xFF, 0xFF, 4, 0x20, "<{653}>{615}"},
+      // FRU state (2Ch): previous state and cause.
+      {"FRU active after activation", 0x6F, 0x2C, 0xC4, 0x03, 0xFF, 4, 0x20,
+       "<{686}>[690:<{685}>][691:<{693}>]{615}"},
+      {"FRU communication lost", 0x6F, 0x2C, 0xC7, 0x64, 0xFF, 4, 0x20,
+       "<{689}>[690:<{686}>][691:<{699}>]{615}"},
+      {"FRU cause unknown", 0x6F, 0x2C, 0xC1, 0xF0, 0xFF, 4, 0x20,
+       "<{683}>[690:<{682}>][691:<{704}>]{615}"},
+      {"FRU reserved state and cause", 0x6F, 0x2C, 0xC0, 0xB9, 0xFF, 4, 0x20,
+       "<{682}>[182:9][692:B]{615}"},
+      {"FRU state offset 8", 0x6F, 0x2C, 0xC8, 0x00, 0xFF, 4, 0x20, "<{180}>{615}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(c), c.text) << c.what;
+}
+
 TEST_F(EventTextTest, LongTextsAreCutAtTheBuffer) {
   sel_test::InstallStrings(sel_test::FixtureSource({{249, std::string(250, 'y')}}));
   const Case c{"", 0x6F, 0x05, 0x02, 0xFF, 0xFF, 4, 0x20, ""};

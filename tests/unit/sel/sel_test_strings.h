@@ -55,13 +55,24 @@ inline const char* const kFormats[] = {
     "617\t[617:%02X]",
     "618\t[618:%02X %06X]",
     "621\t[621:%04X]",
+    "633\t[633:%s]",
+    "634\t[634:%s]",
+    "635\t[635:%02X]",
+    "636\t[636:%02X]",
+    "643\t[643:%d]",
+    "644\t[644:%d]",
+    "656\t[656:%s]",
+    "657\t[657:%02X]",
+    "690\t[690:%s]",
+    "691\t[691:%s]",
+    "692\t[692:%X]",
 };
 
 // Texts by number; `overrides` replace the fixture's texts (leading blanks
 // written as \u0020).
 inline std::string FixtureSource(const std::map<int, std::string>& overrides = {}) {
   std::map<int, std::string> texts;
-  for (int n = 0; n <= 700; ++n) texts[n] = "{" + std::to_string(n) + "}";
+  for (int n = 0; n <= 760; ++n) texts[n] = "{" + std::to_string(n) + "}";
   for (const char* line : kFormats) {
     const std::string entry(line);
     const size_t tab = entry.find('\t');

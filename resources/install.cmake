@@ -1,0 +1,18 @@
+# What an installation holds beside the program and the three resource files:
+# the manual page (compressed, as man finds it), the commented sample
+# sel.ini, and the copyright and changelog a Debian package carries.
+find_program(KESTRIX_GZIP gzip REQUIRED)
+set(KESTRIX_MAN_PAGE ${CMAKE_SOURCE_DIR}/docs/kestrix.1)
+set(KESTRIX_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+add_custom_command(
+  OUTPUT ${KESTRIX_OUT}/kestrix.1.gz ${KESTRIX_OUT}/changelog.gz
+  COMMAND ${KESTRIX_GZIP} -9nc ${KESTRIX_MAN_PAGE} > ${KESTRIX_OUT}/kestrix.1.gz
+  COMMAND ${KESTRIX_GZIP} -9nc ${KESTRIX_CHANGELOG} > ${KESTRIX_OUT}/changelog.gz
+  DEPENDS ${KESTRIX_MAN_PAGE} ${KESTRIX_CHANGELOG}
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(install_docs ALL DEPENDS ${KESTRIX_OUT}/kestrix.1.gz ${KESTRIX_OUT}/changelog.gz)
+
+install(FILES ${KESTRIX_OUT}/kestrix.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/sel.ini.sample ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+              ${KESTRIX_OUT}/changelog.gz
+        DESTINATION share/doc/kestrix)
