@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/file_names.h"
 #include "app/report.h"
 #include "base/path_text.h"
 #include "base/wide.h"
@@ -27,14 +28,6 @@ ErrorCode RunClear(AppState* app) {
   return kOk;
 }
 
-// A DOS 8.3 name: at most 8 units of name and 4 of extension with its dot.
-bool FileNameFits83(const char16_t* fileName) {
-  char16_t parts[kSplitBufferUnits];
-  char16_t *drive = nullptr, *dir = nullptr, *name = nullptr, *ext = nullptr;
-  WideSplitPath(fileName, parts, &drive, &dir, &name, &ext);
-  return WideLength(name) <= 8 && WideLength(ext) <= 4;
-}
-
 ErrorCode SaveAndAnnounce(AppState* app, const char16_t* pattern) {
   ErrorCode e = SaveSelFile(app->log, app->options->fileName8, LoadProgress());
   if (e == kOk) ConsolePrintf(pattern, Str(S::SelSaved));
@@ -59,10 +52,12 @@ ErrorCode RunSave(AppState* app) {
   // fileName, the display form cut to 256 units.
   const std::u16string target = WideFromNarrow(app->options->fileName8);
 
-  // No file is written for a name that is not 8.3: a clean load must not
-  // end in success then, so it reports the file as not created.
-  if (!FileNameFits83(target.c_str())) {
-    ConsolePrintf(u"\n%s\n\n", Str(S::ErrDosNameRequired));
+  // No file is written under a name Linux cannot hold: a clean load must
+  // not end in success then, so it reports the file as not created.
+  const PathNameProblem problem =
+      app->options->fileNameTooLong ? PathNameProblem::PathTooLong : CheckPathName(target);
+  if (problem != PathNameProblem::None) {
+    ConsolePrintf(u"\n%s\n\n", PathNameProblemText(problem).c_str());
     return result != kOk ? result : kErrFileOpen;
   }
   if (TargetMediumWritable(target.c_str()) != ProbeResult::Ok) {
