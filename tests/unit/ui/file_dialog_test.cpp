@@ -384,6 +384,14 @@ TEST_F(FileDialogTest, NamesOverTheLinuxLimitsAreRefusedSayingWhichLimit) {
     EXPECT_TRUE(Saw(c.limit)) << c.typed.size();
     EXPECT_EQ(params.fullPath, W(root + "ok.txt"));
   }
+  // A long directory is shown shortened on its line, and kept whole.
+  Enter(deep + "*");
+  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  const size_t afterEnter = deep.size() + 2;
+  ASSERT_GT(seen.size(), afterEnter);
+  const std::string tail = (root + deep).substr(root.size() + deep.size() - 52);
+  EXPECT_EQ(DirectoryLine(afterEnter), "/.." + tail);
+  EXPECT_EQ(FileRows(afterEnter), (std::vector<std::string>{fits.substr(0, 26)}));
   // At the limits a path is taken whole, never cut.
   Enter(name255);
   ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
