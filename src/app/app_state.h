@@ -24,6 +24,7 @@ struct CommandLineOptions {
   char16_t fileName[kTextUnits];
   char16_t badOption[kTextUnits];
   uint8_t fileNameGiven;
+  uint8_t fileNameTooLong;  // the name did not fit fileName8: no Linux path is that long
   uint8_t help;
   uint8_t batch;
   uint8_t clear;
@@ -38,6 +39,9 @@ struct AppState {
   uint8_t infoWindowVisible = 0;
   uint8_t highResolution = 0;
   uint8_t fileLoaded = 0;
+  // The saved SEL file on the screen while fileLoaded is set (read again at
+  // a change of resolution); apart from the names the file dialog returns.
+  std::string shownFile;
   MenuBar* menuBar = nullptr;
   uint8_t textMode = 0;
   // The SEL the table shows: as loaded from the BMC or read from a file.

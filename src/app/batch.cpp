@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include "app/command_line.h"
+#include "app/file_names.h"
 #include "app/report.h"
 #include "base/path_text.h"
 #include "base/wide.h"
@@ -28,14 +29,6 @@ ErrorCode RunClear(AppState* app) {
   if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
   ConsolePrintf(u"\n%s\n\n", Str(S::SelCleared));
   return kOk;
-}
-
-// A DOS 8.3 name: at most 8 units of name and 4 of extension with its dot.
-bool FileNameFits83(const char16_t* fileName) {
-  char16_t parts[kSplitBufferUnits];
-  char16_t *drive = nullptr, *dir = nullptr, *name = nullptr, *ext = nullptr;
-  WideSplitPath(fileName, parts, &drive, &dir, &name, &ext);
-  return WideLength(name) <= 8 && WideLength(ext) <= 4;
 }
 
 // The records the load read, for the JSON form (which lists those the text
@@ -82,10 +75,12 @@ ErrorCode RunSave(AppState* app) {
   // fileName, the display form cut to 256 units.
   const std::u16string target = WideFromNarrow(app->options->fileName8);
 
-  // No file is written for a name that is not 8.3: a clean load must not
-  // end in success then, so it reports the file as not created.
-  if (!FileNameFits83(target.c_str())) {
-    ConsolePrintf(u"\n%s\n\n", Str(S::ErrDosNameRequired));
+  // No file is written under a name Linux cannot hold: a clean load must
+  // not end in success then, so it reports the file as not created.
+  const PathNameProblem problem =
+      app->options->fileNameTooLong ? PathNameProblem::PathTooLong : CheckPathName(target);
+  if (problem != PathNameProblem::None) {
+    ConsolePrintf(u"\n%s\n\n", PathNameProblemText(problem).c_str());
     return result != kOk ? result : kErrFileOpen;
   }
   if (TargetMediumWritable(target.c_str()) != ProbeResult::Ok) {

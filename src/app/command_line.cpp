@@ -52,6 +52,7 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   if (argc < 1 && !options->batch) return kOk;
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
   options->json = 0;
+  options->fileNameTooLong = 0;
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
@@ -71,10 +72,11 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
     } else {
       if (options->fileNameGiven) return kErrBadCombination;
       options->fileNameGiven = 1;
-      // A name the system cannot open is refused rather than cut to
-      // another file's name.
+      // A name longer than any Linux path is never cut to another file's
+      // name: it is kept out, and the save says which limit it breaks.
       size_t n = std::strlen(arg);
-      if (n >= sizeof options->fileName8) return kErrBadCombination;
+      options->fileNameTooLong = n >= sizeof options->fileName8 ? 1 : 0;
+      if (options->fileNameTooLong) n = 0;
       std::memcpy(options->fileName8, arg, n);
       options->fileName8[n] = 0;
       WideFromNarrow(options->fileName, kTextUnits, arg);

@@ -6,9 +6,11 @@
 #include "app/menu_commands.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "app/table_view.h"
 #include "base/wide.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "sel/sel_file.h"
 #include "ui/box.h"
 #include "ui/colors.h"
 #include "ui/menu_bar.h"
@@ -162,7 +164,13 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
   MenuBar* bar = app->menuBar;
   DrawTitleBar(bar, app->tableWindow);
   if (InfoShown(app)) WindowShow(app->infoWindow);
-  if (reload) {
+  if (reload && app->fileLoaded) {
+    // The file on the screen is read again; its result is not reported (the
+    // lines read before stay when it fails).
+    ReadSelFile(app->shownFile.c_str(), ConfiguredLayout(*app->config), &app->log, LoadProgress());
+    if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
+    UpdateMenuStates(app);
+  } else if (reload) {
     ReloadSel(app);
   } else {
     if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
@@ -183,11 +191,21 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
       case CmdOpenFile: OpenFileCommand(app); break;
       case CmdSaveFile: SaveFileCommand(app); break;
       case CmdExit: return Leave();
-      case CmdReloadSel:
+      case CmdReloadSel: {
+        // Reloading ends the file view; the info window comes back when the
+        // user had it shown.
+        const bool fileShown = app->fileLoaded != 0;
         app->fileLoaded = 0;
+        app->shownFile.clear();
+        if (fileShown && InfoShown(app)) {
+          app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
+          if (CreateInfoWindow(app) == kStatusOk) WindowLink(app->infoWindow);
+        }
         ReloadSel(app);
+        if (fileShown && InfoShown(app)) WindowShow(app->infoWindow);
         FollowRow(app, false);
         break;
+      }
       case CmdSelInfo: SelInfoCommand(app); break;
       case CmdClearSel:
         if (ClearSelCommand(app) && InfoShown(app)) ResetInfoWindow(app);

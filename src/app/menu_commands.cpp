@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_ids.h"
+#include "app/file_names.h"
 #include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
@@ -16,11 +17,14 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/column_text.h"
+#include "sel/sel_file.h"
 #include "sel/sel_sort.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/file_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
+#include "ui/progress.h"
 #include "ui/window.h"
 
 namespace {
@@ -30,16 +34,90 @@ constexpr uint8_t kAboutFrameAttr = Colors::kDialogFrame;
 constexpr uint8_t kAboutTextAttr = Colors::kDialog;
 constexpr uint16_t kSelFullBytes = 15;
 
-void NotAvailableYet() {
-  const char16_t* line = u"This command is not available in this build.";
-  MessageBox(nullptr, &line, 1, kAlignCentre, FrameDouble, Colors::kQuestionFrame, Colors::kQuestionText,
-             true, kButtonsOk);
+const LoadProgress kProgressBar = [](int64_t done, int64_t total) {
+  ProgressUpdate(static_cast<uint32_t>(total > 0 ? done * 100 / total : 100));
+};
+
+// Texts the file dialog's record points at, formatted for it.
+struct OwnedTexts {
+  std::u16string nameTooLong, pathTooLong;
+};
+
+FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
+  FileDialogParams p;
+  p.mode = mode;
+  p.title = Str(mode == kFileDialogSave ? S::SaveFileTitle : S::OpenFileTitle);
+  p.filter = Str(S::FileFilterAll);
+  p.labelText = Str(S::FileNameLabel);
+  p.hintText = Str(S::FileDialogHint);
+  p.ovrText = Str(S::EditOverwriteMode);
+  p.insText = Str(S::EditInsertMode);
+  p.filesTitle = Str(S::FileListTitle);
+  p.dirsTitle = Str(S::DirectoryListTitle);
+  p.pathNotFoundText = Str(S::ErrPathNotFound);
+  p.overwriteQuestion = Str(S::FileExistsOverwrite);
+  p.fileNotFoundText = Str(S::ErrFileNotFound);
+  p.invalidNameText = Str(S::ErrInvalidFileName);
+  p.noNameText = Str(S::NoFileNameEntered);
+  if (mode == kFileDialogSave) p.defaultExtension = Str(S::DefaultExtension);
+  p.notPermittedText = Str(S::ErrDirectoryNotWritable);
+  p.badCharacterText = Str(S::ErrNameBadCharacter);
+  owned->nameTooLong = PathNameProblemText(PathNameProblem::NameTooLong);
+  owned->pathTooLong = PathNameProblemText(PathNameProblem::PathTooLong);
+  p.nameTooLongText = owned->nameTooLong.c_str();
+  p.pathTooLongText = owned->pathTooLong.c_str();
+  p.moreEntriesText = Str(S::ListMoreEntries);
+  return p;
+}
+
+// Runs the dialog; false when it was cancelled. *path gets the bytes of the
+// chosen path, whole; the options get the names the messages show.
+bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
+  OwnedTexts owned;
+  FileDialogParams params = FileDialogTexts(mode, &owned);
+  PleaseWait(true);
+  const StatusWord chosen = FileDialog(&params);
+  PleaseWait(false);
+  if (chosen != kStatusOk || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
+    return false;
+  path->copy(app->options->fileName8, path->size());
+  app->options->fileName8[path->size()] = 0;
+  WideCopyN(app->options->fileName, kTextUnits, params.fileName.c_str());
+  return true;
 }
 
 }  // namespace
 
-void OpenFileCommand(AppState*) { NotAvailableYet(); }
-void SaveFileCommand(AppState*) { NotAvailableYet(); }
+void OpenFileCommand(AppState* app) {
+  std::string path;
+  if (!ChooseFile(app, kFileDialogOpen, &path)) return;
+  const char16_t* line = Str(S::ReadingSelFile);
+  ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
+  const ErrorCode r = ReadSelFile(path.c_str(), ConfiguredLayout(*app->config), &app->log, kProgressBar);
+  if (r == kOk || r == kErrBadSeparators) {
+    // The lines read are shown: the table takes the work area; the user's
+    // choice of the info window stands for when the SEL comes back.
+    if (InfoShown(app)) WindowDestroy(app->infoWindow);
+    app->fileLoaded = 1;
+    app->shownFile = path;
+    if (ErrorCode rebuilt = RebuildTableWindow(app)) ReportError(rebuilt, app);
+  }
+  WindowShow(app->tableWindow);
+  if (InfoShown(app)) WindowShow(app->infoWindow);
+  UpdateMenuStates(app);
+  if (r != kOk) ReportError(r, app);
+}
+
+void SaveFileCommand(AppState* app) {
+  std::string path;
+  if (!ChooseFile(app, kFileDialogSave, &path)) return;
+  const char16_t* line = Str(S::SavingSel);
+  ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
+  const ErrorCode r = SaveSelFile(app->log, path.c_str(), kProgressBar);
+  ProgressClose();
+  if (r != kOk) ReportError(r, app);
+}
+
 void HelpCommand(AppState* app) {
   const StatusWord shown = HelpShow(app->config->helpFile, Str(S::HelpTopicsTitle), Str(S::HelpTopicHint));
   if (static_cast<int32_t>(shown) < 0) ReportError(kErrHelpFile, app);

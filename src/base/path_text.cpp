@@ -1,126 +1,178 @@
 #include "base/path_text.h"
 
-#include <string>
-#include <string_view>
+#include <vector>
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+constexpr char16_t kSeparator = u'/';
 
-size_t CopyPart(char16_t* dst, std::u16string_view part) {
-  if (part.size() > kSplitPartMax) part = part.substr(0, kSplitPartMax);
-  part.copy(dst, part.size());
-  dst[part.size()] = 0;
-  return part.size() + 1;
-}
-
-bool IsAbsolute(std::u16string_view path) {
-  return (!path.empty() && path[0] == u'/') || path.find(u":\\") != std::u16string_view::npos ||
-         path.find(u":/") != std::u16string_view::npos;
-}
-
-// Whether `text` continues at `at` with `component` and a separator.
-bool ComponentAt(std::u16string_view text, size_t at, std::u16string_view component) {
-  return text.substr(at, component.size()) == component && at + component.size() < text.size() &&
-         IsSeparator(text[at + component.size()]);
+// Whether `c` is in the set "[...]" whose text starts at `at` (just after
+// the '['); returns where the set ends (after its ']'), or npos when the
+// set has no ']' (the '[' is then an ordinary unit). A ']' right after the
+// '[' or the negation is a member; "a-z" is a range.
+size_t MatchSet(std::u16string_view pattern, size_t at, char16_t c, bool* in) {
+  bool negate = false;
+  if (at < pattern.size() && (pattern[at] == u'!' || pattern[at] == u'^')) {
+    negate = true;
+    ++at;
+  }
+  bool found = false;
+  for (bool first = true; at < pattern.size(); first = false) {
+    const char16_t low = pattern[at];
+    if (low == u']' && !first) {
+      *in = found != negate;
+      return at + 1;
+    }
+    char16_t high = low;
+    if (at + 2 < pattern.size() && pattern[at + 1] == u'-' && pattern[at + 2] != u']') {
+      high = pattern[at + 2];
+      at += 3;
+    } else {
+      ++at;
+    }
+    if (c >= low && c <= high) found = true;
+  }
+  return std::u16string_view::npos;
 }
 
 }  // namespace
 
-void WideSplitPath(const char16_t* path, char16_t* buffer, char16_t** drive, char16_t** directory,
-                   char16_t** name, char16_t** extension) {
-  std::u16string_view p(path ? path : u"");
-  size_t driveEnd = 0;
-  if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
-    driveEnd = 2;
-    while (driveEnd < p.size() && p[driveEnd] != u'.' && !IsSeparator(p[driveEnd])) ++driveEnd;
-  } else if (p.size() >= 2 && p[1] == u':') {
-    driveEnd = 2;
-  }
-  size_t directoryEnd = driveEnd;
-  for (size_t i = driveEnd; i < p.size(); ++i)
-    if (IsSeparator(p[i])) directoryEnd = i + 1;
-  size_t extensionStart = p.find_last_of(u'.');
-  if (extensionStart == std::u16string_view::npos || extensionStart < directoryEnd) extensionStart = p.size();
-
-  const size_t bounds[5] = {0, driveEnd, directoryEnd, extensionStart, p.size()};
-  char16_t** outs[4] = {drive, directory, name, extension};
-  char16_t* at = buffer;
-  for (int i = 0; i < 4; ++i) {
-    if (outs[i]) *outs[i] = at;
-    at += CopyPart(at, p.substr(bounds[i], bounds[i + 1] - bounds[i]));
-  }
+PathParts WideSplitPath(std::u16string_view path) {
+  const size_t slash = path.rfind(kSeparator);
+  if (slash == std::u16string_view::npos) return {std::u16string(), std::u16string(path)};
+  return {std::u16string(path.substr(0, slash + 1)), std::u16string(path.substr(slash + 1))};
 }
 
-void NormalizePath(const char16_t* base, char16_t* path) {
-  std::u16string work = IsAbsolute(path) ? std::u16string(path) : std::u16string(base ? base : u"") + path;
-  if (work.size() > kNormalizePathMax) work.resize(kNormalizePathMax);
+bool NameHasFullStop(std::u16string_view name) { return name.find(u'.') != std::u16string_view::npos; }
 
-  std::u16string single;
-  for (char16_t c : work)
-    if (!(IsSeparator(c) && !single.empty() && IsSeparator(single.back()))) single.push_back(c);
+std::u16string ExpandHome(std::u16string_view text, std::u16string_view home) {
+  if (home.empty() || text.empty() || text[0] != u'~' || (text.size() > 1 && text[1] != kSeparator))
+    return std::u16string(text);
+  std::u16string out(home);
+  while (!out.empty() && out.back() == kSeparator) out.pop_back();
+  out += text.substr(1);
+  if (out.empty()) out.push_back(kSeparator);
+  return out;
+}
 
-  std::u16string out;
-  for (size_t i = 0; i < single.size();) {
-    if (!out.empty() && IsSeparator(out.back())) {
-      if (ComponentAt(single, i, u".")) {
-        i += 2;
+std::u16string NormalizePath(std::u16string_view base, std::u16string_view path) {
+  std::u16string work;
+  if (path.empty() || path[0] != kSeparator) {
+    work.assign(base);
+    work.push_back(kSeparator);
+  }
+  work += path;
+  std::vector<std::u16string_view> parts;
+  const std::u16string_view all(work);
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find(kSeparator, at);
+    if (end == std::u16string_view::npos) end = all.size();
+    const std::u16string_view part = all.substr(at, end - at);
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::u16string out(1, kSeparator);
+  for (std::u16string_view part : parts) {
+    out += part;
+    out.push_back(kSeparator);
+  }
+  return out;
+}
+
+std::u16string ParentDirectory(std::u16string_view directory) {
+  size_t end = directory.size();
+  while (end > 0 && directory[end - 1] == kSeparator) --end;
+  if (end == 0) return std::u16string(directory.empty() ? u"" : u"/");
+  const size_t slash = directory.rfind(kSeparator, end - 1);
+  if (slash == std::u16string_view::npos) return std::u16string();
+  return std::u16string(directory.substr(0, slash + 1));
+}
+
+std::u16string ShortenPath(std::u16string_view path, size_t max) {
+  if (path.size() <= max) return std::u16string(path);
+  const size_t head = path.find(kSeparator);
+  if (head != std::u16string_view::npos && max >= head + 3)
+    return std::u16string(path.substr(0, head + 1)) + u".." +
+           std::u16string(path.substr(path.size() - (max - head - 3)));
+  if (max >= 2) return u".." + std::u16string(path.substr(path.size() - (max - 2)));
+  return std::u16string(path.substr(path.size() - max));
+}
+
+bool IsRootPath(std::u16string_view path) {
+  size_t i = path.find(kSeparator);
+  if (i == std::u16string_view::npos) return true;
+  while (i < path.size() && path[i] == kSeparator) ++i;
+  return i == path.size();
+}
+
+PathNameProblem CheckPathName(std::u16string_view path) {
+  for (char16_t c : path)
+    if (c == 0 || c > 0xFF) return PathNameProblem::BadCharacter;
+  size_t component = 0;
+  for (char16_t c : path) {
+    component = c == kSeparator ? 0 : component + 1;
+    if (component > kNameMaxBytes) return PathNameProblem::NameTooLong;
+  }
+  if (path.size() >= kPathMaxBytes) return PathNameProblem::PathTooLong;
+  return PathNameProblem::None;
+}
+
+bool PatternMatches(std::u16string_view pattern, std::u16string_view name) {
+  if (pattern == u"*.*") return true;
+  // Iterative match with one star to fall back on: the last star seen
+  // takes one unit more of the name each time the rest fails.
+  size_t p = 0, n = 0;
+  size_t starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size()) {
+      const char16_t c = pattern[p];
+      if (c == u'*') {
+        starP = ++p;
+        starN = n;
         continue;
       }
-      if (ComponentAt(single, i, u"..")) {
-        i += 3;
-        // Back to just after the separator before the last component; at a
-        // root there is none and the step up is dropped.
-        size_t cut = out.size() - 1;
-        while (cut > 0 && !IsSeparator(out[cut - 1])) --cut;
-        if (cut > 0) out.resize(cut);
+      if (c == u'?') {
+        ++p;
+        ++n;
         continue;
+      }
+      if (c == u'[') {
+        bool in = false;
+        const size_t end = MatchSet(pattern, p + 1, name[n], &in);
+        if (end != std::u16string_view::npos) {
+          if (in) {
+            p = end;
+            ++n;
+            continue;
+          }
+        } else if (name[n] == u'[') {
+          ++p;
+          ++n;
+          continue;
+        }
+      } else {
+        char16_t literal = c;
+        size_t next = p + 1;
+        if (c == u'\\' && p + 1 < pattern.size()) {
+          literal = pattern[p + 1];
+          next = p + 2;
+        }
+        if (literal == name[n]) {
+          p = next;
+          ++n;
+          continue;
+        }
       }
     }
-    out.push_back(single[i++]);
+    if (starP == std::u16string_view::npos) return false;
+    p = starP;
+    n = ++starN;
   }
-  out.copy(path, out.size());
-  path[out.size()] = 0;
-}
-
-char16_t* ShortenPath(char16_t* path, uint32_t max) {
-  std::u16string text(path);
-  if (text.size() <= max) return path;
-  size_t head = 0;
-  while (head < text.size() && !IsSeparator(text[head])) ++head;
-  std::u16string out;
-  if (head < text.size() && max >= head + 3) {
-    out = text.substr(0, head + 1) + u".." + text.substr(text.size() - (max - head - 3));
-  } else if (max >= 2) {
-    out = u".." + text.substr(text.size() - (max - 2));
-  } else {
-    out = text.substr(text.size() - max);
-  }
-  out.copy(path, out.size());
-  path[out.size()] = 0;
-  return path;
-}
-
-bool IsRootPath(const char16_t* path) {
-  size_t i = 0;
-  while (path[i] && !IsSeparator(path[i])) ++i;
-  while (path[i] && IsSeparator(path[i])) ++i;
-  return path[i] == 0;
-}
-
-bool NameCharsValid(const char16_t* name) {
-  if (!name || !name[0]) return false;
-  for (size_t i = 0; name[i]; ++i) {
-    if (std::u16string_view(u" /\\!*;").find(name[i]) != std::u16string_view::npos) return false;
-    if (name[i] == u'.' && name[i + 1] == u'.') return false;
-  }
-  return true;
-}
-
-bool NameIs8Dot3(const char16_t* name) {
-  std::u16string_view n(name);
-  size_t dot = n.find(u'.');
-  long i = static_cast<long>(dot == std::u16string_view::npos ? n.size() : dot);
-  long e = static_cast<long>(n.size()) - i - 1;
-  return i >= 1 && i <= 8 && e <= 3;
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
 }

@@ -1,33 +1,54 @@
-// Operations on the text of UTF-16 paths in DOS form (drive "X:" or
-// "\\name", backslash separators, 8.3 names) that also take '/' as a
-// separator. Nothing here asks the file system.
+// Operations on the text of Linux paths held as UTF-16 units, one unit per
+// byte of the name: '/' separates the components, directories end with '/'.
+// Nothing here asks the file system.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-// Each part of a split holds at most this many units.
-inline constexpr size_t kSplitPartMax = 146;
-// The buffer WideSplitPath fills: four terminated parts.
-inline constexpr size_t kSplitBufferUnits = 4 * (kSplitPartMax + 1);
-// NormalizePath works on this many units; its path buffer holds one more.
-inline constexpr size_t kNormalizePathMax = 259;
+// The kernel's limits: a component of at most NAME_MAX bytes, a whole path
+// of fewer than PATH_MAX bytes (PATH_MAX counts the terminating NUL).
+inline constexpr size_t kNameMaxBytes = 255;
+inline constexpr size_t kPathMaxBytes = 4096;
 
-// Splits `path` into drive, directory (with its trailing separator), name and
-// extension (with its dot), stored one after another in `buffer`
-// (kSplitBufferUnits units); each given out pointer points at its part.
-void WideSplitPath(const char16_t* path, char16_t* buffer, char16_t** drive, char16_t** directory,
-                   char16_t** name, char16_t** extension);
-// Rewrites `path` (kNormalizePathMax + 1 units) in place as a clean absolute
-// directory: relative to `base` unless it holds ":\" (or ":/") or starts with
-// '/'; doubled separators, "." and ".." components resolved.
-void NormalizePath(const char16_t* base, char16_t* path);
-// Shortens `path` in place to at most `max` units for display: the part up
-// to the first separator, "..", and the tail. Returns path.
-char16_t* ShortenPath(char16_t* path, uint32_t max);
-// True when the path has no separator or its first run of separators ends it.
-bool IsRootPath(const char16_t* path);
-// False for an empty name and for one holding a blank, '/', '\', '!', '*',
-// ';' or two dots in a row.
-bool NameCharsValid(const char16_t* name);
-// 1 to 8 units before the first dot and at most 3 after it.
-bool NameIs8Dot3(const char16_t* name);
+// A path cut after its last '/': the directory (with that '/', empty when
+// there is none) and the name after it.
+struct PathParts {
+  std::u16string directory;
+  std::u16string name;
+};
+PathParts WideSplitPath(std::u16string_view path);
+// Whether a name (no directory part) holds a full stop.
+bool NameHasFullStop(std::u16string_view name);
+
+// "~" and "~/..." with the home directory (no '/' needed at its end) in
+// place of the tilde; any other text as it is.
+std::u16string ExpandHome(std::u16string_view text, std::u16string_view home);
+// The clean absolute directory that `path` names, ending with '/': `path`
+// itself when it starts with '/', else `base` (absolute) followed by it;
+// doubled separators and "." go, ".." removes the component before it (at
+// the root it is dropped).
+std::u16string NormalizePath(std::u16string_view base, std::u16string_view path);
+// The directory above a directory ending with '/' (cut after the '/' that
+// precedes its last component); the root is its own parent.
+std::u16string ParentDirectory(std::u16string_view directory);
+// For display in `max` units: the path when it fits, else the part up to
+// its first '/', "..", and the tail, max units in all.
+std::u16string ShortenPath(std::u16string_view path, size_t max);
+// True when the path holds no '/' or its first run of '/' ends it ("/").
+bool IsRootPath(std::u16string_view path);
+
+// What keeps a text from naming a file on Linux.
+enum class PathNameProblem {
+  None,
+  BadCharacter,  // a NUL, or a unit that is no byte
+  NameTooLong,   // a component over kNameMaxBytes
+  PathTooLong,   // kPathMaxBytes or more in all
+};
+PathNameProblem CheckPathName(std::u16string_view path);
+
+// Shell-style match of a whole name, case-sensitive: '*' any run, '?' one
+// unit, "[...]" a set (ranges, '!' or '^' negates), '\' takes the next unit
+// as it is. "*.*" matches every name, with or without a full stop.
+bool PatternMatches(std::u16string_view pattern, std::u16string_view name);

@@ -7,6 +7,7 @@ enum class ProbeResult {
   Ok,              // exists, can be entered, accepts a new file
   WriteProtected,  // on a file system mounted read-only
   NotAccessible,   // missing, unreachable or refused
+  NotPermitted,    // the directory refuses a new file to this user (EACCES, EPERM)
 };
 
 // Ok when the path names anything, a link to nothing included.
@@ -15,12 +16,14 @@ ProbeResult FileExists(const char16_t* path);
 // directory is never changed.
 ProbeResult DirectoryAccessible(const char16_t* directory);
 // Creates and removes a uniquely named file in `directory`: Ok; a read-only
-// file system: WriteProtected; any other failure: NotAccessible.
+// file system: WriteProtected; no permission: NotPermitted; any other
+// failure: NotAccessible.
 ProbeResult ProbeWritable(const char16_t* directory);
-// Whether the medium that is to hold `fileName` accepts it: a name with a DOS
-// drive ("c:...") probes that drive's root; any other name asks the file
-// system of its directory ("." when it has none; the nearest existing one
-// above it when it does not exist) whether it is mounted read-only
-// (WriteProtected), unreachable (NotAccessible) or writable (Ok), whatever
-// the directory's permissions.
+// The same question without creating anything: the file system holding
+// `directory` is mounted read-only (WriteProtected), cannot be asked
+// (NotAccessible) or is writable (Ok), whatever the directory's permissions.
+ProbeResult MediumWritable(const char16_t* directory);
+// Whether the medium that is to hold `fileName` accepts it: MediumWritable
+// of its directory ("." when it has none; the nearest existing one above it
+// when it does not exist).
 ProbeResult TargetMediumWritable(const char16_t* fileName);

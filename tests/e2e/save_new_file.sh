@@ -27,7 +27,7 @@ lines=$(wc -l <"$run/sel.hex")
 [ "$lines" -eq $((6 + entries)) ] || fail "sel.hex has $lines lines, expected $((6 + entries))"
 expect_reads_back "$demo" sel.hex hex
 
-# A name with a directory passes the 8.3 test whatever the directory is called.
+# A directory with full stops in its name holds the file as any other.
 mkdir -p "$run/saved.logs.directory"
 run_save "$demo" "" /save saved.logs.directory/sel.txt
 expect_status 0 "save into a directory"

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <utility>
 
+#include "base/path_text.h"
 #include "base/wide.h"
 #include "platform/file_system.h"
+
+static_assert(PATH_MAX == kPathMaxBytes && NAME_MAX == kNameMaxBytes, "the kernel's name limits");
 
 namespace {
 
@@ -23,7 +27,7 @@ bool NarrowPath(const char16_t* wide, std::string* out) {
 
 // The directory above `directory` by its text alone; "." and "/" are their
 // own parents.
-std::string ParentDirectory(const std::string& directory) {
+std::string DirectoryAbove(const std::string& directory) {
   size_t end = directory.find_last_not_of('/');
   if (end == std::string::npos) return directory.empty() ? std::string(".") : std::string("/");
   size_t slash = directory.rfind('/', end);
@@ -65,17 +69,23 @@ ProbeResult ProbeWritable(const char16_t* directory) {
       Files().Remove(probe.c_str());
       return ProbeResult::Ok;
     }
-    if (error != EEXIST) return error == EROFS ? ProbeResult::WriteProtected : ProbeResult::NotAccessible;
+    if (error == EEXIST) continue;
+    if (error == EROFS) return ProbeResult::WriteProtected;
+    if (error == EACCES || error == EPERM) return ProbeResult::NotPermitted;
+    return ProbeResult::NotAccessible;
   }
   return ProbeResult::NotAccessible;
 }
 
+ProbeResult MediumWritable(const char16_t* directory) {
+  std::string bytes;
+  if (!NarrowPath(directory, &bytes)) return ProbeResult::NotAccessible;
+  bool readOnly = false;
+  if (Files().MediumReadOnly(bytes.c_str(), &readOnly) != 0) return ProbeResult::NotAccessible;
+  return readOnly ? ProbeResult::WriteProtected : ProbeResult::Ok;
+}
+
 ProbeResult TargetMediumWritable(const char16_t* fileName) {
-  if (!fileName) return ProbeResult::NotAccessible;
-  if (fileName[0] && fileName[1] == u':') {
-    const char16_t root[4] = {fileName[0], u':', u'\\', 0};
-    return ProbeWritable(root);
-  }
   std::string name;
   if (!NarrowPath(fileName, &name)) return ProbeResult::NotAccessible;
   size_t slash = name.rfind('/');
@@ -87,7 +97,7 @@ ProbeResult TargetMediumWritable(const char16_t* fileName) {
     int error = Files().MediumReadOnly(directory.c_str(), &readOnly);
     if (error == 0) return readOnly ? ProbeResult::WriteProtected : ProbeResult::Ok;
     if (error != ENOENT && error != ENOTDIR) return ProbeResult::NotAccessible;
-    std::string up = ParentDirectory(directory);
+    std::string up = DirectoryAbove(directory);
     if (up == directory) return ProbeResult::NotAccessible;
     directory = std::move(up);
   }

@@ -107,9 +107,15 @@ TEST(ParseCommandLine, FileNameForms) {
   EXPECT_EQ(std::string(p.options.fileName8), longName);
   EXPECT_EQ(std::u16string(p.options.fileName).size(), 255u);  // display form is cut
 
-  // A name longer than any Linux path is refused, never cut to another name.
+  // A name longer than any Linux path is kept out, never cut to another
+  // name; the save then says which limit it breaks.
   Parsed tooLong = Parse({"/save", std::string(kFileName8Size, 'b')});
-  EXPECT_EQ(tooLong.result, -26);
+  EXPECT_EQ(tooLong.result, 0);
+  EXPECT_EQ(tooLong.options.fileNameTooLong, 1);
+  EXPECT_EQ(std::string(tooLong.options.fileName8), "");
+  Parsed longest = Parse({"/save", std::string(kFileName8Size - 1, 'b')});
+  EXPECT_EQ(longest.options.fileNameTooLong, 0);
+  EXPECT_EQ(std::string(longest.options.fileName8).size(), size_t{kFileName8Size - 1});
 
   Parsed high = Parse({"/save", "caf\xc3\xa9.txt"});
   EXPECT_EQ(std::u16string(high.options.fileName), u"caf\u00c3\u00a9.txt");

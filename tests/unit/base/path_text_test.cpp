@@ -11,121 +11,158 @@ namespace {
 std::u16string W(const std::string& s) { return WideFromNarrow(s); }
 std::string N(const std::u16string& s) { return NarrowFromWide(s); }
 
-TEST(WideSplitPath, SplitsIntoFourParts) {
-  const std::string longName(200, 'n');
+TEST(WideSplitPath, CutsAfterTheLastSeparator) {
   struct Case {
-    std::u16string path;
-    std::u16string drive, directory, name, extension;
+    std::u16string path, directory, name;
   } cases[] = {
-      {u"C:\\DIR1\\DIR2\\NAME.TXT", u"C:", u"\\DIR1\\DIR2\\", u"NAME", u".TXT"},
-      {u"/home/user/sel.txt", u"", u"/home/user/", u"sel", u".txt"},
-      {u"c:dir/mixed\\x", u"c:", u"dir/mixed\\", u"x", u""},
-      {u"\\\\server\\share\\f.x", u"\\\\server", u"\\share\\", u"f", u".x"},
-      {u"//srv.dom/f", u"//srv", u".dom/", u"f", u""},
-      {u"name", u"", u"", u"name", u""},
-      {u"a.b.c", u"", u"", u"a.b", u".c"},
-      {u"dir.d\\name", u"", u"dir.d\\", u"name", u""},
-      {u".bashrc", u"", u"", u"", u".bashrc"},
-      {u"C:", u"C:", u"", u"", u""},
-      {u"", u"", u"", u"", u""},
-      {W(longName + ".txt"), u"", u"", W(longName.substr(0, 146)), u".txt"},
+      {u"/home/j.doe/sel.txt", u"/home/j.doe/", u"sel.txt"},
+      {u"sub/*.txt", u"sub/", u"*.txt"},
+      {u"../x", u"../", u"x"},
+      {u"name", u"", u"name"},
+      {u"dir/", u"dir/", u""},
+      {u"/", u"/", u""},
+      {u"a\\b", u"", u"a\\b"},  // a backslash is part of a Linux name
+      {u"", u"", u""},
   };
   for (const Case& c : cases) {
-    char16_t buffer[kSplitBufferUnits];
-    char16_t *drive = nullptr, *directory = nullptr, *name = nullptr, *extension = nullptr;
-    WideSplitPath(c.path.c_str(), buffer, &drive, &directory, &name, &extension);
-    EXPECT_EQ(std::u16string(drive), c.drive) << N(c.path);
-    EXPECT_EQ(std::u16string(directory), c.directory) << N(c.path);
-    EXPECT_EQ(std::u16string(name), c.name) << N(c.path);
-    EXPECT_EQ(std::u16string(extension), c.extension) << N(c.path);
-    // The parts lie one after another in the buffer.
-    EXPECT_EQ(drive, buffer);
-    EXPECT_EQ(directory, drive + WideLength(drive) + 1);
-    EXPECT_EQ(name, directory + WideLength(directory) + 1);
-    EXPECT_EQ(extension, name + WideLength(name) + 1);
+    const PathParts parts = WideSplitPath(c.path);
+    EXPECT_EQ(parts.directory, c.directory) << N(c.path);
+    EXPECT_EQ(parts.name, c.name) << N(c.path);
   }
-  char16_t buffer[kSplitBufferUnits];
-  char16_t* extension = nullptr;
-  WideSplitPath(u"a\\b.c", buffer, nullptr, nullptr, nullptr, &extension);
-  EXPECT_EQ(std::u16string(extension), u".c");
+  // The full stop of the default extension is looked for in the name only.
+  EXPECT_FALSE(NameHasFullStop(WideSplitPath(u"/home/j.doe/log").name));
+  EXPECT_TRUE(NameHasFullStop(u"log.txt"));
+  EXPECT_TRUE(NameHasFullStop(u".profile"));
 }
 
 TEST(NormalizePath, ResolvesComponents) {
-  const std::u16string longBase = u"C:\\" + std::u16string(250, u'a') + u"\\";
+  const std::u16string deep = u"/" + std::u16string(300, u'a') + u"/";
   struct Case {
     std::u16string base, path, expected;
   } cases[] = {
-      {u"C:\\A\\", u"..\\..\\B\\", u"C:\\B\\"},
-      {u"C:\\A\\", u"B\\\\\\C\\\\", u"C:\\A\\B\\C\\"},
-      {u"C:\\A\\", u"D:\\X\\", u"D:\\X\\"},
-      {u"C:\\A\\", u"\\X\\", u"C:\\A\\X\\"},
-      {u"C:\\A\\", u".\\B\\.\\", u"C:\\A\\B\\"},
-      {u"C:\\A\\B\\", u"..\\", u"C:\\A\\"},
-      {u"C:\\", u"..\\..\\", u"C:\\"},
-      {u"C:\\A\\", u"..", u"C:\\A\\.."},
-      {u"C:\\A\\", u"x..y\\...\\", u"C:\\A\\x..y\\...\\"},
+      {u"/A/", u"../../B/", u"/B/"},  // the second step up stops at the root
+      {u"/A/", u"B///C//", u"/A/B/C/"},
+      {u"/A/", u"/X/", u"/X/"},
+      {u"/A/", u"./B/./", u"/A/B/"},
+      {u"/A/B/", u"../", u"/A/"},
+      {u"/", u"../../", u"/"},
+      {u"/A/", u"..", u"/"},
+      {u"/A/", u"", u"/A/"},
+      {u"/A", u"B", u"/A/B/"},
+      {u"/A/", u"x..y/.../", u"/A/x..y/.../"},
       {u"/home/u/", u"../x/", u"/home/x/"},
       {u"/home/u/", u"/etc//ssh/./", u"/etc/ssh/"},
-      {u"/tmp/", u"../../..//x/", u"/x/"},
-      {u"C:\\A\\", u"D:/X/../Y/", u"D:/Y/"},
-      {longBase, u"bbbbbbbbbbbbbbbbbbbb\\", (longBase + u"bbbbbbbbbbbbbbbbbbbb\\").substr(0, kNormalizePathMax)},
+      {u"/A/", u"a b/\u00e9t\u00e9/", u"/A/a b/\u00e9t\u00e9/"},
+      {deep, u"b/", deep + u"b/"},  // nothing is cut
   };
-  for (const Case& c : cases) {
-    char16_t path[kNormalizePathMax + 1];
-    WideCopyN(path, kNormalizePathMax + 1, c.path.c_str());
-    NormalizePath(c.base.c_str(), path);
-    EXPECT_EQ(std::u16string(path), c.expected) << N(c.base) << " + " << N(c.path);
-  }
+  for (const Case& c : cases) EXPECT_EQ(NormalizePath(c.base, c.path), c.expected) << N(c.base) << " + " << N(c.path);
 }
 
-TEST(ShortenPath, KeepsHeadAndTail) {
-  const std::u16string tail67 = W(std::string("dir1\\dir2\\") + std::string(57, 'x'));
-  const std::u16string dos = u"C:\\" + tail67;  // 70 units
-  const std::u16string flat = std::u16string(60, u'f');
+TEST(NormalizePath, ParentsAndHome) {
+  struct Parent {
+    std::u16string directory, parent;
+  } parents[] = {{u"/A/B/", u"/A/"}, {u"/A/", u"/"}, {u"/", u"/"}, {u"/A/B", u"/A/"}};
+  for (const Parent& p : parents) EXPECT_EQ(ParentDirectory(p.directory), p.parent) << N(p.directory);
+
+  struct Home {
+    std::u16string text, home, expected;
+  } homes[] = {
+      {u"~/x.txt", u"/home/u", u"/home/u/x.txt"},
+      {u"~/x.txt", u"/home/u/", u"/home/u/x.txt"},
+      {u"~", u"/home/u", u"/home/u"},
+      {u"~/", u"/", u"/"},
+      {u"~u/x", u"/home/u", u"~u/x"},
+      {u"a~/x", u"/home/u", u"a~/x"},
+      {u"~/x", u"", u"~/x"},  // no home known: the text as typed
+  };
+  for (const Home& h : homes) EXPECT_EQ(ExpandHome(h.text, h.home), h.expected) << N(h.text);
+}
+
+TEST(ShortenPath, KeepsHeadAndTailAndNeverCutsTheText) {
+  const std::u16string tail = W(std::string("dir1/dir2/") + std::string(57, 'x'));
+  const std::u16string path = u"/" + tail;  // 68 units
+  const std::u16string flat(60, u'f');
   struct Case {
     std::u16string path;
-    uint32_t max;
+    size_t max;
     std::u16string expected;
   } cases[] = {
-      {dos, 55, u"C:\\.." + dos.substr(20)},
-      {dos, 70, dos},
-      {u"/" + tail67, 55, u"/.." + tail67.substr(67 - 52)},
+      {path, 55, u"/.." + tail.substr(tail.size() - 52)},
+      {path, 68, path},
       {flat, 55, u".." + flat.substr(7)},
-      {u"ABCDEFGH\\xyz", 5, u"..xyz"},
+      {u"ABCDEFGH/xyz", 5, u"..xyz"},
       {u"abc", 1, u"c"},
   };
   for (const Case& c : cases) {
-    char16_t path[128];
-    WideCopyN(path, 128, c.path.c_str());
-    EXPECT_EQ(ShortenPath(path, c.max), path);
-    EXPECT_EQ(std::u16string(path), c.expected) << N(c.path) << " " << c.max;
-    EXPECT_LE(WideLength(path), c.max);
+    const std::u16string shown = ShortenPath(c.path, c.max);
+    EXPECT_EQ(shown, c.expected) << N(c.path) << " " << c.max;
+    EXPECT_LE(shown.size(), c.max);
   }
+
+  struct Root {
+    std::u16string path;
+    bool root;
+  } roots[] = {{u"/", true}, {u"//", true}, {u"", true}, {u"/home", false}, {u"/home/", false}};
+  for (const Root& r : roots) EXPECT_EQ(IsRootPath(r.path), r.root) << N(r.path);
 }
 
-TEST(PathNames, RootsAndNameChecks) {
-  struct Root {
-    const char16_t* path;
-    bool root;
-  } roots[] = {{u"C:\\", true}, {u"C:\\\\", true}, {u"C:/", true},      {u"C:", true},  {u"/", true},
-               {u"", true},     {u"C:\\A", false}, {u"/home", false}, {u"\\\\srv", false}};
-  for (const Root& r : roots) EXPECT_EQ(IsRootPath(r.path), r.root) << N(r.path);
-
-  struct Name {
-    const char16_t* name;
-    bool chars, is8dot3;
-  } names[] = {
-      {u"", false, false},          {u"a b", false, true},        {u"a/b", false, true},
-      {u"a\\b", false, true},       {u"a!", false, true},         {u"a*", false, true},
-      {u"a;", false, true},         {u"a..b", false, true},      {u"a?b", true, true},
-      {u"NAME.TXT", true, true},    {u"ABCDEFGH", true, true},    {u"ABCDEFGHI.TXT", true, false},
-      {u"A.TXTX", true, false},     {u"A.B", true, true},         {u".TXT", true, false},
-      {u"ABCDEFGH.TXT", true, true}, {u"A.", true, true},         {u"A.B.C", true, true},
+TEST(CheckPathName, SaysWhichLimitIsBroken) {
+  const std::u16string name255(255, u'n');
+  const std::u16string component = u"/" + std::u16string(200, u'd');  // 201 units
+  std::u16string longest;  // 4095 units in components of 201 and less
+  while (longest.size() + component.size() <= kPathMaxBytes - 1) longest += component;
+  longest += u"/" + std::u16string(kPathMaxBytes - 2 - longest.size(), u'e');
+  ASSERT_EQ(longest.size(), kPathMaxBytes - 1);
+  struct Case {
+    std::u16string path;
+    PathNameProblem problem;
+  } cases[] = {
+      {u"/var/tmp/sel-2026-12-22.txt", PathNameProblem::None},
+      {u"verylongname.txt", PathNameProblem::None},
+      {u"log.text", PathNameProblem::None},
+      {u"a b;c!d*e?f..g", PathNameProblem::None},
+      {W("caf\xc3\xa9.txt"), PathNameProblem::None},
+      {u"/tmp/" + name255, PathNameProblem::None},
+      {u"/tmp/" + name255 + u"x", PathNameProblem::NameTooLong},
+      {u"/" + name255 + u"x/a.txt", PathNameProblem::NameTooLong},
+      {longest, PathNameProblem::None},
+      {longest + u"e", PathNameProblem::PathTooLong},
+      {std::u16string(u"a\0b", 3), PathNameProblem::BadCharacter},
+      {u"\u0100.txt", PathNameProblem::BadCharacter},
   };
-  for (const Name& n : names) {
-    EXPECT_EQ(NameCharsValid(n.name), n.chars) << N(n.name);
-    EXPECT_EQ(NameIs8Dot3(n.name), n.is8dot3) << N(n.name);
-  }
+  for (const Case& c : cases) EXPECT_EQ(CheckPathName(c.path), c.problem) << N(c.path).substr(0, 60);
+}
+
+TEST(PatternMatches, ShellStyleAndStarDotStar) {
+  struct Case {
+    std::u16string pattern, name;
+    bool match;
+  } cases[] = {
+      {u"*.*", u"README", true},  // every file, as on DOS
+      {u"*.*", u"a.txt", true},
+      {u"*.txt", u"sel.txt", true},
+      {u"*.txt", u"sel.TXT", false},  // case-sensitive
+      {u"*.txt", u"sel.txt.bak", false},
+      {u"*", u"anything at all", true},
+      {u"s?l.*", u"sel.hex", true},
+      {u"s?l.*", u"sl.hex", false},
+      {u"*a*b*", u"xxaxxbxx", true},
+      {u"*a*b", u"xxaxxbxxc", false},
+      {u"[abc]*", u"bee", true},
+      {u"[!abc]*", u"bee", false},
+      {u"[^abc]*", u"dee", true},
+      {u"log[0-9].txt", u"log7.txt", true},
+      {u"log[0-9].txt", u"logx.txt", false},
+      {u"[]]x", u"]x", true},
+      {u"[x", u"[x", true},  // no closing bracket: a plain '['
+      {u"\\*.txt", u"*.txt", true},
+      {u"\\*.txt", u"a.txt", false},
+      {u"a b *", u"a b c", true},
+      {W("*\xc3\xa9*"), W("caf\xc3\xa9.txt"), true},
+      {u"", u"", true},
+      {u"", u"a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PatternMatches(c.pattern, c.name), c.match) << N(c.pattern) << " ~ " << N(c.name);
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_F(ProbeTest, ProbeWritableTurnsErrnoIntoResults) {
     size_t attempts;
   } cases[] = {
       {{EROFS}, ProbeResult::WriteProtected, 1},
-      {{EACCES}, ProbeResult::NotAccessible, 1},
+      {{EACCES}, ProbeResult::NotPermitted, 1},
+      {{EPERM}, ProbeResult::NotPermitted, 1},
       {{EIO}, ProbeResult::NotAccessible, 1},
       {{ENOSPC}, ProbeResult::NotAccessible, 1},
       {{EEXIST, EEXIST}, ProbeResult::Ok, 3},
@@ -177,7 +178,8 @@ TEST_F(ProbeTest, TargetMediumWritable) {
       {u"/x/y/out.txt", ENOTDIR, false, ProbeResult::NotAccessible, {"/x/y/", "/x/", "/"}},
       {u"sub/out.txt", EACCES, false, ProbeResult::NotAccessible, {"sub/"}},
       {u"sub/out.txt", EIO, false, ProbeResult::NotAccessible, {"sub/"}},
-      {u"c:\\sel.txt", 0, false, ProbeResult::NotAccessible, {}},
+      // A DOS drive is only a name on Linux: the medium of ".".
+      {u"c:\\sel.txt", 0, false, ProbeResult::Ok, {"."}},
       {u"\u0100.txt", 0, false, ProbeResult::NotAccessible, {}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,673 @@
+#include "ui/file_dialog.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/mem.h"
+#include "base/path_text.h"
+#include "base/wide.h"
+#include "platform/directory_list.h"
+#include "platform/file_system.h"
+#include "platform/path_probe.h"
+#include "platform/user_places.h"
+#include "ui/box.h"
+#include "ui/colors.h"
+#include "ui/edit_field.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace {
+
+// Layout: the box ends five rows above the screen's last row.
+constexpr int32_t kBoxLeft = 10, kBoxTop = 5, kBoxRight = 70;
+constexpr int32_t kLabelX = 12, kLabelY = 7;
+constexpr int32_t kFieldX = 23, kFieldY = 7;
+constexpr uint32_t kFieldWidth = 45;
+constexpr int32_t kDirectoryX = 12, kDirectoryY = 8;
+constexpr uint32_t kDirectoryWidth = 55;
+constexpr uint32_t kListTop = 9;
+constexpr uint32_t kFilesLeft = 12, kFilesRight = 40;
+constexpr uint32_t kDirsLeft = 41, kDirsRight = 68;
+constexpr int32_t kModeX = 62;
+// The field takes a whole path: the name checks, not the buffer, refuse a
+// path that is too long.
+constexpr uint32_t kEditUnits = kPathMaxBytes + 1;
+
+constexpr char16_t kSeparator = u'/';
+
+// Built-in texts.
+constexpr char16_t kDefaultTitle[] = u" Open ";
+constexpr char16_t kDefaultFilter[] = u"*.*";
+constexpr char16_t kDefaultLabel[] = u"File Name:";
+constexpr char16_t kDefaultHint[] = u"<Tab>=Moves between edit box, file list, and directory list.";
+constexpr char16_t kDefaultOvr[] = u" |OVR| ";
+constexpr char16_t kDefaultIns[] = u" |INS| ";
+constexpr char16_t kDefaultFilesTitle[] = u" Files ";
+constexpr char16_t kDefaultDirsTitle[] = u" Directories ";
+constexpr char16_t kDefaultPathNotFound[] = u"*ERROR* Path was not found.";
+constexpr char16_t kDefaultOverwrite[] = u"File exists, overwrite?";
+constexpr char16_t kDefaultFileNotFound[] = u"*ERROR* File was not found.";
+constexpr char16_t kDefaultInvalidName[] = u"*ERROR* Invalid file name.";
+constexpr char16_t kDefaultNoName[] = u"No file name entered, please enter file name.";
+constexpr char16_t kDefaultNotPermitted[] = u"*ERROR* You may not create files in this directory.";
+constexpr char16_t kDefaultBadCharacter[] =
+    u"*ERROR* The file name holds a character that no Linux file name can hold.";
+constexpr char16_t kDefaultNameTooLong[] = u"*ERROR* A name in the path is longer than 255 bytes.";
+constexpr char16_t kDefaultPathTooLong[] = u"*ERROR* The path is longer than 4095 bytes.";
+constexpr char16_t kDefaultMoreEntries[] = u"... more entries, not listed";
+constexpr char16_t kWriteProtected[] = u"*ERROR* Drive Write Protected.";
+constexpr char16_t kNotAccessible[] = u"*ERROR* Unable to access drive.";
+constexpr char16_t kInvalidNameTitle[] = u"Error";
+
+void Default(const char16_t*& text, const char16_t* builtIn) {
+  if (!text) text = builtIn;
+}
+
+void FillDefaults(FileDialogParams* p) {
+  Default(p->title, kDefaultTitle);
+  Default(p->filter, kDefaultFilter);
+  Default(p->labelText, kDefaultLabel);
+  Default(p->hintText, kDefaultHint);
+  Default(p->ovrText, kDefaultOvr);
+  Default(p->insText, kDefaultIns);
+  Default(p->filesTitle, kDefaultFilesTitle);
+  Default(p->dirsTitle, kDefaultDirsTitle);
+  Default(p->pathNotFoundText, kDefaultPathNotFound);
+  Default(p->overwriteQuestion, kDefaultOverwrite);
+  Default(p->fileNotFoundText, kDefaultFileNotFound);
+  Default(p->invalidNameText, kDefaultInvalidName);
+  Default(p->noNameText, kDefaultNoName);
+  Default(p->notPermittedText, kDefaultNotPermitted);
+  Default(p->badCharacterText, kDefaultBadCharacter);
+  Default(p->nameTooLongText, kDefaultNameTooLong);
+  Default(p->pathTooLongText, kDefaultPathTooLong);
+  Default(p->moreEntriesText, kDefaultMoreEntries);
+}
+
+// The bytes a path stands for; false when a unit is no byte.
+bool Bytes(std::u16string_view path, std::string* bytes) { return !path.empty() && NarrowExact(path, bytes); }
+
+PathKind KindOf(std::u16string_view path) {
+  std::string bytes;
+  return Bytes(path, &bytes) ? PathKindOf(bytes.c_str()) : PathKind::Missing;
+}
+
+bool Accessible(std::u16string_view directory) {
+  return DirectoryAccessible(std::u16string(directory).c_str()) == ProbeResult::Ok;
+}
+
+bool ReadOnlyMedium(std::u16string_view directory) {
+  return MediumWritable(std::u16string(directory).c_str()) == ProbeResult::WriteProtected;
+}
+
+int32_t ScreenRows() {
+  if (const ScreenBuffer* screen = Screen()) return screen->rows;
+  int32_t size[2] = {80, 25};
+  ScreenGetTextSize(size);
+  return size[1];
+}
+
+bool IsMovementKey(KeyCode key) {
+  if (KeyChar(key) != 0) return false;
+  const uint16_t scan = KeyScan(key);
+  return scan == kScanUp || scan == kScanDown || scan == kScanPageUp || scan == kScanPageDown;
+}
+
+// Names sorted bytewise, cut to what a list holds: the first
+// kListEntriesMax - 1 - reserved and the more entry.
+struct ListSpecs {
+  std::vector<std::u16string> texts;
+  std::vector<MenuItemSpec> specs;
+};
+
+void AddEntry(ListSpecs* out, std::u16string text, uint32_t id, bool enabled = true) {
+  out->texts.push_back(std::move(text));
+  out->specs.push_back({nullptr, id, nullptr, static_cast<uint8_t>(enabled ? 1 : 0)});
+}
+
+// Adds the names, sorted; when more than `room` entries remain the last one
+// is the more entry.
+void AddNames(ListSpecs* out, std::vector<std::string> names, const char* suffix, size_t room,
+              const char16_t* moreText) {
+  std::sort(names.begin(), names.end());
+  const bool cut = names.size() > room;
+  const size_t shown = cut ? room - 1 : names.size();
+  for (size_t i = 0; i < shown; ++i) AddEntry(out, WideFromNarrow(names[i] + suffix), kEntryName);
+  if (cut) AddEntry(out, moreText, kEntryMore, false);
+}
+
+void CreateList(ListBox* list, ListSpecs* entries, const char16_t* title, const ListRect& rect) {
+  for (size_t i = 0; i < entries->specs.size(); ++i) entries->specs[i].text = entries->texts[i].c_str();
+  const uint32_t corner[2] = {rect.right, rect.bottom};
+  if (ListBoxCreate(list, entries->specs.data(), title, static_cast<uint16_t>(entries->specs.size()), rect.left,
+                    rect.top, corner, Colors::kDialog, Colors::kDialog, FrameSingle, Colors::kDialogFrame,
+                    false) != kStatusOk)
+    *list = ListBox{};
+  // An empty list is drawn as an empty box with its title.
+  list->left = rect.left;
+  list->top = rect.top;
+  list->right = rect.right;
+  list->bottom = rect.bottom;
+  if (!list->title && title && list->itemCount == 0) {
+    try {
+      list->title = std::u16string(title);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
+// The listing of a directory, or nothing.
+std::vector<DirectoryEntry> Listing(std::u16string_view directory) {
+  std::vector<DirectoryEntry> entries;
+  std::string bytes;
+  if (!Bytes(directory, &bytes) || MemInjectedFailure()) return entries;
+  ListDirectory(bytes.c_str(), &entries);
+  return entries;
+}
+
+enum class Focus { Edit, Files, Dirs };
+
+// One run of the dialog.
+class DialogRun {
+ public:
+  explicit DialogRun(FileDialogParams* params)
+      : p_(*params), save_(params->mode == kFileDialogSave), rows_(ScreenRows()), edit_(kEditUnits, 0) {}
+
+  StatusWord Run() {
+    FillDefaults(&p_);
+    pattern_ = p_.filter;
+    SetEdit(pattern_);
+    entered_ = pattern_;
+    std::string current;
+    if (!CurrentDirectory(&current)) {
+      const char16_t* line = p_.pathNotFoundText;
+      ErrorBox(nullptr, &line, 1);
+      return Close(false);
+    }
+    p_.directory = WideFromNarrow(current);
+    if (!IsRootPath(p_.directory)) p_.directory.push_back(kSeparator);
+    start_ = lastGood_ = p_.directory;
+    home_ = WideFromNarrow(HomeDirectory());
+    RebuildLists();
+    Draw(Edit());
+
+    Focus focus = Focus::Edit;
+    for (;;) {
+      StatusLineShow(p_.hintText);
+      Outcome outcome = Outcome::Stay;
+      switch (focus) {
+        case Focus::Edit: outcome = EditFocus(&focus); break;
+        case Focus::Files:
+          if (files_.itemCount == 0) focus = Focus::Dirs;
+          else outcome = FilesFocus(&focus);
+          break;
+        case Focus::Dirs:
+          if (dirs_.itemCount == 0) focus = Focus::Edit;
+          else outcome = DirsFocus(&focus);
+          break;
+      }
+      if (outcome == Outcome::Accept) return Close(true);
+      if (outcome == Outcome::Cancel) return Close(false);
+    }
+  }
+
+ private:
+  enum class Outcome { Stay, Accept, Cancel };
+
+  // --- the texts --------------------------------------------------------
+  std::u16string Edit() const { return std::u16string(edit_.data()); }
+  void SetEdit(std::u16string_view text) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(kEditUnits - 1));
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), edit_.begin());
+    edit_[n] = 0;
+  }
+
+  // --- drawing ------------------------------------------------------------
+  int32_t Bottom() const { return rows_ - 5; }
+  ListRect FilesRect() const {
+    return {kFilesLeft, kListTop, kFilesRight, static_cast<uint32_t>(std::max(rows_ - 6, 10))};
+  }
+  ListRect DirsRect() const {
+    return {kDirsLeft, kListTop, kDirsRight, static_cast<uint32_t>(std::max(rows_ - 6, 10))};
+  }
+
+  void DrawList(ListBox* list) {
+    if (list->itemCount > 0) {
+      ListBoxDraw(list);
+      return;
+    }
+    DrawBox(static_cast<int32_t>(list->left), static_cast<int32_t>(list->top), static_cast<int32_t>(list->right),
+            static_cast<int32_t>(list->bottom), list->title ? list->title->c_str() : nullptr, FrameSingle,
+            Colors::kDialogFrame, Colors::kDialog, false);
+  }
+
+  void DrawDirectoryLine() {
+    const std::u16string shown = ShortenPath(p_.directory, kDirectoryWidth);
+    ScreenPutText(kDirectoryX, kDirectoryY, shown.c_str(), kDirectoryWidth, Colors::kDialog);
+  }
+
+  void Draw(std::u16string_view fieldText) {
+    ScreenSetMirroring(false);
+    if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = true;
+    DrawBox(kBoxLeft, kBoxTop, kBoxRight, Bottom(), p_.title, FrameSingle, Colors::kDialogFrame, Colors::kDialog,
+            true);
+    ScreenPutText(kLabelX, kLabelY, p_.labelText, 0, Colors::kDialog);
+    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, fieldText);
+    DrawDirectoryLine();
+    DrawList(&files_);
+    DrawList(&dirs_);
+    ScreenPutText(kModeX, Bottom(), EditState().overwriteMode ? p_.ovrText : p_.insText, 0, Colors::kDialogFrame);
+    if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = false;
+  }
+
+  // --- the lists ----------------------------------------------------------
+  void RebuildFiles() {
+    ListBoxDestroy(&files_);
+    BuildFileList(&files_, p_.filesTitle, FilesRect(), p_.directory, pattern_, p_.moreEntriesText);
+  }
+  void RebuildDirs() {
+    ListBoxDestroy(&dirs_);
+    BuildDirectoryList(&dirs_, p_.dirsTitle, DirsRect(), p_.directory, DialogPlaces(start_),
+                       p_.moreEntriesText);
+  }
+  void RebuildLists() {
+    RebuildFiles();
+    RebuildDirs();
+  }
+
+  // --- messages -----------------------------------------------------------
+  void Error(const char16_t* text) { ErrorBox(nullptr, &text, 1); }
+
+  const char16_t* ProblemText(PathNameProblem problem) const {
+    switch (problem) {
+      case PathNameProblem::BadCharacter: return p_.badCharacterText;
+      case PathNameProblem::NameTooLong: return p_.nameTooLongText;
+      case PathNameProblem::PathTooLong: return p_.pathTooLongText;
+      case PathNameProblem::None: break;
+    }
+    return nullptr;
+  }
+
+  void InvalidName(PathNameProblem problem) {
+    const char16_t* lines[2] = {p_.invalidNameText, ProblemText(problem)};
+    ErrorBox(kInvalidNameTitle, lines, 2);
+  }
+
+  // The create probe a save runs once, when a name is accepted: null when
+  // the directory takes a new file, else the message.
+  const char16_t* SaveRefusal() const {
+    switch (ProbeWritable(p_.directory.c_str())) {
+      case ProbeResult::Ok: return nullptr;
+      case ProbeResult::WriteProtected: return kWriteProtected;
+      case ProbeResult::NotPermitted: return p_.notPermittedText;
+      case ProbeResult::NotAccessible: break;
+    }
+    return kNotAccessible;
+  }
+
+  // Save mode: the default extension on a name without a full stop.
+  std::u16string WithExtension(std::u16string name) const {
+    if (save_ && p_.defaultExtension && !NameHasFullStop(name)) name += p_.defaultExtension;
+    return name;
+  }
+
+  bool AskOverwrite() {
+    const char16_t* line = p_.overwriteQuestion;
+    return MessageBox(nullptr, &line, 1, kAlignCentre, FrameSingle, Colors::kQuestionText, Colors::kQuestionText,
+                      true, kButtonsOkCancel) == kChoiceOk;
+  }
+
+  // --- focus 0: the edit field -------------------------------------------
+  Outcome EditFocus(Focus* focus) {
+    for (;;) {
+      const int32_t key = EditField(kFieldX, kFieldY, edit_.data(), kFieldWidth, kEditUnits, Colors::kEditField,
+                                    Colors::kEditFieldSelected);
+      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+      entered_ = Edit();
+      if (key == kEditEndEscape) return Outcome::Cancel;
+      if (key == kEditEndTab) {
+        *focus = Focus::Files;
+        return Outcome::Stay;
+      }
+      if (key == kEditEndInsert) {
+        Draw(Edit());
+        continue;
+      }
+      if (key != kEditEndEnter || entered_.empty()) continue;
+      return Accept();
+    }
+  }
+
+  // The error ending the acceptance chain: the last good directory again,
+  // the message, the dialog drawn anew.
+  Outcome ChainError(const char16_t* text, bool enteredInField, bool patternFromEntered) {
+    p_.directory = lastGood_;
+    if (patternFromEntered && !entered_.empty()) pattern_ = entered_;
+    Error(text);
+    Draw(enteredInField ? entered_ : Edit());
+    return Outcome::Stay;
+  }
+
+  Outcome Accept() {
+    entered_ = ExpandHome(entered_, home_);
+    lastGood_ = p_.directory;
+    const bool wildcard = SplitNameAndPattern(&entered_, &pattern_, &p_.directory);
+    if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
+      p_.directory = lastGood_;
+      InvalidName(problem);
+      Draw(entered_);
+      return Outcome::Stay;
+    }
+    if (!Accessible(p_.directory)) return ChainError(p_.pathNotFoundText, false, false);
+    if (wildcard) {
+      SetEdit(pattern_);
+      lastGood_ = p_.directory;
+      DrawDirectoryLine();
+      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, entered_);
+      RebuildLists();
+      DrawList(&files_);
+      DrawList(&dirs_);
+      return Outcome::Stay;
+    }
+    // A directory, however it was typed, is no file name.
+    if (entered_.empty() || entered_ == u"." || entered_ == u".." ||
+        KindOf(p_.directory + entered_) == PathKind::Directory)
+      return ChainError(p_.noNameText, true, false);
+    const std::u16string name = WithExtension(entered_);
+    if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
+      p_.directory = lastGood_;
+      InvalidName(problem);
+      Draw(entered_);
+      return Outcome::Stay;
+    }
+    p_.fileName = name;
+    p_.fullPath = p_.directory + name;
+    if (!save_) {
+      if (KindOf(p_.fullPath) != PathKind::Regular) return ChainError(p_.fileNotFoundText, false, true);
+      return Outcome::Accept;
+    }
+    if (const char16_t* refusal = SaveRefusal()) return ChainError(refusal, false, true);
+    if (FileExists(p_.fullPath.c_str()) != ProbeResult::Ok) return Outcome::Accept;
+    if (AskOverwrite()) return Outcome::Accept;
+    // Not this file: back to the directory the lists show.
+    p_.directory = lastGood_;
+    Draw(Edit());
+    return Outcome::Stay;
+  }
+
+  // --- focus 1: the file list --------------------------------------------
+  void LeaveList(ListBox* list) {
+    ListBoxHighlight(list, false);
+    list->selectedAttr = Colors::kDialog;
+  }
+
+  Outcome FilesFocus(Focus* focus) {
+    files_.selectedAttr = Colors::kDialogListSelected;
+    ListBoxHighlight(&files_, true);
+    bool moved = false;
+    for (;;) {
+      StatusLineShow(p_.hintText);
+      const KeyCode key = KeyRead();
+      const uint16_t ch = KeyChar(key);
+      if (IsMovementKey(key)) {
+        moved = true;
+        ListBoxHandleKey(&files_, key);
+      } else if (ch == 0 && KeyScan(key) == kScanEscape) {
+        return Outcome::Cancel;
+      } else if (ch == kCharEnter) {
+        const Outcome outcome = TakeFile();
+        if (outcome != Outcome::Stay) return outcome;
+        if (error_) {
+          error_ = false;
+          LeaveList(&files_);
+          *focus = Focus::Dirs;
+          return Outcome::Stay;
+        }
+        files_.selectedAttr = Colors::kDialogListSelected;
+        ListBoxHighlight(&files_, true);
+      } else if (ch == kCharTab || (ch == 0 && KeyScan(key) == kScanRight)) {
+        LeaveList(&files_);
+        *focus = Focus::Dirs;
+        return Outcome::Stay;
+      }
+      if (moved) {
+        SetEdit(ListEntryText(files_, files_.current));
+        ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+      }
+    }
+  }
+
+  Outcome ListError(const char16_t* text) {
+    p_.directory = lastGood_;
+    if (!entered_.empty()) pattern_ = entered_;
+    Error(text);
+    Draw(Edit());
+    error_ = true;
+    return Outcome::Stay;
+  }
+
+  Outcome TakeFile() {
+    if (files_.current >= files_.itemCount || files_.items[files_.current].id != kEntryName) return Outcome::Stay;
+    if (!save_ && !Accessible(p_.directory)) return ListError(kNotAccessible);
+    const std::u16string picked = ListEntryText(files_, files_.current);
+    const std::u16string name = WithExtension(picked);
+    if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
+      p_.directory = lastGood_;
+      InvalidName(problem);
+      Draw(Edit());
+      error_ = true;
+      return Outcome::Stay;
+    }
+    if (save_)
+      if (const char16_t* refusal = SaveRefusal()) return ListError(refusal);
+    p_.fileName = name;
+    p_.fullPath = p_.directory + name;
+    if (!save_) return Outcome::Accept;
+    // The picked file exists; a name the extension made may not.
+    if (name != picked && FileExists(p_.fullPath.c_str()) != ProbeResult::Ok) return Outcome::Accept;
+    if (AskOverwrite()) return Outcome::Accept;
+    Draw(Edit());
+    return Outcome::Stay;
+  }
+
+  // --- focus 2: the directory list ---------------------------------------
+  Outcome DirsFocus(Focus* focus) {
+    dirs_.selectedAttr = Colors::kDialogListSelected;
+    ListBoxHighlight(&dirs_, true);
+    for (;;) {
+      StatusLineShow(p_.hintText);
+      const KeyCode key = KeyRead();
+      const uint16_t ch = KeyChar(key);
+      if (IsMovementKey(key)) {
+        ListBoxHandleKey(&dirs_, key);
+      } else if (ch == 0 && KeyScan(key) == kScanEscape) {
+        return Outcome::Cancel;
+      } else if (ch == kCharTab || (ch == 0 && KeyScan(key) == kScanLeft)) {
+        LeaveList(&dirs_);
+        *focus = ch == kCharTab ? Focus::Edit : Focus::Files;
+        return Outcome::Stay;
+      } else if (ch == kCharEnter) {
+        EnterDirectory();
+        // The list may have changed or emptied.
+        if (dirs_.itemCount == 0) {
+          *focus = Focus::Edit;
+          return Outcome::Stay;
+        }
+        dirs_.selectedAttr = Colors::kDialogListSelected;
+        ListBoxHighlight(&dirs_, true);
+      }
+    }
+  }
+
+  void DirectoryError(const char16_t* text) {
+    p_.directory = lastGood_;
+    if (!entered_.empty()) pattern_ = entered_;
+    Error(text);
+    Draw(Edit());
+  }
+
+  void EnterDirectory() {
+    if (dirs_.current >= dirs_.itemCount) return;
+    const uint32_t id = dirs_.items[dirs_.current].id;
+    const std::u16string text = ListEntryText(dirs_, dirs_.current);
+    if (id == kEntryParent) {
+      p_.directory = ParentDirectory(p_.directory);
+      if (!Accessible(p_.directory)) return DirectoryError(kNotAccessible);
+      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(kWriteProtected);
+    } else if (id == kEntryName) {
+      p_.directory += text;
+      if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
+        p_.directory = lastGood_;
+        InvalidName(problem);
+        Draw(Edit());
+        return;
+      }
+      if (!Accessible(p_.directory)) return DirectoryError(kNotAccessible);
+      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(kWriteProtected);
+    } else if (id == kEntryPlace) {
+      if (!Accessible(text)) {
+        p_.directory = start_;
+        Error(kNotAccessible);
+        Draw(Edit());
+      } else if (save_ && ReadOnlyMedium(text)) {
+        p_.directory = start_;
+        Error(kWriteProtected);
+        Draw(Edit());
+      } else {
+        p_.directory = text;
+      }
+    } else {
+      return;
+    }
+    // The refresh.
+    lastGood_ = p_.directory;
+    DrawDirectoryLine();
+    RebuildDirs();
+    DrawList(&dirs_);
+    if (dirs_.itemCount > 0) ListBoxHighlight(&dirs_, false);
+    RebuildFiles();
+    DrawList(&files_);
+    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+  }
+
+  // --- closing ------------------------------------------------------------
+  StatusWord Close(bool accepted) {
+    if (!accepted) {
+      p_.fileName.clear();
+      p_.fullPath.clear();
+    }
+    StatusLineShow(nullptr);
+    ScreenRestoreRect(kBoxLeft, kBoxTop, kBoxRight + 1, Bottom() + 1);
+    ListBoxDestroy(&files_);
+    ListBoxDestroy(&dirs_);
+    if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = true;
+    return accepted ? kStatusOk : kStatusCancelled;
+  }
+
+  FileDialogParams& p_;
+  const bool save_;
+  const int32_t rows_;
+  std::vector<char16_t> edit_;  // the field's text, edited in place
+  std::u16string entered_;      // the text last taken from the field
+  std::u16string pattern_;
+  std::u16string start_;
+  std::u16string lastGood_;
+  std::u16string home_;
+  ListBox files_;
+  ListBox dirs_;
+  bool error_ = false;  // the file list's last Enter ended in an error
+};
+
+}  // namespace
+
+StatusWord FileDialog(FileDialogParams* params) {
+  try {
+    DialogRun run(params);
+    return run.Run();
+  } catch (const std::bad_alloc&) {
+    return kStatusOutOfMemory;
+  }
+}
+
+void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect, std::u16string_view directory,
+                   std::u16string_view pattern, const char16_t* moreText) {
+  ListSpecs entries;
+  try {
+    std::vector<std::string> names;
+    for (DirectoryEntry& entry : Listing(directory)) {
+      if (entry.kind != PathKind::Regular || entry.name.empty() || entry.name[0] == '.') continue;
+      if (!PatternMatches(pattern, WideFromNarrow(entry.name))) continue;
+      names.push_back(std::move(entry.name));
+    }
+    AddNames(&entries, std::move(names), "", kListEntriesMax, moreText ? moreText : kDefaultMoreEntries);
+  } catch (const std::bad_alloc&) {
+    entries = ListSpecs{};
+  }
+  CreateList(list, &entries, title, rect);
+}
+
+void BuildDirectoryList(ListBox* list, const char16_t* title, const ListRect& rect,
+                        std::u16string_view directory, const std::vector<std::u16string>& places,
+                        const char16_t* moreText) {
+  ListSpecs entries;
+  try {
+    if (!IsRootPath(directory)) AddEntry(&entries, u"../", kEntryParent);
+    std::vector<std::string> names;
+    for (DirectoryEntry& entry : Listing(directory)) {
+      if (entry.kind != PathKind::Directory || !entry.enterable || entry.name.empty() || entry.name[0] == '.')
+        continue;
+      names.push_back(std::move(entry.name));
+    }
+    const size_t shownPlaces = std::min(places.size(), kListEntriesMax / 2);
+    AddNames(&entries, std::move(names), "/", kListEntriesMax - entries.texts.size() - shownPlaces,
+             moreText ? moreText : kDefaultMoreEntries);
+    for (size_t i = 0; i < shownPlaces; ++i) AddEntry(&entries, places[i], kEntryPlace);
+  } catch (const std::bad_alloc&) {
+    entries = ListSpecs{};
+  }
+  CreateList(list, &entries, title, rect);
+}
+
+std::vector<std::u16string> DialogPlaces(std::u16string_view startDirectory) {
+  std::vector<std::u16string> places;
+  auto add = [&places](std::u16string place) {
+    if (place.empty() || place[0] != kSeparator) return;
+    if (place.back() != kSeparator) place.push_back(kSeparator);
+    if (std::find(places.begin(), places.end(), place) != places.end()) return;
+    if (KindOf(place) != PathKind::Directory) return;
+    places.push_back(std::move(place));
+  };
+  add(u"/");
+  add(WideFromNarrow(HomeDirectory()));
+  add(std::u16string(startDirectory));
+  const std::string user = UserName();
+  std::vector<std::string> roots = {"/media", "/mnt"};
+  if (!user.empty()) roots.push_back("/run/media/" + user);
+  for (const std::string& point : MountPoints())
+    for (const std::string& root : roots)
+      if (point == root || point.compare(0, root.size() + 1, root + "/") == 0) add(WideFromNarrow(point));
+  return places;
+}
+
+std::u16string ListEntryText(const ListBox& list, uint16_t index) {
+  if (index >= list.itemCount || !list.items[index].text) return {};
+  const std::u16string& text = *list.items[index].text;
+  return text.empty() ? text : text.substr(1);
+}
+
+void ShowFieldTail(int32_t x, int32_t y, uint32_t width, std::u16string_view text) {
+  const std::u16string tail(text.size() > width ? text.substr(text.size() - width) : text);
+  ScreenPutText(x, y, tail.c_str(), width, Colors::kEditField);
+}
+
+bool SplitNameAndPattern(std::u16string* text, std::u16string* pattern, std::u16string* directory) {
+  if (text->empty()) return false;
+  const size_t slash = text->rfind(kSeparator);
+  if (slash != std::u16string::npos) {
+    *directory = NormalizePath(*directory, std::u16string_view(*text).substr(0, slash + 1));
+    text->erase(0, slash + 1);
+  }
+  if (text->find(u'*') == std::u16string::npos) return false;
+  *pattern = *text;
+  return true;
+}
