@@ -10,74 +10,10 @@ src=$(cd "$2" && pwd)
 source "$(dirname "$0")/lib/session.sh" "$build/kestrix" file-dialog
 demo="$src/resources/machines/demo.machine"
 
-screen_text() { tm capture-pane -p -t v; }
-row() { screen_text | sed -n "$(($1 + 1))p"; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  screen_text || true
-  exit 1
-}
-wait_for() {
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
-wait_gone() {
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS <= deadline)); do
-    screen_text | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  fail "'$1' is still on the screen"
-}
-expect_row() {  # ROW TEXT: row ROW comes to contain TEXT
-  local deadline=$((SECONDS + 5))
-  while ((SECONDS <= deadline)); do
-    row "$1" | grep -qF -- "$2" && return 0
-    sleep 0.1
-  done
-  fail "row $1 lacks '$2'"
-}
-keys() { tm send-keys -t v "$@"; sleep 0.3; }
+source "$(dirname "$0")/lib/viewer.sh"
 # Text as typed, key by key.
 type_text() { tm send-keys -t v -l -- "$1"; sleep 0.3; }
 
-# start NAME MACHINE [COLUMNS ROWS]: a fresh working directory with the
-# built sel.ini, the viewer in a tmux window of that size.
-start() {
-  tm kill-server 2>/dev/null || true
-  work="$out/$1"
-  mkdir -p "$work"
-  cp "$build/sel.ini" "$work/sel.ini"
-  printf '%s\n' "$2" >"$work/machine"
-  bar_at=0
-  tm new-session -d -s v -x "${3:-80}" -y "${4:-25}" \
-    "cd '$work' && KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; sleep 60"
-}
-quit() {
-  menu 0 PageDown Enter
-  local deadline=$((SECONDS + 5))
-  while [ ! -f "$work/rc" ] && ((SECONDS <= deadline)); do sleep 0.1; done
-  [ -f "$work/rc" ] || fail "the viewer did not end on File > Exit"
-  [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc")"
-}
-ini() { sed -n '/\[Kestrix State\]/,/^\[/p' "$work/sel.ini"; }
-
-# menu BAR KEY...: opens bar item BAR (0 File, 1 SEL, 2 View, 3 Help) from
-# the menu bar and sends the keys to its pull-down.
-bar_at=0
-menu() {
-  local to=$1
-  shift
-  for ((i = 0; i < (to - bar_at + 4) % 4; i++)); do keys Right; done
-  bar_at=$to
-  keys Enter PageUp
-  keys "$@"
-}
 # expect_status BAR TEXT KEY...: after the keys in pull-down BAR the status
 # line shows TEXT, the help of the item they reached (disabled items are
 # passed over); the pull-down is closed again.
