@@ -41,10 +41,18 @@ class SimBmc {
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
+  // Where record `id` lies in sel_, or sel_.size() when there is none.
+  size_t IndexOf(uint16_t id) const;
+  void Index(size_t position);
+  void ClearIndex();
 
   MachineSpec spec_;
   Clock& clock_;
   std::vector<std::array<uint8_t, 16>> sel_;
+  // By record id: its position in sel_ + 1 (0: no such record), so that Get
+  // SEL Entry takes the same time for every record of a full SEL.
+  std::vector<uint32_t> positionById_;
+  uint32_t highestId_ = 0;  // the largest id in sel_, 0 when empty
   uint32_t addTime_;
   uint32_t eraseTime_;
   uint64_t capacity_;  // bytes for records
