@@ -72,6 +72,7 @@ void BM_LoadText65533(benchmark::State& state) {
   Clock::duration whole{};
   for (auto _ : state) {
     const auto start = Clock::now();
+    const BmcOperation operation(s.bmc());
     Decoder decoder;
     r = LoadSelText(source, decoder, s.layout(), &s.app().log, LoadProgress());
     benchmark::DoNotOptimize(r);
@@ -95,6 +96,7 @@ void BM_LoadHex65533(benchmark::State& state) {
   BmcSelSource source(s.bmc());
   ErrorCode r = kOk;
   for (auto _ : state) {
+    const BmcOperation operation(s.bmc());
     r = LoadSelHex(source, s.layout(), &s.app().log, LoadProgress());
     benchmark::DoNotOptimize(r);
   }
@@ -137,6 +139,7 @@ void BM_ReadEntries65533(benchmark::State& state) {
   BmcSelSource source(s.bmc());
   int64_t read = 0;
   for (auto _ : state) {
+    const BmcOperation operation(s.bmc());
     SelInfo info{};
     benchmark::DoNotOptimize(source.ReadInfo(&info));
     uint16_t id = 0, next = 0;

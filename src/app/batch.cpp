@@ -3,6 +3,7 @@
 #include "app/report.h"
 #include "base/path_text.h"
 #include "base/wide.h"
+#include "ipmi/bmc.h"
 #include "ipmi/sel_commands.h"
 #include "platform/console_print.h"
 #include "platform/path_probe.h"
@@ -22,7 +23,12 @@ ErrorCode RunHelp() {
 ErrorCode RunClear(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ClearingSel));
   ConsoleFlush();
-  if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
+  bool cleared = false;
+  if (app->bmc) {
+    const BmcOperation operation(*app->bmc);  // the whole erase under one hold of the lock
+    cleared = SelClearAll(*app->bmc) == SelResult::Ok;
+  }
+  if (!cleared) return kErrSelClear;
   ConsolePrintf(u"\n%s\n\n", Str(S::SelCleared));
   return kOk;
 }
@@ -47,9 +53,12 @@ ErrorCode RunSave(AppState* app) {
   BmcSelSource source(app->bmc);
   Decoder decoder;
   const TableLayout layout = ConfiguredLayout(*app->config);
-  ErrorCode loaded = app->options->hex
-                         ? LoadSelHex(source, layout, &app->log, LoadProgress())
-                         : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
+  ErrorCode loaded;
+  {
+    const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
+    loaded = app->options->hex ? LoadSelHex(source, layout, &app->log, LoadProgress())
+                               : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
+  }
   ErrorCode result = loaded;
   if (loaded < 0 || app->log.rows.empty()) return kErrSelRead;
 
