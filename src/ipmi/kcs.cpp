@@ -16,13 +16,16 @@ uint8_t Kcs::Status() { return Ports().In8(StatusPort()); }
 uint8_t Kcs::State() { return Status() & kKcsStateMask; }
 
 // Polls the status register until (status & mask) == want or the time is up.
+// Most waits end at the first poll, so the clock is first read after a poll
+// that did not meet the condition: the deadline counts from there.
 bool Kcs::WaitStatus(uint8_t mask, uint8_t want, uint32_t ms) {
+  if ((Status() & mask) == want) return true;
   Clock& clock = SystemClock();
   const uint64_t deadline = clock.Milliseconds() + ms;
   for (;;) {
-    if ((Status() & mask) == want) return true;
     if (clock.Milliseconds() >= deadline) return false;
     clock.OnPoll();
+    if ((Status() & mask) == want) return true;
   }
 }
 
