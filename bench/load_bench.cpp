@@ -63,7 +63,9 @@ bench::Server& FullServer() {
   return server;
 }
 
-void BM_LoadText65533(benchmark::State& state) {
+// A text load into an empty table (the batch's), or over a full one (the
+// viewer's reload, which first lets the old rows go).
+void LoadText(benchmark::State& state, bool overFull) {
   bench::Server& s = FullServer();
   if (!s.Ready(state)) return;
   BmcSelSource bmcSource(s.bmc());
@@ -71,6 +73,11 @@ void BM_LoadText65533(benchmark::State& state) {
   ErrorCode r = kOk;
   Clock::duration whole{};
   for (auto _ : state) {
+    if (!overFull) {
+      state.PauseTiming();
+      s.app().log = SelLog{};
+      state.ResumeTiming();
+    }
     const auto start = Clock::now();
     const BmcOperation operation(s.bmc());
     Decoder decoder;
@@ -88,7 +95,12 @@ void BM_LoadText65533(benchmark::State& state) {
   state.counters["reads_ms"] = bench::Seconds(source.spent) / loads * 1e3;
   state.counters["decode_ms"] = bench::Seconds(whole - source.spent) / loads * 1e3;
 }
+
+void BM_LoadText65533(benchmark::State& state) { LoadText(state, false); }
 BENCHMARK(BM_LoadText65533)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_ReloadText65533(benchmark::State& state) { LoadText(state, true); }
+BENCHMARK(BM_ReloadText65533)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_LoadHex65533(benchmark::State& state) {
   bench::Server& s = FullServer();

@@ -67,6 +67,7 @@ std::vector<uint8_t> SimBmc::DeviceId(uint8_t deviceId) const {
 }
 
 SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
+  if (requests_.size() == kRequestLogFrames) requests_.pop_front();
   requests_.emplace_back(request, request + length);
   if (length < 2) return {};  // not a frame: no answer
   const uint8_t netFn = request[0] >> 2;

@@ -23,8 +23,10 @@ class SimBmc {
   const std::vector<std::array<uint8_t, 16>>& Sel() const { return sel_; }
   // Puts a message in the receive queue that Get Message reads.
   void QueueMessage(std::vector<uint8_t> message) { messages_.push_back(std::move(message)); }
-  // Every request frame handled so far, in order (for tests).
-  const std::vector<SimFrame>& Requests() const { return requests_; }
+  // The request frames handled, in order (for tests): the last
+  // kRequestLogFrames of them, so that long runs on a full SEL do not grow.
+  static constexpr size_t kRequestLogFrames = 4096;
+  const std::deque<SimFrame>& Requests() const { return requests_; }
 
  private:
   struct Answer {
@@ -61,5 +63,5 @@ class SimBmc {
   uint16_t reservation_ = 0;
   uint32_t erasePollsLeft_ = 0;
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting
-  std::vector<SimFrame> requests_;
+  std::deque<SimFrame> requests_;
 };
