@@ -4,7 +4,8 @@
 # memory and processor events: the minimal direct-KCS reader
 # (tests/programs/kcs_min_reader.cpp), `kestrix /save` and `kestrix /save /hex`.
 # Each runs RUNS times (default 12), in turns; the table gives the medians and
-# their ratios to the minimal reader.
+# their ratios to the minimal reader. Two rows show what comes before any
+# exchange: starting a process (busybox true) and kestrix's start-up (/h).
 #
 #   bash bench/qemu_timing.sh BUILD_DIR [SOURCE_DIR]
 #
@@ -81,6 +82,9 @@ for i in \$(seq 0 $runs); do
   \$t \$n:minimal ./kcs_min_reader /tmp/min.txt
   \$t \$n:kestrix-save ./kestrix /save /tmp/sel.txt
   \$t \$n:kestrix-save-hex ./kestrix /save /hex /tmp/sel.hex
+  # What every run pays before its first exchange: a process, kestrix's start-up.
+  \$t \$n:process-only /bin/true
+  \$t \$n:kestrix-usage-only ./kestrix /h
   for label in$labels; do
     rm -f /tmp/\$label.txt /tmp/\$label.hex
     (cd /extra/\$label && \$t \$n:\$label-save ./kestrix /save /tmp/\$label.txt
