@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "base/path_text.h"
 #include "base/wide.h"
+#include "ipmi/bmc.h"
 #include "ipmi/sel_commands.h"
 #include "platform/console_print.h"
 #include "platform/path_probe.h"
@@ -26,7 +27,12 @@ ErrorCode RunHelp() {
 ErrorCode RunClear(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ClearingSel));
   ConsoleFlush();
-  if (!app->bmc || SelClearAll(*app->bmc) != SelResult::Ok) return kErrSelClear;
+  bool cleared = false;
+  if (app->bmc) {
+    const BmcOperation operation(*app->bmc);  // the whole erase under one hold of the lock
+    cleared = SelClearAll(*app->bmc) == SelResult::Ok;
+  }
+  if (!cleared) return kErrSelClear;
   ConsolePrintf(u"\n%s\n\n", Str(S::SelCleared));
   return kOk;
 }
@@ -61,9 +67,12 @@ ErrorCode RunSave(AppState* app) {
   SelSource& source = app->options->json ? static_cast<SelSource&>(recording) : bmcSource;
   Decoder decoder;
   const TableLayout layout = ConfiguredLayout(*app->config);
-  ErrorCode loaded = app->options->hex
-                         ? LoadSelHex(source, layout, &app->log, LoadProgress())
-                         : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
+  ErrorCode loaded;
+  {
+    const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
+    loaded = app->options->hex ? LoadSelHex(source, layout, &app->log, LoadProgress())
+                               : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
+  }
   const RecordChain chain = recording.Records();
   ErrorCode result = loaded;
   if (loaded < 0 || app->log.rows.empty()) return kErrSelRead;

@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/wide.h"
+#include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -148,11 +149,14 @@ void ReloadSel(AppState* app) {
   BmcSelSource source(app->bmc);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode r;
-  if (app->textMode) {
-    Decoder decoder;
-    r = LoadSelText(source, decoder, layout, &app->log, progress);
-  } else {
-    r = LoadSelHex(source, layout, &app->log, progress);
+  {
+    const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
+    if (app->textMode) {
+      Decoder decoder;
+      r = LoadSelText(source, decoder, layout, &app->log, progress);
+    } else {
+      r = LoadSelHex(source, layout, &app->log, progress);
+    }
   }
   if (r != kOk && r != kInfoSelEmpty && r != kInfoSkippedRevision && r != kInfoSkippedType &&
       r != kInfoSkippedBoth && r != kErrOutOfMemory)

@@ -129,7 +129,11 @@ bool ClearSelCommand(AppState* app) {
                  Colors::kQuestionText, true, kButtonsOkCancel) != kChoiceOk)
     return false;
   PleaseWait(true);
-  const bool cleared = app->bmc && SelClearAll(*app->bmc) == SelResult::Ok;
+  bool cleared = false;
+  if (app->bmc) {
+    const BmcOperation operation(*app->bmc);  // the whole erase under one hold of the lock
+    cleared = SelClearAll(*app->bmc) == SelResult::Ok;
+  }
   PleaseWait(false);
   if (!cleared) {
     ReportError(kErrSelClear, app);

@@ -1,5 +1,6 @@
 #include "ipmi/bmc.h"
 
+#include "platform/clock.h"
 #include "platform/hw_lock.h"
 
 void Bmc::SetInterface(std::unique_ptr<SystemInterface> interface) {
@@ -18,11 +19,15 @@ TransportResult Bmc::Transact(const IpmiRequest& request, IpmiResponse& response
 TransportResult Bmc::SystemInterfaceTransact(const IpmiRequest& request, IpmiResponse& response) {
   if (!interface_) return TransportResult::NoInterface;
   TransportResult result;
-  if (interface_->DrivesRegisters()) {
+  if (!interface_->DrivesRegisters()) {
+    result = interface_->Exchange(request, response);
+  } else if (operations_ > 0) {
+    if (!OperationLock()) return TransportResult::LockBusy;
+    result = interface_->Exchange(request, response);
+    if (result != TransportResult::Ok) ReleaseLock();
+  } else {
     HwLockGuard lock;
     if (!lock.held()) return TransportResult::LockBusy;
-    result = interface_->Exchange(request, response);
-  } else {
     result = interface_->Exchange(request, response);
   }
   if (result != TransportResult::Ok) return result;
@@ -31,4 +36,27 @@ TransportResult Bmc::SystemInterfaceTransact(const IpmiRequest& request, IpmiRes
     return TransportResult::WrongCommand;
   }
   return TransportResult::Ok;
+}
+
+bool Bmc::OperationLock() {
+  Clock& clock = SystemClock();
+  if (lockHeld_ && clock.Milliseconds() - lockTakenMs_ >= kBmcLockSliceMs) {
+    ReleaseLock();
+    clock.SleepMs(kBmcLockYieldMs);
+  }
+  if (lockHeld_) return true;
+  if (!HwLockAcquire()) return false;
+  lockHeld_ = true;
+  lockTakenMs_ = clock.Milliseconds();
+  return true;
+}
+
+void Bmc::ReleaseLock() {
+  if (!lockHeld_) return;
+  HwLockRelease();
+  lockHeld_ = false;
+}
+
+BmcOperation::~BmcOperation() {
+  if (bmc_ && --bmc_->operations_ == 0) bmc_->ReleaseLock();
 }

@@ -1,6 +1,7 @@
 // The BMC as the program reaches it: the selected system interface, the
 // IPMI version it reported, the IPMB sequence of bridged requests, and the
-// exchange lock around every exchange over the registers.
+// exchange lock that keeps other processes off the registers: taken around
+// each exchange, or once for a whole operation (BmcOperation).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,14 @@
 #include "ipmi/ipmi_types.h"
 #include "ipmi/system_interface.h"
 #include "ipmi/transport_result.h"
+
+// An operation lets the exchange lock go between two of its exchanges once
+// it has held the lock this long, and waits this long before it takes it
+// again, so that another instance that waits for the registers (it polls the
+// lock every few milliseconds) gets its turn. The longest hold is then this
+// slice plus one exchange, whose waits the KCS and SSIF time-outs bound.
+inline constexpr uint32_t kBmcLockSliceMs = 500;
+inline constexpr uint32_t kBmcLockYieldMs = 20;
 
 class Bmc {
  public:
@@ -48,7 +57,18 @@ class Bmc {
 
   void SetCommandMismatchSink(CommandMismatchSink sink) { mismatchSink_ = std::move(sink); }
 
+  // True while this Bmc holds the exchange lock between exchanges (inside
+  // an operation).
+  bool HoldsLock() const { return lockHeld_; }
+
  private:
+  friend class BmcOperation;
+  // The lock for the next exchange of an operation: kept, or let go for a
+  // turn when the slice is over, or taken. False when another process kept
+  // it for the whole bounded wait.
+  bool OperationLock();
+  void ReleaseLock();
+
   TransportResult IpmbBridgeTransact(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
                                      uint8_t targetAddress);
   TransportResult Bridge(const IpmiRequest& request, IpmiResponse& response, uint8_t channel,
@@ -58,4 +78,29 @@ class Bmc {
   uint8_t ipmiVersion_ = 0;
   uint8_t ipmbSequence_ = 1;
   CommandMismatchSink mismatchSink_;
+  int operations_ = 0;  // BmcOperation scopes open on this Bmc
+  bool lockHeld_ = false;
+  uint64_t lockTakenMs_ = 0;
+};
+
+// One operation on the BMC (a whole load of the SEL, a clear): its exchanges
+// over the registers take the exchange lock once, at the first of them, and
+// keep it until the scope ends, instead of taking and letting it go for each
+// exchange. The lock is let go at once after an exchange that failed in the
+// transport (a BMC that stopped answering must not keep other instances off
+// longer than that exchange's time-outs), and for a turn once it has been
+// held for kBmcLockSliceMs; the next exchange takes it again. Scopes nest; a
+// null Bmc is no operation.
+class BmcOperation {
+ public:
+  explicit BmcOperation(Bmc& bmc) : bmc_(&bmc) { ++bmc_->operations_; }
+  explicit BmcOperation(Bmc* bmc) : bmc_(bmc) {
+    if (bmc_) ++bmc_->operations_;
+  }
+  ~BmcOperation();
+  BmcOperation(const BmcOperation&) = delete;
+  BmcOperation& operator=(const BmcOperation&) = delete;
+
+ private:
+  Bmc* bmc_;
 };

@@ -12,17 +12,21 @@ namespace {
 constexpr size_t kReadCapacity = 64;
 }  // namespace
 
-uint8_t Kcs::Status() { return Ports().In8(StatusPort()); }
+PortIo& Kcs::Io() const { return io_ ? *io_ : Ports(); }
+uint8_t Kcs::Status() { return Io().In8(StatusPort()); }
 uint8_t Kcs::State() { return Status() & kKcsStateMask; }
 
 // Polls the status register until (status & mask) == want or the time is up.
+// Most waits end at the first poll, so the clock is first read after a poll
+// that did not meet the condition: the deadline counts from there.
 bool Kcs::WaitStatus(uint8_t mask, uint8_t want, uint32_t ms) {
+  if ((Status() & mask) == want) return true;
   Clock& clock = SystemClock();
   const uint64_t deadline = clock.Milliseconds() + ms;
   for (;;) {
-    if ((Status() & mask) == want) return true;
     if (clock.Milliseconds() >= deadline) return false;
     clock.OnPoll();
+    if ((Status() & mask) == want) return true;
   }
 }
 
@@ -30,7 +34,7 @@ bool Kcs::WaitInputEmpty(uint32_t ms) { return WaitStatus(kKcsIbf, 0, ms); }
 bool Kcs::WaitOutputFull(uint32_t ms) { return WaitStatus(kKcsObf, kKcsObf, ms); }
 
 void Kcs::ClearObf() {
-  if (Status() & kKcsObf) (void)Ports().In8(DataPort());
+  if (Status() & kKcsObf) (void)Io().In8(DataPort());
 }
 
 // One step of the write phase: wait for IBF clear, check WRITE, clear OBF.
@@ -50,15 +54,15 @@ bool Kcs::ErrorExitAttempt(bool* timedOut) {
     return false;
   };
   if (!waitIbf()) return false;
-  Ports().Out8(StatusPort(), kKcsGetStatusAbort);
+  Io().Out8(StatusPort(), kKcsGetStatusAbort);
   if (!waitIbf()) return false;
   ClearObf();
-  Ports().Out8(DataPort(), 0x00);
+  Io().Out8(DataPort(), 0x00);
   if (!waitIbf()) return false;
   if (State() != kKcsStateRead) return false;
   if (!waitIbf()) return false;
-  (void)Ports().In8(DataPort());  // the BMC's status code
-  Ports().Out8(DataPort(), kKcsReadByte);
+  (void)Io().In8(DataPort());  // the BMC's status code
+  Io().Out8(DataPort(), kKcsReadByte);
   if (!waitIbf()) return false;
   if (State() != kKcsStateIdle) return false;
   if (!WaitOutputFull(kKcsTimeoutMs)) {
@@ -78,15 +82,15 @@ TransportResult Kcs::Write(const uint8_t* frame, size_t length) {
   if (length < 2) return TransportResult::KcsWrongState;  // not a frame
   if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsInputFull;
   ClearObf();
-  Ports().Out8(StatusPort(), kKcsWriteStart);
+  Io().Out8(StatusPort(), kKcsWriteStart);
   if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
   for (size_t i = 0; i + 1 < length; ++i) {
-    Ports().Out8(DataPort(), frame[i]);
+    Io().Out8(DataPort(), frame[i]);
     if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
   }
-  Ports().Out8(StatusPort(), kKcsWriteEnd);
+  Io().Out8(StatusPort(), kKcsWriteEnd);
   if (TransportResult r = AfterWriteByte(); r != TransportResult::Ok) return r;
-  Ports().Out8(DataPort(), frame[length - 1]);
+  Io().Out8(DataPort(), frame[length - 1]);
   return TransportResult::Ok;
 }
 
@@ -97,8 +101,8 @@ TransportResult Kcs::Read(uint8_t* buffer, size_t capacity, size_t* count) {
     uint8_t state = State();
     if (state == kKcsStateRead) {
       if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
-      buffer[*count] = Ports().In8(DataPort());
-      Ports().Out8(DataPort(), kKcsReadByte);
+      buffer[*count] = Io().In8(DataPort());
+      Io().Out8(DataPort(), kKcsReadByte);
       ++*count;
       continue;
     }
@@ -108,7 +112,7 @@ TransportResult Kcs::Read(uint8_t* buffer, size_t capacity, size_t* count) {
       return State() == kKcsStateIdle ? TransportResult::Ok : TransportResult::KcsWrongState;
     }
     if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
-    (void)Ports().In8(DataPort());  // closing dummy byte
+    (void)Io().In8(DataPort());  // closing dummy byte
     return TransportResult::Ok;
   }
   return TransportResult::KcsOverflow;
@@ -152,6 +156,10 @@ TransportResult Kcs::ReceiveResponse(IpmiResponse& response) {
 }
 
 TransportResult Kcs::Exchange(const IpmiRequest& request, IpmiResponse& response) {
-  if (TransportResult r = SendRequest(request); r != TransportResult::Ok) return r;
-  return ReceiveResponse(response);
+  // The ports cannot change during an exchange: look them up once.
+  io_ = &Ports();
+  TransportResult r = SendRequest(request);
+  if (r == TransportResult::Ok) r = ReceiveResponse(response);
+  io_ = nullptr;
+  return r;
 }

@@ -8,6 +8,8 @@
 
 #include "ipmi/system_interface.h"
 
+class PortIo;
+
 inline constexpr uint16_t kKcsDataPort = 0xCA2;
 
 inline constexpr uint8_t kKcsObf = 0x01;
@@ -56,6 +58,7 @@ class Kcs final : public SystemInterface {
   uint16_t StatusPort() const { return static_cast<uint16_t>(dataPort_ + 1); }
 
  private:
+  PortIo& Io() const;
   uint8_t Status();
   uint8_t State();
   bool WaitStatus(uint8_t mask, uint8_t want, uint32_t ms);
@@ -64,4 +67,5 @@ class Kcs final : public SystemInterface {
   bool ErrorExitAttempt(bool* timedOut);
 
   uint16_t dataPort_;
+  PortIo* io_ = nullptr;  // the ports of the exchange under way
 };

@@ -29,7 +29,26 @@ SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
       addTime_(spec.selAddTime),
       eraseTime_(spec.selEraseTime),
       capacity_(spec.selFree + 16ull * spec.records.size()),
-      timeBase_(kEpoch) {}
+      timeBase_(kEpoch) {
+  positionById_.assign(0x10000, 0);
+  for (size_t i = 0; i < sel_.size(); ++i) Index(i);
+}
+
+size_t SimBmc::IndexOf(uint16_t id) const {
+  const uint32_t slot = positionById_[id];
+  return slot == 0 ? sel_.size() : slot - 1;
+}
+
+void SimBmc::Index(size_t position) {
+  const uint16_t id = Le16(sel_[position].data());
+  positionById_[id] = static_cast<uint32_t>(position + 1);
+  highestId_ = std::max<uint32_t>(highestId_, id);
+}
+
+void SimBmc::ClearIndex() {
+  for (const auto& r : sel_) positionById_[Le16(r.data())] = 0;
+  highestId_ = 0;
+}
 
 uint32_t SimBmc::Now() const {
   return timeBase_ + static_cast<uint32_t>((clock_.Milliseconds() - timeSetAt_) / 1000);
@@ -48,6 +67,7 @@ std::vector<uint8_t> SimBmc::DeviceId(uint8_t deviceId) const {
 }
 
 SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
+  if (requests_.size() == kRequestLogFrames) requests_.pop_front();
   requests_.emplace_back(request, request + length);
   if (length < 2) return {};  // not a frame: no answer
   const uint8_t netFn = request[0] >> 2;
@@ -197,8 +217,7 @@ SimBmc::Answer SimBmc::GetSelEntry(const uint8_t* d, size_t n) {
     else if (id == 0xFFFF)
       index = sel_.size() - 1;
     else
-      for (size_t i = 0; i < sel_.size(); ++i)
-        if (Le16(sel_[i].data()) == id) index = i;
+      index = IndexOf(id);
   }
   if (index == sel_.size()) return Refusal(kCcNotPresent);
   if (auto f = spec_.entryMismatchFaults.find(Le16(sel_[index].data()));
@@ -221,17 +240,16 @@ SimBmc::Answer SimBmc::AddSelEntry(const uint8_t* d, size_t n) {
   Answer a;
   if (n != 16) return Refusal(kCcLengthInvalid);
   if (FreeSpace() < 16 || sel_.size() >= kMachineRecordMax) return Refusal(kCcOutOfSpace);
-  uint16_t id = 1;
-  for (const auto& r : sel_) id = std::max<uint16_t>(id, static_cast<uint16_t>(Le16(r.data()) + 1));
+  uint16_t id = static_cast<uint16_t>(std::max<uint32_t>(highestId_ + 1, 1));
   if (id == 0xFFFF || id == 0) {  // ids used up at the top: take the lowest free one
-    for (id = 1; std::any_of(sel_.begin(), sel_.end(), [&](const auto& r) { return Le16(r.data()) == id; });)
-      ++id;
+    for (id = 1; IndexOf(id) != sel_.size();) ++id;
   }
   std::array<uint8_t, 16> record;
   std::copy(d, d + 16, record.begin());
   record[0] = static_cast<uint8_t>(id);
   record[1] = static_cast<uint8_t>(id >> 8);
   sel_.push_back(record);
+  Index(sel_.size() - 1);
   addTime_ = Now();
   a.data = {record[0], record[1]};
   return a;
@@ -243,6 +261,7 @@ SimBmc::Answer SimBmc::ClearSel(const uint8_t* d, size_t n) {
   if (reservation_ == 0 || Le16(d) != reservation_) return Refusal(kCcReservationInvalid);
   if (d[2] != 'C' || d[3] != 'L' || d[4] != 'R') return Refusal(kCcInvalidField);
   if (d[5] == 0xAA) {
+    ClearIndex();
     sel_.clear();
     eraseTime_ = Now();
     erasePollsLeft_ = spec_.erasePolls;

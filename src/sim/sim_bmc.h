@@ -23,8 +23,10 @@ class SimBmc {
   const std::vector<std::array<uint8_t, 16>>& Sel() const { return sel_; }
   // Puts a message in the receive queue that Get Message reads.
   void QueueMessage(std::vector<uint8_t> message) { messages_.push_back(std::move(message)); }
-  // Every request frame handled so far, in order (for tests).
-  const std::vector<SimFrame>& Requests() const { return requests_; }
+  // The request frames handled, in order (for tests): the last
+  // kRequestLogFrames of them, so that long runs on a full SEL do not grow.
+  static constexpr size_t kRequestLogFrames = 4096;
+  const std::deque<SimFrame>& Requests() const { return requests_; }
 
  private:
   struct Answer {
@@ -41,10 +43,18 @@ class SimBmc {
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
+  // Where record `id` lies in sel_, or sel_.size() when there is none.
+  size_t IndexOf(uint16_t id) const;
+  void Index(size_t position);
+  void ClearIndex();
 
   MachineSpec spec_;
   Clock& clock_;
   std::vector<std::array<uint8_t, 16>> sel_;
+  // By record id: its position in sel_ + 1 (0: no such record), so that Get
+  // SEL Entry takes the same time for every record of a full SEL.
+  std::vector<uint32_t> positionById_;
+  uint32_t highestId_ = 0;  // the largest id in sel_, 0 when empty
   uint32_t addTime_;
   uint32_t eraseTime_;
   uint64_t capacity_;  // bytes for records
@@ -53,5 +63,5 @@ class SimBmc {
   uint16_t reservation_ = 0;
   uint32_t erasePollsLeft_ = 0;
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting
-  std::vector<SimFrame> requests_;
+  std::deque<SimFrame> requests_;
 };

@@ -13,7 +13,9 @@
 # in the guest loads them and waits for /dev/ipmi0). It reports with
 #   result NAME VALUE      -> the line "RESULT NAME VALUE" on the serial console
 # and may `cat` files to bring them back. /dev/mem and /sys/firmware/dmi are
-# there. Set RIG_SMBIOS to replace the default -smbios options.
+# there. Set RIG_SMBIOS to replace the default -smbios options, RIG_EXTRA_TARGETS
+# to add more static programs of the build to /kestrix, RIG_EXTRA_DIR to put a
+# host directory into the guest as /extra.
 #
 # Cache: the kernel in tests/qemu/work/ (git-ignored), the static build in
 # BUILD_DIR/qemu-static. Needs qemu-system-x86 busybox-static cpio (scripts/setup.sh).
@@ -86,7 +88,8 @@ rig_static_build() {
   cmake -S "$RIG_SOURCE" -B "$RIG_STATIC" -DKESTRIX_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCURSES_CURSES_LIBRARY=$lib/libncursesw.a -DCURSES_NCURSES_LIBRARY=$lib/libncursesw.a \
     -DCURSES_FORM_LIBRARY=$lib/libformw.a -DCURSES_EXTRA_LIBRARY=$lib/libtinfo.a >"$RIG_STATIC.log" 2>&1 &&
-    cmake --build "$RIG_STATIC" -j"$(nproc)" --target kestrix ipmi_guest_helper >>"$RIG_STATIC.log" 2>&1 ||
+    cmake --build "$RIG_STATIC" -j"$(nproc)" --target kestrix ipmi_guest_helper ${RIG_EXTRA_TARGETS:-} \
+      >>"$RIG_STATIC.log" 2>&1 ||
     { echo "FAIL: static build (see $RIG_STATIC.log)"; tail -n 20 "$RIG_STATIC.log"; exit 1; }
 }
 
@@ -98,6 +101,9 @@ rig_initramfs() {
   cp "$(command -v busybox)" "$root/bin/busybox"
   cp "$RIG_WORK"/modules/*.ko "$root/modules/"
   cp "$RIG_STATIC/kestrix" "$RIG_STATIC/ipmi_guest_helper" "$root/kestrix/"
+  local t
+  for t in ${RIG_EXTRA_TARGETS:-}; do cp "$RIG_STATIC/$t" "$root/kestrix/"; done
+  if [ -n "${RIG_EXTRA_DIR:-}" ]; then cp -r "$RIG_EXTRA_DIR" "$root/extra"; fi
   # Resource files as the plain build leaves them beside the program.
   local f
   for f in "$RIG_BUILD"/zavavad.* "$RIG_BUILD"/sel.ini; do

@@ -143,6 +143,132 @@ TEST(HwLock, BmcExchangesOverTheRegistersWaitForTheLock) {
   SetSystemClock(nullptr);
 }
 
+// A lock file of its own, and another open file of it that stands for a
+// second instance.
+class OperationLockTest : public ::testing::Test {
+ protected:
+  // The clock of the operation: each sleep is a moment in which the other
+  // instance, waiting for the registers, tries the lock.
+  class WaiterClock : public VirtualClock {
+   public:
+    explicit WaiterClock(OperationLockTest& test) : test_(test) {}
+    void SleepMs(uint32_t ms) override {
+      VirtualClock::SleepMs(ms);
+      if (test_.waiting && flock(test_.other, LOCK_EX | LOCK_NB) == 0) {
+        ++test_.turns;
+        flock(test_.other, LOCK_UN);
+      }
+    }
+
+   private:
+    OperationLockTest& test_;
+  };
+
+  void SetUp() override {
+    SetPorts(nullptr);  // the lock only guards the real registers
+    SetSystemClock(&clock);
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    path = std::string(dir) + "/bmc.lock";
+    HwLockUseFiles({path});
+    ASSERT_TRUE(HwLockAcquire());
+    HwLockRelease();
+    ASSERT_EQ(std::string(HwLockFilePath()), path);
+    other = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    auto owned = std::make_unique<FakeInterface>(true);
+    fake = owned.get();
+    bmc = Bmc(std::move(owned));
+  }
+  void TearDown() override {
+    close(other);
+    HwLockUseFiles({});
+    unlink(path.c_str());
+    rmdir(dir);
+    SetSystemClock(nullptr);
+  }
+  TransportResult Exchange() {
+    IpmiRequest request{};
+    request.rsAddr = 0x20;
+    request.netFn = 0x0A;
+    request.cmd = 0x43;
+    IpmiResponse response{};
+    return bmc.Transact(request, response);
+  }
+  // Whether another instance could take the lock now.
+  bool Free() {
+    if (flock(other, LOCK_EX | LOCK_NB) != 0) return false;
+    flock(other, LOCK_UN);
+    return true;
+  }
+
+  WaiterClock clock{*this};
+  char dir[32] = "/tmp/kestrix-lock-XXXXXX";
+  std::string path;
+  int other = -1;
+  bool waiting = true;  // the other instance tries the lock in each sleep
+  int turns = 0;
+  FakeInterface* fake = nullptr;
+  Bmc bmc;
+};
+
+TEST_F(OperationLockTest, HeldFromTheFirstExchangeToTheEnd) {
+  {
+    const BmcOperation operation(bmc);
+    EXPECT_TRUE(Free()) << "nothing is taken before the first exchange";
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Exchange(), TransportResult::Ok);
+      EXPECT_FALSE(Free()) << "held between the exchanges";
+    }
+    {
+      const BmcOperation inner(bmc);
+      EXPECT_EQ(Exchange(), TransportResult::Ok);
+    }
+    EXPECT_FALSE(Free()) << "an inner scope keeps the outer one's hold";
+    EXPECT_TRUE(bmc.HoldsLock());
+  }
+  EXPECT_TRUE(Free()) << "let go at the end";
+  EXPECT_FALSE(bmc.HoldsLock());
+  EXPECT_EQ(fake->requests.size(), 4u);
+  EXPECT_EQ(Exchange(), TransportResult::Ok);
+  EXPECT_TRUE(Free()) << "outside an operation each exchange lets it go";
+}
+
+TEST_F(OperationLockTest, AFailedExchangeLetsGoAtOnce) {
+  fake->replies = {FakeInterface::Failure(TransportResult::KcsTimeout)};
+  const BmcOperation operation(bmc);
+  EXPECT_EQ(Exchange(), TransportResult::KcsTimeout);
+  EXPECT_TRUE(Free()) << "a BMC that does not answer keeps nobody waiting";
+  EXPECT_EQ(Exchange(), TransportResult::Ok);
+  EXPECT_FALSE(Free()) << "the next exchange takes it again";
+}
+
+TEST_F(OperationLockTest, AnotherInstanceGetsATurnEverySlice) {
+  const BmcOperation operation(bmc);
+  // 2000 exchanges of 1 ms each: four slices of 500 ms.
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(Exchange(), TransportResult::Ok);
+    EXPECT_FALSE(Free()) << i;
+    clock.Advance(1);
+  }
+  EXPECT_EQ(turns, 3) << "a turn after each full slice";
+  EXPECT_EQ(fake->requests.size(), 2000u);
+}
+
+TEST_F(OperationLockTest, HeldElsewhereTheOperationWaitsAsLongAsAnExchange) {
+  waiting = false;
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  const BmcOperation operation(bmc);
+  const uint64_t before = clock.Milliseconds();
+  EXPECT_EQ(Exchange(), TransportResult::LockBusy);
+  EXPECT_GE(clock.Milliseconds() - before, 10000u);
+  EXPECT_LE(clock.Milliseconds() - before, 30000u);
+  EXPECT_TRUE(fake->requests.empty());
+  ASSERT_EQ(flock(other, LOCK_UN), 0);
+  EXPECT_EQ(Exchange(), TransportResult::Ok);
+  EXPECT_TRUE(bmc.HoldsLock());
+  EXPECT_FALSE(Free());
+}
+
 TEST(HwLock, PlantedNamesAreNotUsed) {
   SetPorts(nullptr);
   VirtualClock clock;
