@@ -10,6 +10,7 @@
 #include "platform/console_print.h"
 #include "platform/path_probe.h"
 #include "platform/std_output.h"
+#include "platform/stdin_key.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
@@ -101,7 +102,7 @@ ErrorCode RunSave(AppState* app) {
 
   ConsolePrintf(u"\n%s", Str(S::BatchOverwriteQuestion));
   ConsoleFlush();
-  int key = ReadAnswerKey();
+  int key = ReadStdinKey();  // one key without echo, or one byte of a pipe
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
   if (key == 'Y') return SaveAndAnnounce(app, chain, u"\n\n%s\n\n");
   ConsolePrintf(u"\n");

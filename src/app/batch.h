@@ -4,7 +4,3 @@
 
 // Runs the flow the options select and reports its own failure.
 ErrorCode RunBatch(AppState* app);
-
-// The overwrite question's answer: one key without echo from the terminal, or
-// one byte of standard input when that is not a terminal; 0 at end of input.
-int ReadAnswerKey();
