@@ -25,6 +25,8 @@ class SimBmc {
   void QueueMessage(std::vector<uint8_t> message) { messages_.push_back(std::move(message)); }
   // Every request frame handled so far, in order (for tests).
   const std::vector<SimFrame>& Requests() const { return requests_; }
+  // True while a `fault silent` outage lasts: the interfaces take no byte.
+  bool Silent();
 
  private:
   struct Answer {
@@ -38,6 +40,7 @@ class SimBmc {
   Answer AddSelEntry(const uint8_t* d, size_t n);
   Answer ClearSel(const uint8_t* d, size_t n);
   Answer SendMessage(const uint8_t* d, size_t n);
+  void ChangeDuringRead();  // the add-during-read and clear-during-read faults
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
@@ -54,4 +57,6 @@ class SimBmc {
   uint32_t erasePollsLeft_ = 0;
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting
   std::vector<SimFrame> requests_;
+  uint64_t entryAnswers_ = 0;   // Get SEL Entry requests answered
+  uint64_t silentUntil_ = 0;    // clock milliseconds
 };
