@@ -19,9 +19,10 @@ printf '%s' "$old" >"$run/sel.txt"
 (cd "$run" && printf y | KESTRIX_SIMULATE="$demo" strace -o "$work/trace" -e trace=openat,write \
   "$build/kestrix" /save sel.txt >/dev/null 2>&1)
 fd=$(sed -n 's/.*openat(.*sel\.txt\.kestrix-.*) = \([0-9]*\)$/\1/p' "$work/trace" | head -n 1)
-before=$(awk -v fd="$fd" '/^write\(/ { if (index($0, "write(" fd ",") == 1) { print n; exit } n++ }' "$work/trace")
+before=$(awk -v fd="$fd" '/^openat\(.*sel\.txt\.kestrix-/ { open = 1 }
+  /^write\(/ { if (open && index($0, "write(" fd ",") == 1) { print n; exit } n++ }' "$work/trace")
 [ -n "$fd" ] && [ -n "$before" ] || fail "the traced save shows no write to a new file"
-writes_to_file=$(grep -c "^write($fd," "$work/trace")
+writes_to_file=$(sed -n '/^openat(.*sel\.txt\.kestrix-/,$p' "$work/trace" | grep -c "^write($fd,")
 [ "${writes_to_file:-0}" -ge 4 ] || fail "the save wrote its file in $writes_to_file writes only"
 
 printf '%s' "$old" >"$run/sel.txt"
