@@ -1,7 +1,10 @@
 #include "fuzz_support.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +23,37 @@ void FuzzFail(const char* what) {
   std::abort();
 }
 
+namespace {
+
+// Scratch directories are named kestrix-fuzz-<pid>. libFuzzer ends a timed
+// run without the exit handlers, so each start removes those of processes
+// that are gone.
+constexpr char kScratchPrefix[] = "kestrix-fuzz-";
+
+void RemoveScratchOfTheGone(const std::string& parent) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(parent, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(sizeof kScratchPrefix - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+      fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 const std::string& FuzzScratchDir() {
   // Never destroyed: the exit handler that removes it still needs the name.
   static const std::string* const dir = [] {
     // In memory where there is a tmpfs: the savers sync what they write.
-    char shm[] = "/dev/shm/kestrix-fuzz-XXXXXX";
-    char tmp[] = "/tmp/kestrix-fuzz-XXXXXX";
-    char* templ = ::access("/dev/shm", W_OK) == 0 ? shm : tmp;
-    if (!::mkdtemp(templ)) FuzzFail("mkdtemp");
-    auto* name = new std::string(templ);
+    const std::string parent = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    RemoveScratchOfTheGone(parent);
+    auto* name = new std::string(parent + "/" + kScratchPrefix + std::to_string(::getpid()));
+    if (::mkdir(name->c_str(), 0700) != 0) FuzzFail("cannot make the scratch directory");
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(FuzzScratchDir(), ec);
