@@ -206,8 +206,7 @@ int main(int argc, char** argv) {
       "sel 01 00 02 00 A0 53 65 20 00 04 01 30 01 59 5A 50\n"
       "sel 02 00 02 3C A0 53 65 33 00 04 0C 60 6F A0 40 FF\n"
       "sel 03 00 C1 58 A4 A0 65 57 01 00 11 22 33 44 55 66\n";
-  const std::string bridge = "cpu \"CPU 0\"\n";
-  Seed("kcs", "three-records", RecordCommands(records + bridge, false));
+  Seed("kcs", "three-records", RecordCommands(records, false));
   Seed("kcs", "erase-polls", RecordCommands(records + "erase-polls 2\n", false));
   Seed("kcs", "empty", RecordCommands("sel-version 51\n", false));
   Seed("ssif", "three-records", RecordCommands("interface ssif\n" + records, true));
