@@ -14,4 +14,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 (cd build && ctest -j"$jobs" --output-on-failure) || status=1
 (cd build-asan && ctest -j"$jobs" --output-on-failure -LE qemu) || status=1
+# Every fuzz target for a few seconds, side by side, where clang has
+# libFuzzer (fuzz/README.md gives the long run).
+if command -v clang++ >/dev/null; then
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  bash fuzz/run.sh build-fuzz 5 || status=1
+else
+  echo "no clang++: the fuzz targets were only replayed (ctest)"
+fi
 exit $status

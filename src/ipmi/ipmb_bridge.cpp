@@ -41,18 +41,22 @@ TransportResult Bmc::Bridge(const IpmiRequest& request, IpmiResponse& response, 
   d[7 + n] = IpmbChecksum(d + 4, 3 + n);
   send.dataLength = static_cast<uint32_t>(n + kSendMessageOverhead);
 
+  // A NAK on the IPMB is worth another try; any other error code means the
+  // BMC did not take the message.
   for (int attempt = 1;; ++attempt) {
     if (TransportResult r = Transact(send, response); r != TransportResult::Ok) return r;
-    if (response.completionCode == 0) break;
-    if (response.completionCode != kCcIpmbNak) return TransportResult::Ok;
-    if (attempt == kAttempts) return TransportResult::BridgeRefused;
+    if (response.completionCode == kCcOk) break;
+    if (response.completionCode != kCcIpmbNak || attempt == kAttempts) return TransportResult::BridgeRefused;
   }
 
+  // The answer may not be there yet (80h: queue empty), so an error code is a
+  // failed attempt too; after the last one it fails the request.
   TransportResult last = TransportResult::Ok;
   const IpmiRequest get = BmcRequest(kCmdGetMessage);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     IpmiResponse answer{};
     last = Transact(get, answer);
+    if (last == TransportResult::Ok && answer.completionCode != kCcOk) last = TransportResult::BridgeRefused;
     if (last != TransportResult::Ok || answer.dataLength < kGetMessageOverhead || answer.data[5] != request.cmd)
       continue;
     response.netFn = answer.data[1] >> 2;

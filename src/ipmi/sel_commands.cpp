@@ -19,6 +19,11 @@ SelResult StorageCommand(Bmc& bmc, uint8_t cmd, std::initializer_list<uint8_t> d
   return bmc.Transact(request, response) == TransportResult::Ok ? SelResult::Ok : failure;
 }
 
+// An answer the command can use: no error code, and the data it expects.
+bool Answered(const IpmiResponse& response, uint32_t length) {
+  return response.completionCode == kCcOk && response.dataLength == length;
+}
+
 uint8_t Lo(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint8_t Hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 
@@ -64,7 +69,7 @@ SelResult SelCmdClear(Bmc& bmc, uint16_t reservationId, uint8_t action, IpmiResp
 SelResult SelReadInfo(Bmc& bmc, SelInfo* info) {
   IpmiResponse response{};
   if (SelResult r = SelCmdGetInfo(bmc, response); r != SelResult::Ok) return r;
-  if (response.dataLength != kSelInfoSize) return SelResult::InfoLength;
+  if (!Answered(response, kSelInfoSize)) return SelResult::InfoLength;
   UnpackSelInfo(info, response.data);
   return SelResult::Ok;
 }
@@ -72,7 +77,7 @@ SelResult SelReadInfo(Bmc& bmc, SelInfo* info) {
 SelResult SelReadReservation(Bmc& bmc, uint16_t* reservationId) {
   IpmiResponse response{};
   if (SelResult r = SelCmdReserve(bmc, response); r != SelResult::Ok) return r;
-  if (response.dataLength != kReservationLength) return SelResult::ReserveLength;
+  if (!Answered(response, kReservationLength)) return SelResult::ReserveLength;
   *reservationId = Le16(response.data);
   return SelResult::Ok;
 }
@@ -83,7 +88,7 @@ SelResult SelClearAll(Bmc& bmc) {
   IpmiResponse response{};
   if (SelResult r = SelCmdClear(bmc, reservation, kClearSelStart, response); r != SelResult::Ok) return r;
   for (int polls = 0;; ++polls) {
-    if (response.dataLength != kEraseProgressLength) return SelResult::ClearLength;
+    if (!Answered(response, kEraseProgressLength)) return SelResult::ClearLength;
     if (response.data[0] == kEraseCompleted) return SelResult::Ok;
     if (polls == kSelErasePollLimit) return SelResult::ClearFailed;
     DelayMs(kSelErasePollMs);
@@ -95,7 +100,7 @@ SelResult SelReadEntry(Bmc& bmc, uint16_t recordId, uint16_t* nextId, SelRecord*
   IpmiResponse response{};
   for (int attempt = 0;; ++attempt) {
     if (SelResult r = SelCmdGetEntry(bmc, recordId, response); r != SelResult::Ok) return r;
-    if (response.dataLength != kEntryAnswerLength) return SelResult::EntryLength;
+    if (!Answered(response, kEntryAnswerLength)) return SelResult::EntryLength;
     if (*nextId == 0 || Le16(response.data + 2) == recordId) break;
     if (attempt + 1 == kSelEntryRetryLimit) return SelResult::EntryFailed;
   }

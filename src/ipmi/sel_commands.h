@@ -27,13 +27,13 @@ enum class SelResult : uint8_t {
   ReserveFailed,  // Reserve SEL did not get through
   ClearFailed,    // Clear SEL did not get through, or the erase never completed
   EntryFailed,    // Get SEL Entry did not get through, or kept answering another record
-  InfoLength,     // answers of the wrong length
+  InfoLength,     // wrong answers: an error completion code, or data of the wrong length
   ReserveLength,
   ClearLength,
   EntryLength,
 };
 
-// Answers of the wrong length.
+// Wrong answers: an error completion code, or data of the wrong length.
 inline constexpr ErrorCode kErrSelInfoLength = -22;
 inline constexpr ErrorCode kErrSelReserveLength = -23;
 inline constexpr ErrorCode kErrSelClearLength = -24;
@@ -43,12 +43,14 @@ inline constexpr ErrorCode kErrSelEntryLength = -25;
 ErrorCode SelErrorCode(SelResult result);
 
 // One command each; every failure of the exchange becomes the command's own
-// *Failed result. The completion code is not examined.
+// *Failed result. The completion code is left to the callers below.
 SelResult SelCmdGetInfo(Bmc& bmc, IpmiResponse& response);
 SelResult SelCmdReserve(Bmc& bmc, IpmiResponse& response);
 SelResult SelCmdGetEntry(Bmc& bmc, uint16_t recordId, IpmiResponse& response);
 SelResult SelCmdClear(Bmc& bmc, uint16_t reservationId, uint8_t action, IpmiResponse& response);
 
+// These take an answer only with completion code 0 and data of the expected
+// length; any other answer is the command's *Length result.
 SelResult SelReadInfo(Bmc& bmc, SelInfo* info);
 SelResult SelReadReservation(Bmc& bmc, uint16_t* reservationId);
 // Reserves, starts the erase and polls until the BMC reports it complete.

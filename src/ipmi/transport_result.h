@@ -8,7 +8,8 @@
 enum class TransportResult : uint8_t {
   Ok,             // the response record is filled (its completion code may be non-zero)
   NoInterface,    // no system interface selected, or none found
-  BridgeRefused,  // Send Message NAKed (83h) on every attempt
+  BridgeRefused,  // Send Message NAKed (83h) on every attempt or answered another error code, or
+                  // the last Get Message answered an error code
   WrongCommand,   // the response answers another command than the request
   LockBusy,       // another process kept the registers for the whole wait
   KcsInputFull,   // IBF never cleared before the write phase

@@ -1,6 +1,7 @@
 // Rewriting a file so that it holds either its old bytes or all of the new
 // ones: the new bytes go to a file beside it, which is synced and then
-// renamed over it. The new file keeps the old one's mode and, where the
+// renamed over it. Such a file left by a process that was killed is removed
+// by the next replacement of the same target. The new file keeps the old one's mode and, where the
 // process may give it, its owner; a file that did not exist gets 0666 less
 // the umask.
 #pragma once

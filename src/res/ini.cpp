@@ -24,23 +24,35 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // Reads the next line as a text-mode read would: CR LF becomes LF, and a line
-// longer than kIniLineMax comes back in pieces. False at end of file.
-bool ReadLine(FILE* f, std::string* line) {
+// longer than kIniLineMax comes back in pieces. *crlf tells whether the line
+// feed was CR LF on disk (the only place the bytes differ from the line).
+// False at end of file.
+bool ReadLine(FILE* f, std::string* line, bool* crlf = nullptr) {
   line->clear();
+  if (crlf) *crlf = false;
   while (line->size() < kIniLineMax) {
     int c = std::getc(f);
     if (c == EOF) break;
     if (c == '\r') {
       int next = std::getc(f);
-      if (next == '\n')
+      if (next == '\n') {
         c = '\n';
-      else if (next != EOF)
+        if (crlf) *crlf = true;
+      } else if (next != EOF) {
         std::ungetc(next, f);
+      }
     }
     line->push_back(static_cast<char>(c));
     if (c == '\n') break;
   }
   return !line->empty();
+}
+
+bool AtEnd(FILE* f) {
+  const int c = std::getc(f);
+  if (c == EOF) return true;
+  std::ungetc(c, f);
+  return false;
 }
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -187,17 +199,31 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
   return IniLoad(fileName) == 0 && IniLookup(section, key, value) == 0;
 }
 
-void WriteHeader(std::string* out, const IniLine& line) {
-  out->append("\n[");
-  out->append(line.rawName);
-  out->append("]");
+// A value the reader gives back as it is: no line end, no ';' (a comment
+// would start there) or '=' (the key would end there), no blanks the reader
+// trims.
+bool ValueReadsBack(std::string_view value) {
+  if (value.find_first_of("\r\n;=") != std::string_view::npos) return false;
+  if (!value.empty() && (value.front() == ' ' || IsWhite(value.back()))) return false;
+  return true;
 }
 
-void WriteKey(std::string* out, std::string_view key, std::string_view value) {
-  out->append("\n");
-  out->append(key);
-  out->append(" = ");
-  out->append(value);
+// The key line `line` (as read) with its value replaced, in its bytes on disk;
+// false when the reader would no longer take it in one read from the same
+// place. `continued`: the line is a full read with more of it following.
+bool ReplaceValue(std::string_view line, const IniLine& parsed, std::string_view value, bool crlf,
+                  bool continued, std::string* bytes) {
+  const size_t start = static_cast<size_t>(parsed.value.data() - line.data());
+  std::string piece(line.substr(0, start));
+  piece.append(value);
+  piece.append(line.substr(start + parsed.value.size()));
+  // The rest of a longer line was read on its own: it still is after a line
+  // feed here, unless this part still fills a whole read.
+  if (continued && piece.size() != kIniLineMax) piece.push_back('\n');
+  if (piece.size() > kIniLineMax) return false;
+  if (crlf) piece.insert(piece.size() - 1, 1, '\r');
+  *bytes = std::move(piece);
+  return true;
 }
 
 }  // namespace
@@ -257,47 +283,38 @@ int IniGetInt(const char* section, const char* key, int defaultValue, const char
 }
 
 int IniWriteString(const char* fileName, const char* section, const char* key, const char* value) {
-  // The whole new text is made first and replaces the file in one step, so a
-  // failure at any point leaves the former file as it was.
+  // Every byte of the file is kept but the values written; the whole new text
+  // is made first and replaces the file in one step, so a failure at any
+  // point leaves the former file as it was.
+  const std::string_view newValue = value ? value : "";
+  if (!ValueReadsBack(newValue)) return kIniCannotOpen;
   File in(OpenRegularFile(fileName));
   if (!in) return kIniCannotOpen;
   try {
-    std::string out;
-    std::string line;
+    std::string before, out, line, bytes;
     bool inSection = false;
     bool sectionMatches = false;
-    while (ReadLine(in.get(), &line)) {
+    bool crlf = false;
+    while (ReadLine(in.get(), &line, &crlf)) {
+      bytes = line;
+      if (crlf) bytes.insert(bytes.size() - 1, 1, '\r');
+      before.append(bytes);
       IniLine parsed = ParseLine(line, inSection);
       if (parsed.kind == LineKind::Malformed) return kIniMalformed;
-      if (parsed.kind == LineKind::Comment) {
-        std::string_view text = line;
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        out.append("\n");
-        out.append(text);
-        continue;
+      if (parsed.kind == LineKind::Header) {
+        inSection = true;
+        sectionMatches = parsed.name == section;
+      } else if (parsed.kind == LineKind::Key && sectionMatches && parsed.name == key) {
+        const bool continued = line.back() != '\n' && !AtEnd(in.get());
+        if (!ReplaceValue(line, parsed, newValue, crlf, continued, &bytes)) return kIniCannotOpen;
       }
-      out.append(parsed.blanks);
-      switch (parsed.kind) {
-        case LineKind::Blank:
-          out.append(parsed.lineEnd);
-          break;
-        case LineKind::Header:
-          WriteHeader(&out, parsed);
-          inSection = true;
-          sectionMatches = parsed.name == section;
-          break;
-        case LineKind::Key:
-          if (sectionMatches && parsed.name == key)
-            WriteKey(&out, parsed.name, value ? value : "");
-          else if (!parsed.value.empty())
-            WriteKey(&out, parsed.name, parsed.value);
-          break;
-        default:
-          break;
-      }
+      out.append(bytes);
     }
     if (std::ferror(in.get())) return kIniCannotOpen;
+    // No section at all: the reader calls the file malformed.
+    if (!inSection) return kIniMalformed;
     in.reset();
+    if (out == before) return 0;
     return ReplaceFile(fileName, out) ? 0 : kIniCannotOpen;
   } catch (const std::bad_alloc&) {
     return kIniCannotOpen;

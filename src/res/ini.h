@@ -39,10 +39,14 @@ size_t IniGetString(const char* section, const char* key, const char* defaultVal
 // The value as a decimal integer (an empty value gives 0), or defaultValue.
 int IniGetInt(const char* section, const char* key, int defaultValue, const char* fileName);
 // Replaces the value of every occurrence of `key` in every section named
-// `section` (both compared case-sensitively) and rewrites the file in its
-// normalised layout. 0, kIniCannotOpen (file missing, unreadable, or the new
-// file cannot be written; the original is untouched) or kIniMalformed (the
-// original is untouched).
+// `section` (both compared case-sensitively) and keeps every other byte of
+// the file: comments, blank lines, spacing and line ends stay as they were,
+// and every other key reads back with its value. 0 (also when the key does
+// not occur: nothing is added), kIniCannotOpen (file missing or unreadable,
+// the new file cannot be written, or `value` would not read back as itself:
+// a line end, ';' or '=' in it, blanks around it, or a line grown past one
+// read) or kIniMalformed (the reader would call the file malformed). On
+// every failure the original is untouched.
 int IniWriteString(const char* fileName, const char* section, const char* key, const char* value);
 void IniFree();
 

@@ -85,7 +85,12 @@ int PatternScan(const char* in, const char* pattern, int64_t* firstInteger) {
     const bool suppress = *p == '*';
     if (suppress) ++p;
     int width = 0;
-    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    bool tooWide = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (!tooWide) width = width * 10 + (*p - '0');
+      tooWide = tooWide || width > kPatternWidthMax;
+    }
+    if (tooWide) return counted;
     while (*p == 'h' || *p == 'l' || *p == 'j' || *p == 'z' || *p == 't' || *p == 'L' || *p == 'q')
       ++p;
     const char conversion = *p;

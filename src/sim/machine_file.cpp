@@ -111,6 +111,21 @@ class LineParser {
     *out = static_cast<uint32_t>(v);
     return true;
   }
+  bool Decimal(const Token& t, uint64_t max, uint32_t* out) {
+    uint64_t v;
+    if (!ParseUnsigned(t, 10, max, &v))
+      return Fail("'" + t.text + "' is not a decimal number up to " + std::to_string(max));
+    *out = static_cast<uint32_t>(v);
+    return true;
+  }
+  // A count of requests after which a fault starts: 1 or more.
+  bool Positive(const Token& t, uint32_t* out) {
+    uint64_t v;
+    if (!ParseUnsigned(t, 10, 0xFFFFFFFF, &v) || v == 0)
+      return Fail("'" + t.text + "' is not a decimal count from 1");
+    *out = static_cast<uint32_t>(v);
+    return true;
+  }
   bool Text(const Token& t, std::string* out) {
     if (!t.quoted) return Fail("expected a quoted string, found '" + t.text + "'");
     if (t.text.size() > kMachineStringMax)
@@ -179,9 +194,11 @@ class LineParser {
       spec_->stuck = true;
       return true;
     }
-    if (kind == "cc" || kind == "wrong-cmd") {
+    if (kind == "cc" || kind == "wrong-cmd" || kind == "cc-with-data") {
       if (!Count(t, 4) || !Hex(t[2], 0xFF, &a, "command byte") || !Hex(t[3], 0xFF, &b, "byte")) return false;
-      auto& faults = kind == "cc" ? spec_->completionCodeFaults : spec_->wrongCommandFaults;
+      auto& faults = kind == "cc"          ? spec_->completionCodeFaults
+                     : kind == "wrong-cmd" ? spec_->wrongCommandFaults
+                                           : spec_->completionCodeWithDataFaults;
       faults[static_cast<uint8_t>(a)] = static_cast<uint8_t>(b);
       return true;
     }
@@ -195,6 +212,15 @@ class LineParser {
       if (!Hex(t[3], 0xFFFFFFFF, &b, "hexadecimal count")) return false;
       spec_->entryMismatchFaults[static_cast<uint16_t>(a)] = static_cast<uint32_t>(b);
       return true;
+    }
+    if (kind == "add-during-read") {
+      if (!Count(t, 4) || !Positive(t[2], &spec_->addDuringReadAfter)) return false;
+      return Decimal(t[3], kMachineRecordMax, &spec_->addDuringReadCount);
+    }
+    if (kind == "clear-during-read") return Count(t, 3) && Positive(t[2], &spec_->clearDuringReadAfter);
+    if (kind == "silent") {
+      if (!Count(t, 4) || !Positive(t[2], &spec_->silentAfter)) return false;
+      return Decimal(t[3], 86400000, &spec_->silentMs);
     }
     return Fail("unknown fault '" + kind + "'");
   }

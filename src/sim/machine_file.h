@@ -1,4 +1,32 @@
 // The machine file: one directive a line describing a simulated server.
+// '#' starts a comment; numbers are hexadecimal without prefix unless noted.
+//
+//   interface kcs|ssif|none        default kcs
+//   ipmi-version <byte>            Get Device ID data byte 4; default 51
+//   sel-version <byte>             default 51
+//   sel-free <decimal>             free bytes Get SEL Info reports; default 8192
+//   sel-add-time <u32>             default FFFFFFFF
+//   sel-erase-time <u32>           default FFFFFFFF
+//   erase-polls <decimal>          erase-status requests answered "in progress"
+//   cpu "<socket designation>"     one SMBIOS processor structure, in order
+//   dimm "<device>" "<bank>"       one SMBIOS memory device structure, in order
+//   sel <16 bytes>                 one SEL record in chain order; its id is bytes 0-1
+//
+// Faults:
+//   fault stuck                    the BMC never takes a byte: every wait times out
+//   fault cc <cmd> <code>          <cmd> answers completion code <code> and no data
+//   fault cc-with-data <cmd> <code>  <cmd> answers its usual data under <code>
+//   fault wrong-cmd <cmd> <other>  the answer to <cmd> names command <other>
+//   fault short <cmd>              the answer to <cmd> loses its last data byte
+//   fault entry-mismatch <id> <n>  Get SEL Entry for <id> answers the following
+//                                  record <n> times first
+//   fault add-during-read <n> <k>  once <n> Get SEL Entry requests are answered,
+//                                  <k> new records arrive (both decimal)
+//   fault clear-during-read <n>    once <n> Get SEL Entry requests are answered,
+//                                  the SEL is erased (decimal)
+//   fault silent <n> <ms>          once the BMC has taken request <n>, it takes and
+//                                  gives no byte for <ms> milliseconds (the answer
+//                                  to <n> waits too), then works again (decimal)
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,6 +56,16 @@ struct MachineSpec {
   std::map<uint8_t, uint8_t> wrongCommandFaults;     // cmd -> command named in the answer
   std::set<uint8_t> shortFaults;                     // cmd
   std::map<uint16_t, uint32_t> entryMismatchFaults;  // record id -> times
+  std::map<uint8_t, uint8_t> completionCodeWithDataFaults;  // cmd -> completion code
+  // Changes of the SEL during a read: after this many Get SEL Entry answers
+  // (0: never).
+  uint32_t addDuringReadAfter = 0;
+  uint32_t addDuringReadCount = 0;
+  uint32_t clearDuringReadAfter = 0;
+  // A BMC that stops once it has taken this many requests (0: never), for
+  // silentMs milliseconds.
+  uint32_t silentAfter = 0;
+  uint32_t silentMs = 0;
 };
 
 inline constexpr size_t kMachineStringMax = 64;

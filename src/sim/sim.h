@@ -41,6 +41,8 @@ class SimMachine : public PortIo {
   uint64_t refreshReads() const { return refreshReads_; }
 
  private:
+  void FollowOutage();  // the interfaces stop while the BMC is silent
+
   MachineSpec spec_;
   VirtualClock clock_;
   SimBmc bmc_;

@@ -88,6 +88,8 @@ SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
   } else {
     a.cc = kCcInvalidCommand;
   }
+  if (auto f = spec_.completionCodeWithDataFaults.find(cmd); known && f != spec_.completionCodeWithDataFaults.end())
+    a.cc = f->second;
   if (spec_.shortFaults.count(cmd) && !a.data.empty()) a.data.pop_back();
   uint8_t answeredCmd = cmd;
   if (auto w = spec_.wrongCommandFaults.find(cmd); w != spec_.wrongCommandFaults.end())
@@ -95,7 +97,30 @@ SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
 
   SimFrame frame{static_cast<uint8_t>(((netFn + 1) << 2) | lun), answeredCmd, a.cc};
   frame.insert(frame.end(), a.data.begin(), a.data.end());
+  if (netFn == kNetFnStorage && cmd == kCmdGetSelEntry) {
+    ++entryAnswers_;
+    ChangeDuringRead();
+  }
+  if (spec_.silentAfter != 0 && requests_.size() == spec_.silentAfter)
+    silentUntil_ = clock_.Milliseconds() + spec_.silentMs;
   return frame;
+}
+
+bool SimBmc::Silent() { return silentUntil_ != 0 && clock_.Milliseconds() < silentUntil_; }
+
+void SimBmc::ChangeDuringRead() {
+  if (entryAnswers_ == spec_.addDuringReadAfter) {
+    // New events: a temperature reading past its upper critical threshold.
+    const uint8_t event[16] = {0, 0, 0x02, 0, 0, 0, 0, 0x20, 0x00, 0x04, 0x01, 0x30, 0x01, 0x59, 0x5A, 0x50};
+    for (uint32_t i = 0; i < spec_.addDuringReadCount; ++i) AddSelEntry(event, sizeof event);
+  }
+  if (entryAnswers_ == spec_.clearDuringReadAfter) {
+    // Someone else's Clear SEL, through the command's own path.
+    if (++reservation_ == 0) reservation_ = 1;
+    const uint8_t clear[6] = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8),
+                              'C', 'L', 'R', 0xAA};
+    ClearSel(clear, sizeof clear);
+  }
 }
 
 SimBmc::Answer SimBmc::App(uint8_t cmd, const uint8_t* d, size_t n) {

@@ -27,6 +27,8 @@ class SimBmc {
   // kRequestLogFrames of them, so that long runs on a full SEL do not grow.
   static constexpr size_t kRequestLogFrames = 4096;
   const std::deque<SimFrame>& Requests() const { return requests_; }
+  // True while a `fault silent` outage lasts: the interfaces take no byte.
+  bool Silent();
 
  private:
   struct Answer {
@@ -40,6 +42,7 @@ class SimBmc {
   Answer AddSelEntry(const uint8_t* d, size_t n);
   Answer ClearSel(const uint8_t* d, size_t n);
   Answer SendMessage(const uint8_t* d, size_t n);
+  void ChangeDuringRead();  // the add-during-read and clear-during-read faults
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
@@ -64,4 +67,6 @@ class SimBmc {
   uint32_t erasePollsLeft_ = 0;
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting
   std::deque<SimFrame> requests_;
+  uint64_t entryAnswers_ = 0;   // Get SEL Entry requests answered
+  uint64_t silentUntil_ = 0;    // clock milliseconds
 };

@@ -51,7 +51,15 @@ void SimMachine::Uninstall() {
   installed_ = false;
 }
 
+void SimMachine::FollowOutage() {
+  if (spec_.silentAfter == 0) return;
+  const bool stuck = spec_.stuck || bmc_.Silent();
+  kcs_.SetStuck(stuck);
+  smbus_.SetStuck(stuck);
+}
+
 uint8_t SimMachine::In8(uint16_t port) {
+  FollowOutage();
   if (spec_.interface == SimInterface::Kcs) {
     if (port == kKcsData) return kcs_.ReadData();
     if (port == kKcsStatus) return kcs_.ReadStatus();
@@ -67,6 +75,7 @@ uint8_t SimMachine::In8(uint16_t port) {
 }
 
 void SimMachine::Out8(uint16_t port, uint8_t value) {
+  FollowOutage();
   if (spec_.interface == SimInterface::Kcs) {
     if (port == kKcsData) return kcs_.WriteData(value);
     if (port == kKcsStatus) return kcs_.WriteCommand(value);

@@ -20,6 +20,8 @@ class SimSmbus {
   uint8_t In(uint16_t offset);
   void Out(uint16_t offset, uint8_t value);
   SimSsifKnobs& knobs() { return knobs_; }
+  // A stuck controller stays busy: no transfer starts or ends.
+  void SetStuck(bool stuck) { stuck_ = stuck; }
 
  private:
   enum class Phase : uint8_t { Idle, Writing, Reading };

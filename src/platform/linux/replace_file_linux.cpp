@@ -1,11 +1,14 @@
 #include "platform/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +30,40 @@ void SyncDirectoryOf(const std::string& path) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// New files are named "<target>.kestrix-<pid>-XXXXXX", so that one a killed
+// process left behind can be told from one another process is writing.
+constexpr char kTempTag[] = ".kestrix-";
+
+std::string TempPattern(const std::string& path) {
+  return path + kTempTag + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// Removes the new files of earlier replacements of `path` whose process is
+// gone (killed before it could rename or remove them).
+void RemoveStrays(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempTag;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // <pid>-XXXXXX
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 ||
+        rest.find_first_not_of("0123456789") != dash)
+      continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -59,7 +96,8 @@ bool FileReplacement::Open(const std::string& path) {
   // A file this process may not write is not replaced either.
   if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
-  std::string pattern = path_ + ".XXXXXX";
+  RemoveStrays(path_);
+  std::string pattern = TempPattern(path_);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back(0);
   const int fd = Injected(ReplaceStep::Create) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);

@@ -138,14 +138,14 @@ TEST_F(BridgeTest, ThreeNaksAreRefused) {
   EXPECT_EQ(bmc.IpmbSequence(), 2);
 }
 
-TEST_F(BridgeTest, OtherSendMessageCompletionCodeEndsWithItsAnswer) {
-  Start("fault cc 34 C0\n");
-  IpmiResponse response{};
-  EXPECT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::Ok);
-  EXPECT_EQ(response.cmd, 0x34);
-  EXPECT_EQ(response.completionCode, 0xC0);
-  EXPECT_EQ(RequestsFor(0x34).size(), 1u);
-  EXPECT_TRUE(RequestsFor(0x33).empty());
+TEST_F(BridgeTest, AnyOtherSendMessageErrorCodeIsRefusedAtOnce) {
+  for (const char* cc : {"C0", "C1", "CC", "FF", "01"}) {
+    Start(std::string("fault cc 34 ") + cc + "\n");
+    IpmiResponse response{};
+    EXPECT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::BridgeRefused) << cc;
+    EXPECT_EQ(RequestsFor(0x34).size(), 1u) << cc;
+    EXPECT_TRUE(RequestsFor(0x33).empty()) << cc;
+  }
 }
 
 TEST_F(BridgeTest, GetMessageForAnotherCommandLeavesTheSendMessageAnswer) {
@@ -161,12 +161,13 @@ TEST_F(BridgeTest, GetMessageForAnotherCommandLeavesTheSendMessageAnswer) {
   EXPECT_EQ(response.rsAddr, 0x20);
 }
 
-TEST_F(BridgeTest, EmptyReceiveQueueIsNoAnswer) {
-  Start("fault cc 33 80\n");
-  IpmiResponse response{};
-  EXPECT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::Ok);
-  EXPECT_EQ(RequestsFor(0x33).size(), 3u);
-  EXPECT_EQ(response.cmd, 0x34);
+TEST_F(BridgeTest, GetMessageErrorCodeOnEveryAttemptFails) {
+  for (const char* fault : {"fault cc 33 80\n", "fault cc-with-data 33 C3\n"}) {
+    Start(fault);
+    IpmiResponse response{};
+    EXPECT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::BridgeRefused) << fault;
+    EXPECT_EQ(RequestsFor(0x33).size(), 3u) << fault;
+  }
 }
 
 // The Bmc's own logic over a scripted interface.
@@ -213,6 +214,11 @@ TEST_F(FakeBmcTest, BridgeOutcomesEachTakeOneSequenceNumber) {
   const R nak = FakeInterface::Answer(kCmdSendMessage, kCcIpmbNak);
   const R timeout = FakeInterface::Failure(TransportResult::KcsTimeout);
   const R shortMessage = FakeInterface::Answer(kCmdGetMessage, 0x00, {0x00, 0x1C, 0x00, 0x2C, 0x05, 0x01, 0x00});
+  const R sendRefused = FakeInterface::Answer(kCmdSendMessage, 0xC0);
+  const R queueEmpty = FakeInterface::Answer(kCmdGetMessage, kCcNoMessage);
+  // A whole message for the command, but under an error code.
+  R messageWithError = Message(0x01, {0xAB});
+  messageWithError.response.completionCode = 0xD5;
   struct Case {
     const char* name;
     std::vector<R> script;
@@ -227,6 +233,14 @@ TEST_F(FakeBmcTest, BridgeOutcomesEachTakeOneSequenceNumber) {
        kCmdSendMessage},
       {"a failed Get Message, then the answer", {ok, timeout, Message(0x01, {})}, TransportResult::Ok, 1, 2, 0x01},
       {"answers too short to carry a message", {ok, shortMessage, shortMessage, shortMessage}, TransportResult::Ok,
+       1, 3, kCmdSendMessage},
+      {"Send Message error code", {sendRefused}, TransportResult::BridgeRefused, 1, 0, kCmdSendMessage},
+      {"a NAK, then another error code", {nak, sendRefused}, TransportResult::BridgeRefused, 2, 0,
+       kCmdSendMessage},
+      {"Get Message error codes", {ok, queueEmpty, messageWithError, queueEmpty}, TransportResult::BridgeRefused,
+       1, 3, kCmdSendMessage},
+      {"queue empty, then the answer", {ok, queueEmpty, Message(0x01, {})}, TransportResult::Ok, 1, 2, 0x01},
+      {"error codes, then another command", {ok, queueEmpty, queueEmpty, Message(0x02, {})}, TransportResult::Ok,
        1, 3, kCmdSendMessage},
   };
   for (const Case& c : cases) {
@@ -273,7 +287,7 @@ TEST_F(FakeBmcTest, SequenceRunsThroughOneToSixtyThree) {
   for (int i = 0; i < 64; ++i) {
     fake->replies = {FakeInterface::Answer(kCmdSendMessage, kCcInvalidCommand)};
     IpmiResponse response{};
-    ASSERT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::Ok);
+    ASSERT_EQ(bmc.Transact(Request(0x2C, 0x06, 0x01), response), TransportResult::BridgeRefused);
     seen.push_back(fake->requests.back().data[5] >> 2);
   }
   for (int i = 0; i < 63; ++i) EXPECT_EQ(seen[i], i + 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_interface.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -88,6 +89,127 @@ TEST_F(SelCommandsTest, AnswersOfTheWrongLength) {
         break;
     }
     EXPECT_EQ(got, c.expected) << c.fault;
+  }
+}
+
+// An error completion code fails the command even when the data has the
+// expected length: a refused clear must not count as "erased", an error
+// answer of 18 bytes must not be taken as a record.
+TEST_F(SelCommandsTest, ErrorCompletionCodeWithDataIsAWrongAnswer) {
+  struct Case {
+    const char* fault;
+    SelResult expected;
+  } cases[] = {
+      {"fault cc-with-data 40 C0\n", SelResult::InfoLength},
+      {"fault cc-with-data 42 C1\n", SelResult::ReserveLength},
+      {"fault cc-with-data 47 C5\n", SelResult::ClearLength},
+      {"fault cc-with-data 43 CB\n", SelResult::EntryLength},
+      {"fault cc-with-data 43 01\n", SelResult::EntryLength},
+  };
+  for (const Case& c : cases) {
+    Start(Records(3) + c.fault);
+    SelInfo info{};
+    SelRecord record{};
+    uint16_t next = 0;
+    SelResult got = SelResult::Ok;
+    switch (c.expected) {
+      case SelResult::InfoLength:
+        got = SelReadInfo(bmc, &info);
+        EXPECT_EQ(info.entryCount, 0) << c.fault << ": nothing unpacked";
+        break;
+      case SelResult::EntryLength:
+        got = SelReadEntry(bmc, 0, &next, &record);
+        EXPECT_EQ(next, 0) << c.fault;
+        EXPECT_EQ(record.bytes[0], 0) << c.fault << ": nothing taken";
+        break;
+      default:
+        got = SelClearAll(bmc);
+        break;
+    }
+    EXPECT_EQ(got, c.expected) << c.fault;
+  }
+}
+
+// The erase-status answers are checked the same way as the first one.
+TEST_F(SelCommandsTest, ErrorCodeOnAStatusAnswerFails) {
+  Load("interface none\n");  // the clock and port 61h for the waits between polls
+  using F = FakeInterface;
+  struct Case {
+    const char* name;
+    std::vector<F::Reply> clearAnswers;
+    SelResult expected;
+  } cases[] = {
+      {"in progress, then completed", {F::Answer(0x47, 0, {0}), F::Answer(0x47, 0, {1})}, SelResult::Ok},
+      {"in progress, then 'completed' under 81h",
+       {F::Answer(0x47, 0, {0}), F::Answer(0x47, 0x81, {1})},
+       SelResult::ClearLength},
+      {"'completed' under C5h at once", {F::Answer(0x47, 0xC5, {1})}, SelResult::ClearLength},
+      {"in progress, then no answer", {F::Answer(0x47, 0, {0}), F::Failure(TransportResult::KcsTimeout)},
+       SelResult::ClearFailed},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<FakeInterface>();
+    FakeInterface* fake = owned.get();
+    Bmc bmc(std::move(owned), 2);
+    fake->replies.push_back(F::Answer(0x42, 0, {0x34, 0x12}));
+    for (const F::Reply& r : c.clearAnswers) fake->replies.push_back(r);
+    EXPECT_EQ(SelClearAll(bmc), c.expected) << c.name;
+    EXPECT_EQ(fake->requests.size(), 1 + c.clearAnswers.size()) << c.name;
+  }
+}
+
+// The SEL may change while the program walks it, and the BMC may stop
+// answering for a while: the walk ends with a clear result either way, and
+// the BMC is usable again once it answers.
+TEST_F(SelCommandsTest, WalkWhileTheSelChanges) {
+  auto walk = [&](int* read) {
+    uint16_t id = 0, next = 0;
+    *read = 0;
+    for (;;) {
+      SelRecord record{};
+      if (SelResult r = SelReadEntry(bmc, id, &next, &record); r != SelResult::Ok) return r;
+      ++*read;
+      if (next == 0xFFFF) return SelResult::Ok;
+      id = next;
+    }
+  };
+  int read = 0;
+  Start(Records(5) + "fault add-during-read 2 3\n");
+  EXPECT_EQ(walk(&read), SelResult::Ok);
+  EXPECT_EQ(read, 8) << "records added mid-walk follow the old last one";
+
+  Start(Records(5) + "fault clear-during-read 2\n");
+  EXPECT_EQ(walk(&read), SelResult::EntryLength) << "the next record is gone (CBh)";
+  EXPECT_EQ(read, 2);
+  SelInfo info{};
+  ASSERT_EQ(SelReadInfo(bmc, &info), SelResult::Ok);
+  EXPECT_EQ(info.entryCount, 0);
+}
+
+TEST_F(SelCommandsTest, BmcThatStopsAnsweringAndComesBack) {
+  for (const char* interface : {"interface kcs\n", "interface ssif\n"}) {
+    // A pause shorter than the transport's time-outs only slows the walk.
+    Start(std::string(interface) + Records(5) + "fault silent 4 2000\n");
+    SelRecord record{};
+    uint16_t next = 0;
+    for (uint16_t id = 0; id != 0xFFFF; id = next)
+      ASSERT_EQ(SelReadEntry(bmc, id, &next, &record), SelResult::Ok) << interface << id;
+    EXPECT_EQ(record.bytes[0], 5) << interface;
+
+    // A long one loses the fourth request (Get SEL Entry for record 3; the
+    // first is Get Device ID); once the BMC is back the same interface reads
+    // again.
+    Start(std::string(interface) + Records(5) + "fault silent 4 120000\n");
+    next = 0;
+    ASSERT_EQ(SelReadEntry(bmc, 0, &next, &record), SelResult::Ok) << interface;
+    ASSERT_EQ(SelReadEntry(bmc, 2, &next, &record), SelResult::Ok) << interface;
+    EXPECT_EQ(SelReadEntry(bmc, 3, &next, &record), SelResult::EntryFailed) << interface;
+    SelInfo info{};
+    while (machine->bmc().Silent()) machine->clock().Advance(1000);
+    ASSERT_EQ(SelReadEntry(bmc, 3, &next, &record), SelResult::Ok) << interface;
+    EXPECT_EQ(record.bytes[0], 3) << interface;
+    ASSERT_EQ(SelReadInfo(bmc, &info), SelResult::Ok) << interface;
+    EXPECT_EQ(info.entryCount, 5) << interface;
   }
 }
 

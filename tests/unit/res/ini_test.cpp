@@ -171,46 +171,120 @@ struct WriteCase {
   std::string after;
 };
 
-TEST_F(IniTest, WriterLayout) {
+// Every section and key as the reader sees them, in file order.
+std::vector<std::string> Settings(const std::string& file) {
+  IniFree();
+  std::vector<std::string> out;
+  if (IniLoad(file.c_str()) != 0) return {"<malformed>"};
+  for (const IniSection& s : IniCacheInstance().sections)
+    for (const IniEntry& e : s.keys) out.push_back("[" + s.name + "] " + e.name + "=" + e.value);
+  IniFree();
+  return out;
+}
+
+// What the reader should see after writing: the same, with the value of
+// every occurrence of the key in a section of exactly that name replaced.
+std::vector<std::string> SettingsAfterWrite(const std::string& file, const char* section, const char* key,
+                                            const char* value) {
+  IniFree();
+  std::vector<std::string> out;
+  if (IniLoad(file.c_str()) != 0) return {"<malformed>"};
+  for (const IniSection& s : IniCacheInstance().sections)
+    for (const IniEntry& e : s.keys)
+      out.push_back("[" + s.name + "] " + e.name + "=" + (s.name == section && e.name == key ? value : e.value));
+  IniFree();
+  return out;
+}
+
+TEST_F(IniTest, WriterChangesOnlyTheValue) {
+  const std::string x250(250, 'x');
+  const std::string x252(252, 'x');
+  const std::string x253(253, 'x');
+  const std::string y253(253, 'y');
+  const std::string blanks254(254, ' ');
   const WriteCase cases[] = {
-      {"every rule of the layout",
+      {"comments, text after ], lines before the header, spacing and empty values stay",
        "; top comment\njunk\n  [Kestrix State] trailing\nMode = Text ; inline\nResolution=Low\nempty=\n"
        "\n; section comment\n   indented=1\n   ; indented comment\n[Other]\nMode=Text\n",
        "Kestrix State", "Mode", "Hex",
-       "  \n[Kestrix State]\nMode = Hex\nResolution = Low\n\n; section comment   \n   indented = 1   "
-       "\n[Other]\nMode = Text"},
+       "; top comment\njunk\n  [Kestrix State] trailing\nMode = Hex ; inline\nResolution=Low\nempty=\n"
+       "\n; section comment\n   indented=1\n   ; indented comment\n[Other]\nMode=Text\n"},
       {"every section of the name, every occurrence of the key", "[S]\nk=1\nk=2\n[T]\nk=3\n[S]\nk=4\n", "S",
-       "k", "9", "\n[S]\nk = 9\nk = 9\n[T]\nk = 3\n[S]\nk = 9"},
-      {"empty new value is written", "[S]\nk=1\n", "S", "k", "", "\n[S]\nk = "},
-      {"empty old value is replaced", "[S]\nk=\n", "S", "k", "v", "\n[S]\nk = v"},
+       "k", "9", "[S]\nk=9\nk=9\n[T]\nk=3\n[S]\nk=9\n"},
+      {"empty new value", "[S]\nk=1\n", "S", "k", "", "[S]\nk=\n"},
+      {"empty old value", "[S]\nk=\n", "S", "k", "v", "[S]\nk=v\n"},
+      {"empty old value before a comment", "[S]\nk =   ; c\n", "S", "k", "v", "[S]\nk =   v; c\n"},
+      {"white space after the value stays", "[S]\nk=a\t;c\r\n", "S", "k", "bb", "[S]\nk=bb\t;c\r\n"},
+      {"a value that holds ';' keeps its comment", "[S]\nv=a;b ;c\nk=1\n", "S", "k", "2",
+       "[S]\nv=a;b ;c\nk=2\n"},
+      {"a key that holds ';' keeps the comment after it", "[S]\nk=1\nx;y=2 ;c\n", "S", "k", "3",
+       "[S]\nk=3\nx;y=2 ;c\n"},
       {"section name compared exactly", "[kestrix state]\nMode=Text\n", "Kestrix State", "Mode", "Hex",
-       "\n[kestrix state]\nMode = Text"},
+       "[kestrix state]\nMode=Text\n"},
       {"key compared exactly", "[Kestrix State]\nmode=Text\n", "Kestrix State", "Mode", "Hex",
-       "\n[Kestrix State]\nmode = Text"},
-      {"indented key is not the key", "[S]\n  k=1\n", "S", "k", "2", "\n[S]  \n  k = 1"},
-      {"raw header name kept, trimmed name matched", "[ S  ]\nk=1\n", " S", "k", "2", "\n[ S  ]\nk = 2"},
-      {"missing key is not added", "[S]\na=1\n", "S", "k", "2", "\n[S]\na = 1"},
-      {"missing section is not created", "[S]\nk=1\n", "T", "k", "2", "\n[S]\nk = 1"},
-      {"CR LF file", "[S]\r\nk=1\r\n\r\n", "S", "k", "2", "\n[S]\nk = 2\n"},
+       "[Kestrix State]\nmode=Text\n"},
+      {"indented key is not the key", "[S]\n  k=1\n", "S", "k", "2", "[S]\n  k=1\n"},
+      {"indented key named with its blanks", "[S]\n  k=1\n", "S", "  k", "2", "[S]\n  k=2\n"},
+      {"raw header name kept, trimmed name matched", "[ S  ]\nk=1\n", " S", "k", "2", "[ S  ]\nk=2\n"},
+      {"missing key is not added", "[S]\na=1\n", "S", "k", "2", "[S]\na=1\n"},
+      {"missing section is not created", "[S]\nk=1\n", "T", "k", "2", "[S]\nk=1\n"},
+      {"CR LF file", "[S]\r\nk=1\r\n\r\n", "S", "k", "2", "[S]\r\nk=2\r\n\r\n"},
+      {"no line end at the end", "[S]\nk=1", "S", "k", "22", "[S]\nk=22"},
+      {"a blank read ending in a lone CR", "[S]\n" + blanks254 + "\r  k=1\n", "S", "  k", "2",
+       "[S]\n" + blanks254 + "\r  k=2\n"},
+      {"a long line after the key keeps its blanks", "[S]\nk=1\nj=" + x250 + "\n   i=1\n", "S", "k", "v",
+       "[S]\nk=v\nj=" + x250 + "\n   i=1\n"},
+      // A line longer than one read: the rest is read on its own, so it goes
+      // on a line of its own when the value shrinks.
+      {"a longer line read in pieces", "[S]\nk=" + x253 + "b=2\n", "S", "k", "v", "[S]\nk=v\nb=2\n"},
+      {"a value growing to the longest line", "[S]\nk=1\n", "S", "k", x252.c_str(), "[S]\nk=" + x252 + "\n"},
+      {"a value of the same length in a longer line", "[S]\nk=" + x253 + "b=2\n", "S", "k", y253.c_str(),
+       "[S]\nk=" + y253 + "b=2\n"},
   };
   for (const WriteCase& c : cases) {
     std::string file = Put(c.before);
+    const std::vector<std::string> expected = SettingsAfterWrite(file, c.section, c.key, c.value);
     EXPECT_EQ(IniWriteString(file.c_str(), c.section, c.key, c.value), 0) << c.what;
     EXPECT_EQ(dir.Read("sel.ini"), c.after) << c.what;
+    EXPECT_EQ(Settings(file), expected) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sel.ini"}) << c.what << ": no temporary left";
   }
 }
 
-TEST_F(IniTest, RewriteOfARewriteIsIdentical) {
-  std::string file = Put("[Kestrix State]\nMode=Text\n\n; c\nResolution=Low\n\n[B]\nx=1\n");
+// The files a first fuzzing run found the old writer to spoil, and a few
+// more of the kind: after each write every setting reads back as it was,
+// except the one written.
+TEST_F(IniTest, RewriteKeepsEverySetting) {
+  static constexpr char kWithNul[] = "[Kestrix State]\nMode=T\0xt\nInfoWindow=\x1A\n";
+  const std::string files[] = {
+      "[Kestrix State]\nMode=Text ; Hex or Text\nResolution=Low\n[Other]\nv=a;b ;c\n",
+      "[S]\nx;y=2 ;c\nMode=Text\n",
+      "[Kestrix State]\r\n\r\n\r   Mode=1\r\n\r\n",
+      "[Kestrix State]\n" + std::string(254, ' ') + "\r   Mode=Text\nMode=1\n",
+      "[Kestrix State]\nMode=" + std::string(248, 'v') + "\n          InfoWindow=Visible\n",
+      "[Kestrix State]\nMode=Text\nj=" + std::string(253, 'q') + "Mode=1\n",
+      "\xEF\xBB\xBF[Kestrix State]\nMode=Text\n[Kestrix State]\nMode=Hex\nmode=x\n",
+      std::string(kWithNul, sizeof kWithNul - 1),
+  };
+  for (const std::string& before : files) {
+    std::string file = Put(before);
+    for (const char* value : {"Hex", "", "Text"}) {
+      const std::vector<std::string> expected = SettingsAfterWrite(file, "Kestrix State", "Mode", value);
+      ASSERT_NE(expected, std::vector<std::string>{"<malformed>"}) << before;
+      EXPECT_EQ(IniWriteString(file.c_str(), "Kestrix State", "Mode", value), 0) << before;
+      EXPECT_EQ(Settings(file), expected) << before << " / " << value;
+    }
+  }
+}
+
+TEST_F(IniTest, RewriteWithTheSameValueLeavesTheFile) {
+  std::string file = Put("[Kestrix State]\nMode = Hex\n");
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
   ASSERT_EQ(IniWriteString(file.c_str(), "Kestrix State", "Mode", "Hex"), 0);
-  std::string first = dir.Read("sel.ini");
-  EXPECT_EQ(first, "\n[Kestrix State]\nMode = Hex\n\n; c\nResolution = Low\n\n[B]\nx = 1");
-  ASSERT_EQ(IniWriteString(file.c_str(), "Kestrix State", "Mode", "Hex"), 0);
-  EXPECT_EQ(dir.Read("sel.ini"), first);
-  // The reader sees the written values.
-  EXPECT_EQ(Get(file, "Kestrix State", "Mode"), "Hex");
-  EXPECT_EQ(Get(file, "B", "x"), "1");
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+  EXPECT_EQ(dir.Read("sel.ini"), "[Kestrix State]\nMode = Hex\n");
 }
 
 TEST_F(IniTest, WriterFailuresKeepTheOriginal) {
@@ -218,12 +292,37 @@ TEST_F(IniTest, WriterFailuresKeepTheOriginal) {
   EXPECT_EQ(IniWriteString(dir.File("sel.ini").c_str(), "S", "k", "v"), kIniCannotOpen);
   EXPECT_TRUE(dir.Names().empty());
 
-  // Malformed line after the key: the original stays byte for byte.
-  const std::string malformed[] = {"[S]\nk=1\nno equals here\n", "[S]\nk=1\n[T;x]\n", "[S]\nk=1\n = 2\n"};
-  for (const std::string& before : malformed) {
-    std::string file = Put(before);
-    EXPECT_EQ(IniWriteString(file.c_str(), "S", "k", "2"), kIniMalformed) << before;
-    EXPECT_EQ(dir.Read("sel.ini"), before);
+  const std::string x252(252, 'x');
+  const std::string x254(254, 'x');
+  struct Case {
+    std::string before;
+    const char* value;
+    int result;
+  } cases[] = {
+      // What the reader calls malformed, wherever it is.
+      {"[S]\nk=1\nno equals here\n", "2", kIniMalformed},
+      {"[S]\nk=1\n[T;x]\n", "2", kIniMalformed},
+      {"[S]\nk=1\n = 2\n", "2", kIniMalformed},
+      {"[S]\nk=1\n[T\n", "2", kIniMalformed},
+      {"k=1\n\nj=2\n", "2", kIniMalformed},  // no header at all
+      {"", "2", kIniMalformed},
+      {"\n  \n; c\n", "2", kIniMalformed},
+      // Values the reader would not give back as they are.
+      {"[S]\nk=1\n", "a;b", kIniCannotOpen},
+      {"[S]\nk=1\n", "a=b", kIniCannotOpen},
+      {"[S]\nk=1\n", "a\nb", kIniCannotOpen},
+      {"[S]\nk=1\n", "a\rb", kIniCannotOpen},
+      {"[S]\nk=1\n", " a", kIniCannotOpen},
+      {"[S]\nk=1\n", "a ", kIniCannotOpen},
+      {"[S]\nk=1\n", "a\t", kIniCannotOpen},
+      // A line that would no longer be one read.
+      {"[S]\nk=1\n", x254.c_str(), kIniCannotOpen},
+      {"[S]\nk=1 ; comment\n", x252.c_str(), kIniCannotOpen},
+  };
+  for (const Case& c : cases) {
+    std::string file = Put(c.before);
+    EXPECT_EQ(IniWriteString(file.c_str(), "S", "k", c.value), c.result) << c.before << " / " << c.value;
+    EXPECT_EQ(dir.Read("sel.ini"), c.before);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sel.ini"}) << "no temporary left";
   }
 }
@@ -242,7 +341,7 @@ TEST_F(IniTest, WriterKeepsPermissionsAndLinks) {
   ASSERT_EQ(IniWriteString(link.c_str(), "S", "k", "3"), 0);
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(dir.Read("sel.ini"), "\n[S]\nk = 3");
+  EXPECT_EQ(dir.Read("sel.ini"), "[S]\nk=3\n");
 }
 
 // A directory no new file can be made in, and a file this process may not

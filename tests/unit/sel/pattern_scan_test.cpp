@@ -33,6 +33,14 @@ TEST(PatternScanTest, MatchesAsAScanWould) {
       {"x 5", "x %n%d", 0, -1},  // conversions it does not know end the scan
       {"x 5", "x %p", 0, -1},
       {"x 5", "x %", 0, -1},
+      // Widths: up to the longest line a scan sees, past it a mismatch
+      // (however many digits it has).
+      {"Entries: 12", "Entries: %256d", 1, 12},
+      {"Entries: 12", "Entries: %257d", 0, -1},
+      {"Entries: 12", "Entries: %99999999999999999999d", 0, -1},
+      {"a 1 2", "a %d %4294967297d", 1, 1},
+      {"abc", "%2147483648c", 0, -1},
+      {"Time: x", "Time: %00000000000000000007s", 1, -1},
   };
   for (const auto& c : cases) {
     int64_t value = -1;

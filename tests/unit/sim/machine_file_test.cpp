@@ -31,7 +31,11 @@ TEST(MachineFile, EveryDirective) {
       "fault cc 47 C1\n"
       "fault wrong-cmd 40 43\n"
       "fault short 43\n"
-      "fault entry-mismatch 0005 10\n";
+      "fault entry-mismatch 0005 10\n"
+      "fault cc-with-data 43 CB\n"
+      "fault add-during-read 10 3\n"
+      "fault clear-during-read 12\n"
+      "fault silent 20 15000\n";
   MachineSpec spec;
   std::string error;
   ASSERT_TRUE(MachineParse(text, "m", &spec, &error)) << error;
@@ -52,6 +56,12 @@ TEST(MachineFile, EveryDirective) {
   EXPECT_EQ(spec.wrongCommandFaults.at(0x40), 0x43);
   EXPECT_TRUE(spec.shortFaults.count(0x43));
   EXPECT_EQ(spec.entryMismatchFaults.at(5), 0x10u) << "numbers are hexadecimal unless noted";
+  EXPECT_EQ(spec.completionCodeWithDataFaults.at(0x43), 0xCB);
+  EXPECT_EQ(spec.addDuringReadAfter, 10u);
+  EXPECT_EQ(spec.addDuringReadCount, 3u);
+  EXPECT_EQ(spec.clearDuringReadAfter, 12u);
+  EXPECT_EQ(spec.silentAfter, 20u);
+  EXPECT_EQ(spec.silentMs, 15000u);
 }
 
 TEST(MachineFile, ByteOrderMarkIsIgnored) {
@@ -96,6 +106,10 @@ TEST(MachineFile, ErrorsNameTheFileAndLine) {
       {"fault slow\n", "m:1: unknown fault 'slow'"},
       {"fault cc 47\n", "m:1: 'fault' takes 3 values"},
       {"fault entry-mismatch 5 x\n", "m:1: 'x' is not a hexadecimal count"},
+      {"fault silent 0 100\n", "m:1: '0' is not a decimal count from 1"},
+      {"fault clear-during-read A\n", "m:1: 'A' is not a decimal count from 1"},
+      {"fault add-during-read 1 70000\n", "m:1: '70000' is not a decimal number up to 65533"},
+      {"fault silent 1\n", "m:1: 'fault' takes 3 values"},
       {"sel 01 00 02 0 00 00 00 00 00 00 00 00 00 00 00 00 0\n", "m:1: '0' splits a byte"},
       {"sel 010 002 00 00 00 00 00 00 00 00 00 00 00 00 00\n", "m:1: '010' splits a byte"},
       {"cpu \"x\"y\n", "m:1: text right after a quoted string"},
