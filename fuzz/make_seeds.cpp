@@ -211,6 +211,20 @@ int main(int argc, char** argv) {
   Seed("kcs", "empty", RecordCommands("sel-version 51\n", false));
   Seed("ssif", "three-records", RecordCommands("interface ssif\n" + records, true));
   Seed("ssif", "erase-polls", RecordCommands("interface ssif\n" + records + "erase-polls 2\n", true));
+  // The kernel driver: a send taken, then a response with the completion
+  // code and the data (the input format of driver_fuzz.cpp).
+  const auto answer = [](const std::string& bytes) {
+    return std::string("\x00\x02", 2) + static_cast<char>(bytes.size() + 1) + std::string(1, '\0') + bytes;
+  };
+  const std::string info("\x51\x03\x00\x00\x20\xA0\x53\x65\x20\xFF\xFF\xFF\xFF\x02", 14);
+  const std::string entry1("\x02\x00\x01\x00\x02\x00\xA0\x53\x65\x20\x00\x04\x01\x30\x01\x59\x5A\x50", 18);
+  const std::string entry2("\xFF\xFF\x02\x00\x02\x3C\xA0\x53\x65\x33\x00\x04\x0C\x60\x6F\xA0\x40\xFF", 18);
+  const std::string deviceId("\x20\x01\x01\x00\x51\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 15);
+  const std::string load = answer(info) + answer(entry1) + answer(entry2);
+  Seed("driver", "two-records",
+       load + answer(std::string("\x01\x00", 2)) + answer(std::string("\x01", 1)) +
+           answer(std::string("\x01", 1)) + answer(deviceId) + load);
+  Seed("driver", "no-answers", std::string());
   std::printf("seeds written to %s\n", g_out.c_str());
   return 0;
 }
