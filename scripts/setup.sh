@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
-          tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian)
+          tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian
+          strace clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
