@@ -1,4 +1,9 @@
 #include "fuzz_support.h"
+#include "ui/screen.h"
+#include "platform/test/scripted_keys.h"
+#include "platform/test/memory_console.h"
+#include "platform/console.h"
+#include "platform/clock.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -163,4 +168,15 @@ bool FuzzUseStringImage(const std::vector<uint8_t>& image) {
   SetProgramStrings(table);
   g_builtInUse = false;
   return true;
+}
+
+ScriptedKeys& FuzzUseMemoryScreen(uint64_t pollStepMs) {
+  static MemoryConsole console(80, 25);
+  static ScriptedKeys keys;
+  static VirtualClock clock(pollStepMs);
+  SetTextConsole(&console);
+  SetKeys(&keys);
+  SetSystemClock(&clock);
+  ScreenBufferCreate();
+  return keys;
 }

@@ -24,6 +24,12 @@ std::string FuzzWriteFile(const std::string& name, const uint8_t* data, size_t s
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes);
 std::string FuzzReadFile(const std::string& path);
 
+class ScriptedKeys;
+// An 80 x 25 in-memory screen with a screen buffer, scripted keys and a
+// virtual clock advancing pollStepMs a poll, as the program's (set up once,
+// kept); the keys, for the target to script.
+ScriptedKeys& FuzzUseMemoryScreen(uint64_t pollStepMs);
+
 // The build's string file as the program's strings (loaded once, kept).
 void FuzzUseBuiltStrings();
 // Every text of the build's string file, by number.

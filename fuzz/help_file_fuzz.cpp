@@ -3,25 +3,16 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/test/memory_console.h"
 #include "platform/test/scripted_keys.h"
 #include "res/help_file.h"
 #include "ui/help_viewer.h"
-#include "ui/screen.h"
 
 namespace {
-MemoryConsole g_console(80, 25);
-ScriptedKeys g_keys;
-VirtualClock g_clock;
+ScriptedKeys* g_keys = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetTextConsole(&g_console);
-  SetKeys(&g_keys);
-  SetSystemClock(&g_clock);
-  ScreenBufferCreate();
+  g_keys = &FuzzUseMemoryScreen(1);
   return 0;
 }
 
@@ -44,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     HelpFileClose(slot);
   }
-  g_keys.Clear();
+  g_keys->Clear();
   for (KeyCode k : {Key::kDown, Key::kDown, Key::kPageDown, Key::kTab, Key::kPageDown, Key::kDown, Key::kEnd,
                     Key::kTab, Key::kUp, Key::kEscape})
-    g_keys.Push(k);
+    g_keys->Push(k);
   HelpShow(path.c_str(), u"Topics", u"Select a topic");
   FUZZ_CHECK(HelpFileSlotsInUse() == 0);
   return 0;

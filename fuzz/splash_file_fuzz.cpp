@@ -2,25 +2,11 @@
 // wait passes at once on the virtual clock).
 #include "base/wide.h"
 #include "fuzz_support.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/test/memory_console.h"
-#include "platform/test/scripted_keys.h"
 #include "res/splash_file.h"
-#include "ui/screen.h"
 #include "ui/splash.h"
 
-namespace {
-MemoryConsole g_console(80, 25);
-ScriptedKeys g_keys;
-VirtualClock g_clock(100);
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetTextConsole(&g_console);
-  SetKeys(&g_keys);
-  SetSystemClock(&g_clock);
-  ScreenBufferCreate();
+  FuzzUseMemoryScreen(100);
   return 0;
 }
 

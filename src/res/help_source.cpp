@@ -32,14 +32,10 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-class Compiler {
+class Compiler : SourceCompiler {
  public:
   bool Run(std::string_view source, std::vector<uint8_t>* image, std::string* error) {
-    const bool read = ForEachSourceLine(source, [this](std::string_view line) {
-      ++lineNumber_;
-      return Line(line);
-    });
-    if (!read) return Fail(error);
+    if (!ReadLines(source, [this](std::string_view line) { return Line(line); })) return Fail(error);
     if (!Finish()) return Fail(error);
     std::vector<HelpChapterSpec> chapters;
     chapters.push_back({*title_, static_cast<uint32_t>(topics_.size())});
@@ -49,14 +45,6 @@ class Compiler {
   }
 
  private:
-  bool Fail(std::string* error) {
-    *error = "line " + std::to_string(lineNumber_) + ": " + why_;
-    return false;
-  }
-  bool Error(const char* why) {
-    why_ = why;
-    return false;
-  }
 
   // Appends the characters of text to out, as code page 437 bytes.
   bool Append(std::string_view text, std::u16string* out) {
@@ -158,10 +146,8 @@ class Compiler {
     return true;
   }
 
-  size_t lineNumber_ = 0;
   size_t topicLine_ = 0;
   size_t chapterLine_ = 0;
-  std::string why_;
   std::optional<std::u16string> title_;
   std::vector<HelpChapterSpec> chapters_;
   std::vector<HelpTopicSpec> topics_;

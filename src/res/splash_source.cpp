@@ -50,14 +50,10 @@ bool Attribute(std::string_view s, uint8_t* attr) {
   return true;
 }
 
-class Compiler {
+class Compiler : SourceCompiler {
  public:
   bool Run(std::string_view source, std::vector<uint8_t>* image, std::string* error) {
-    const bool read = ForEachSourceLine(source, [this](std::string_view line) {
-      ++lineNumber_;
-      return Line(line);
-    });
-    if (!read) return Fail(error);
+    if (!ReadLines(source, [this](std::string_view line) { return Line(line); })) return Fail(error);
     if (!Finish()) return Fail(error);
     std::vector<uint8_t> cells;
     cells.reserve(static_cast<size_t>(width_) * height_ * kSplashCellBytes);
@@ -70,14 +66,6 @@ class Compiler {
   }
 
  private:
-  bool Fail(std::string* error) {
-    *error = "line " + std::to_string(lineNumber_) + ": " + why_;
-    return false;
-  }
-  bool Error(const char* why) {
-    why_ = why;
-    return false;
-  }
 
   bool Line(std::string_view line) {
     if (section_ != Section::None && rowsRead_ < height_) return Row(line);
@@ -143,8 +131,6 @@ class Compiler {
     return true;
   }
 
-  size_t lineNumber_ = 0;
-  std::string why_;
   uint32_t width_ = 0, height_ = 0;
   uint8_t clear_ = 0x07;
   std::array<std::optional<uint8_t>, 128> palette_{};
