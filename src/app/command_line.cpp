@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "app/remote_options.h"
 #include "base/wide.h"
 
 namespace {
@@ -53,10 +55,19 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
   options->json = 0;
   options->fileNameTooLong = 0;
+  RemoteOptionsReset(options);
+  int remoteArguments = 0;  // the remote options and their values
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     if (IsOption(arg)) {
+      const int taken = RemoteOptionParse(argc - i, argv + i, options);
+      if (taken < 0) return taken;
+      if (taken > 0) {
+        remoteArguments += taken;
+        i += taken - 1;
+        continue;
+      }
       bool known = false;
       for (const OptionName& option : kOptions) {
         if (EqualsIgnoringCase(arg + 1, option.name)) {
@@ -84,7 +95,13 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   }
 
   if (options->help) return kOk;
-  if (options->clear) return argc > 1 ? kErrBadCombination : kOk;
+  // Remote options alone open the viewer on that BMC.
+  if (remoteArguments > 0 && remoteArguments == argc && !options->hostsGiven) {
+    options->batch = 0;
+    return kOk;
+  }
+  if (ErrorCode e = RemoteOptionsCheck(options); e != kOk) return e;
+  if (options->clear) return argc - remoteArguments > 1 || options->hostsGiven ? kErrBadCombination : kOk;
   if (!options->fileNameGiven || !options->save) return kErrBadCombination;
   if (options->json && options->hex) return kErrBadCombination;  // one form at a time
   return kOk;

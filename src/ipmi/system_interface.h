@@ -1,12 +1,13 @@
 // The system interface: how one request reaches the BMC and its response
-// comes back (the KCS or SSIF registers, or the kernel's IPMI driver).
+// comes back (the KCS or SSIF registers, the kernel's IPMI driver, or a
+// session with a BMC on the network).
 #pragma once
 #include <cstdint>
 
 #include "ipmi/ipmi_types.h"
 #include "ipmi/transport_result.h"
 
-enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2, Driver = 3 };
+enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2, Driver = 3, Lan = 4 };
 
 class SystemInterface {
  public:
