@@ -24,11 +24,13 @@ sim_listening() {
   grep -q "0100007F:$hex " /proc/net/udp
 }
 
-# sim_records N: N system event records of a few kinds, in sel_add form.
-sim_records() {
-  python3 - "$1" <<'PY'
+# sim_sel_file N FILE: ipmi_sim's persistent SEL with N system event
+# records of a few kinds (ids 1..N, the newest line first; every byte but letters and digits
+# written as \hh). Loading it is fast where sel_add is quadratic.
+sim_sel_file() {
+  python3 - "$1" "$2" <<'PY'
 import sys
-n = int(sys.argv[1])
+n, path = int(sys.argv[1]), sys.argv[2]
 kinds = [
     (0x01, 0x31, 0x01, 0x57, 0x5a, 0x5c),  # temperature upper critical going high
     (0x04, 0x07, 0x6f, 0x00, 0xff, 0xff),  # fan
@@ -36,11 +38,19 @@ kinds = [
     (0x0c, 0x02, 0x6f, 0x01, 0xff, 0x03),  # memory uncorrectable ECC
     (0x08, 0x03, 0x6f, 0x01, 0xff, 0xff),  # power supply failure
 ]
-for i in range(n):
-    st, num, et, d1, d2, d3 = kinds[i % len(kinds)]
-    ts = 0x5f000000 + i * 60
-    b = [ts & 0xff, ts >> 8 & 0xff, ts >> 16 & 0xff, ts >> 24, 0x20, 0x00, 0x04, st, num, et, d1, d2, d3]
-    print("sel_add 0x20 0x02 " + " ".join("0x%02x" % x for x in b))
+def esc(b):
+    return "".join(chr(x) if chr(x).isalnum() and x < 0x80 else "\\%02x" % x for x in b)
+with open(path, "w") as f:
+    # ipmi_sim puts each line it loads in front of the ones before.
+    for i in reversed(range(n)):
+        st, num, et, d1, d2, d3 = kinds[i % len(kinds)]
+        ts = 0x5f000000 + i * 60
+        rid = i + 1
+        b = [rid & 0xff, rid >> 8, 0x02, ts & 0xff, ts >> 8 & 0xff, ts >> 16 & 0xff, ts >> 24, 0x20, 0x00, 0x04,
+             st, num, et, d1, d2, d3]
+        f.write("%d:d:%s\n" % (rid, esc(b)))
+    ts = 0x5f000000 + n * 60
+    f.write("last_erase_time:i:0\nlast_add_time:i:%d\n" % ts)
 PY
 }
 
@@ -48,7 +58,8 @@ sim_start() {
   local name=$1 records=${2:-5} port dir
   port=$(sim_free_port)
   dir="$SIM_DIR/$name"
-  mkdir -p "$dir/state"
+  mkdir -p "$dir/state/ipmi_sim/$name"
+  sim_sel_file "$records" "$dir/state/ipmi_sim/$name/sel.20"
   cat >"$dir/lan.conf" <<CONF
 name "$name"
 set_working_mc 0x20
@@ -68,16 +79,15 @@ CONF
   {
     echo "mc_setbmc 0x20"
     echo "mc_add 0x20 0 no-device-sdrs 0x23 9 8 0x9f 0x1291 0xf02 persist_sdr"
-    echo "sel_enable 0x20 1000 0x0a"
+    echo "sel_enable 0x20 $((records > 1000 ? 65534 : 1000)) 0x0a"
     echo "mc_enable 0x20"
-    sim_records "$records"
   } >"$dir/cmds"
   ipmi_sim -c "$dir/lan.conf" -f "$dir/cmds" -s "$dir/state" -n </dev/null >"$dir/log" 2>&1 &
   local pid=$!
   SIM_PIDS+=("$pid")
   # Bounded wait for the socket (ipmi_sim binds it after running the commands).
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 ${SIM_START_STEPS:-100}); do
     if sim_listening "$port"; then break; fi
     if ! kill -0 "$pid" 2>/dev/null; then echo "ipmi_sim $name ended: $(cat "$dir/log")" >&2; return 1; fi
     sleep 0.05
