@@ -15,7 +15,9 @@
 # and may `cat` files to bring them back. /dev/mem and /sys/firmware/dmi are
 # there. Set RIG_SMBIOS to replace the default -smbios options, RIG_EXTRA_TARGETS
 # to add more static programs of the build to /kestrix, RIG_EXTRA_DIR to put a
-# host directory into the guest as /extra.
+# host directory into the guest as /extra. RIG_MACHINE (pc) and RIG_BMC (the
+# simulated BMC on KCS) replace the machine and the BMC's devices; RIG_MODULES
+# lists the kernel modules the guest may load.
 #
 # Cache: the kernel in tests/qemu/work/ (git-ignored), the static build in
 # BUILD_DIR/qemu-static. Needs qemu-system-x86 busybox-static cpio (scripts/setup.sh).
@@ -49,7 +51,9 @@ rig_need_tools() {
 }
 
 # The kernel's IPMI modules the guest may load, in their load order.
-RIG_MODULES="ipmi_msghandler ipmi_devintf ipmi_si"
+RIG_MODULES=${RIG_MODULES:-"ipmi_msghandler ipmi_devintf ipmi_si"}
+RIG_MACHINE=${RIG_MACHINE:-pc}
+RIG_BMC=${RIG_BMC:-"-device ipmi-bmc-sim,id=bmc0 -device isa-ipmi-kcs,bmc=bmc0"}
 
 # Debian's kernel: the package linux-image-amd64 depends on, unpacked once;
 # of its modules only the IPMI ones are kept.
@@ -141,9 +145,9 @@ INIT
 # rig_qemu ACCEL TIMEOUT INITRD: one boot; the console goes to $RIG_LOG.
 rig_qemu() {
   # shellcheck disable=SC2086
-  timeout "$2" qemu-system-x86_64 -machine pc -accel "$1" -m 256 -nographic -no-reboot \
+  timeout "$2" qemu-system-x86_64 -machine "$RIG_MACHINE" -accel "$1" -m 256 -nographic -no-reboot \
     -kernel "$RIG_KERNEL" -initrd "$3" -append "console=ttyS0 quiet panic=-1" \
-    -device ipmi-bmc-sim,id=bmc0 -device isa-ipmi-kcs,bmc=bmc0 $RIG_SMBIOS \
+    $RIG_BMC $RIG_SMBIOS \
     </dev/null >"$RIG_LOG" 2>&1
   local status=$?
   tr -d '\r' <"$RIG_LOG" >"$RIG_LOG.tmp" && mv "$RIG_LOG.tmp" "$RIG_LOG"

@@ -6,14 +6,17 @@
 #                              (default 5); sets SIM_PORT and SIM_PID
 #                              (and SIM_PORT_NAME, SIM_PID_NAME)
 #   sim_stop NAME              stops it
-#   sim_free_port              prints a UDP port nobody listens on
+#   sim_free_port [tcp]        prints a UDP (TCP) port nobody listens on
 #   sim_dead_port              a port with nothing behind it
 # Users: admin/secret (admin), op/oppw (operator), mon/monpw (user).
+# SIM_EXTRA_CONF adds lines to the configuration (a serial line for QEMU).
 SIM_DIR=${SIM_DIR:-$(mktemp -d)}
 SIM_PIDS=()
 
 sim_free_port() {
-  python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  python3 -c 'import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_STREAM if sys.argv[1:] == ["tcp"] else socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' "$@"
 }
 sim_dead_port() { sim_free_port; }
 
@@ -72,6 +75,7 @@ set_working_mc 0x20
     allowed_auths_admin none md2 md5 straight
     guid a123456789abcdefa123456789abcdef
   endlan
+${SIM_EXTRA_CONF:-}
   user 2 true "admin" "secret" admin 10 none md2 md5 straight
   user 3 true "op" "oppw" operator 10 none md2 md5 straight
   user 4 true "mon" "monpw" user 10 none md2 md5 straight
