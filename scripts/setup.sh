@@ -4,6 +4,9 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
           tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian
           strace clang libclang-rt-dev)
+# IPMI LAN: libfreeipmi for the build, ipmi_sim (openipmi) for the tests, the
+# peers and /usr/bin/time for bench/lan_timing.sh.
+packages+=(libfreeipmi-dev pkg-config openipmi ipmitool freeipmi-tools time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
