@@ -201,10 +201,10 @@ bool SensorSpecificDataText(char16_t* buffer, const Event& e) {
     case kSensorChipset:  // soft power control failure: requested and actual state
       if (e.offset != 0 || (!ed2 && !ed3)) return false;
       if (ed2)
-        AppendNamed(buffer, S::ChipsetRequestedState, AcpiPowerStateTable(), e.ed2,
+        AppendNamed(buffer, S::ChipsetRequestedState, ChipsetRequestedStateTable(), e.ed2,
                     S::ChipsetRequestedStateCode);
       if (ed3)
-        AppendNamed(buffer, S::ChipsetStateAtRequest, AcpiPowerStateTable(), e.ed3,
+        AppendNamed(buffer, S::ChipsetStateAtRequest, ChipsetStateAtRequestTable(), e.ed3,
                     S::ChipsetStateAtRequestCode);
       return true;
     case kSensorSessionAudit:  // user ID; channel and deactivation cause
