@@ -34,7 +34,7 @@ class EventTextTest : public ::testing::Test {
   }
   void TearDown() override { ProgramStringsFree(); }
 
-  static std::string Describe(const Case& c) {
+  static std::string Describe(const Case& c, const ThresholdValueTexts& values = {}) {
     SystemEventRecord r{};
     r.recordType = 0x02;
     r.generatorId = c.generator;
@@ -46,7 +46,7 @@ class EventTextTest : public ::testing::Test {
     r.eventData[2] = c.ed3;
     char16_t buffer[kSelTextUnits];
     SmbiosNames names;
-    EventDescriptionText(buffer, r, names);
+    EventDescriptionText(buffer, r, names, values);
     return Narrow(buffer);
   }
 
@@ -62,19 +62,14 @@ TEST_F(EventTextTest, EveryBranch) {
       {"unspecified", 0x00, 0x01, 0x00, 0xFF, 0xFF, 4, 0x20, "<{189}>{615}"},
       {"reserved type", 0x20, 0x01, 0x00, 0xFF, 0xFF, 4, 0x20, "<{180}>{615}"},
       {"reserved type 6E", 0x6E, 0x01, 0x00, 0xFF, 0xFF, 4, 0x20, "<{180}>{615}"},
-      // Thresholds.
-      {"threshold with ED3 first form", 0x01, 0x01, 0x59, 0x20, 0x15, 4, 0x20,
-       "<{452}>[184:15]{615}"},
-      {"threshold value replaces name", 0x01, 0x01, 0x52, 0x45, 0x25, 4, 0x20,
-       "[186:45][185:25]{615}"},
-      {"threshold ED2 bits 11 keep name", 0x01, 0x01, 0x00, 0xC5, 0x35, 4, 0x20, "<{443}>{615}"},
+      // Thresholds (their event data: EventData1Flags).
       {"threshold offset 11", 0x81, 0x01, 0x0B, 0xFF, 0xFF, 4, 0x20, "<{454}>{616}"},
       {"threshold offset 13", 0x01, 0x01, 0x0D, 0xFF, 0xFF, 4, 0x20, "[127:13]{615}"},
       // Two-state generic types.
       {"two-state 03", 0x03, 0x01, 0x01, 0xFF, 0xFF, 4, 0x20, "<{489}>{615}"},
       {"two-state 04 uses bit 0 only", 0x04, 0x01, 0x0E, 0xFF, 0xFF, 4, 0x20, "<{490}>{615}"},
-      {"two-state severity", 0x06, 0x01, 0x00, 0x2F, 0xFF, 4, 0x20, "<{494}><{460}>{615}"},
-      {"two-state severity 9, OEM ED3", 0x05, 0x01, 0x21, 0x9F, 0x44, 4, 0x20,
+      {"two-state severity", 0x06, 0x01, 0x40, 0x2F, 0xFF, 4, 0x20, "<{494}><{460}>{615}"},
+      {"two-state severity 9, OEM ED3", 0x05, 0x01, 0x61, 0x9F, 0x44, 4, 0x20,
        "<{493}>[181:9][188:44]{615}"},
       {"two-state 08", 0x08, 0x01, 0x00, 0xFF, 0xFF, 4, 0x20, "<{496}>{615}"},
       {"two-state 09", 0x09, 0x01, 0x01, 0xF0, 0xFF, 4, 0x20, "<{499}>{615}"},
@@ -82,10 +77,10 @@ TEST_F(EventTextTest, EveryBranch) {
       {"generic 02", 0x02, 0x01, 0x02, 0xFF, 0xFF, 4, 0x20, "<{457}>{615}"},
       {"generic 07 without entry", 0x07, 0x01, 0x09, 0xFF, 0xFF, 4, 0x20, "<{180}>{615}"},
       {"generic 07 severity and previous state", 0x07, 0x01, 0x42, 0x31, 0x77, 4, 0x20,
-       "<{460}><{461}>[182:1][184:77]{615}"},
+       "<{460}><{461}>[182:1]{615}"},
       {"generic severity without entry", 0x07, 0x01, 0x40, 0x9F, 0x00, 4, 0x20,
        "<{458}>[181:9]{615}"},
-      {"generic 0A, ED2 as number, tail", 0x0A, 0x01, 0x08, 0x40, 0x99, 4, 0x20,
+      {"generic 0A, ED2 as number, tail", 0x0A, 0x01, 0xA8, 0x40, 0x99, 4, 0x20,
        "<{475}>[183:40][185:99]{615}"},
       {"generic 0B", 0x0B, 0x01, 0x07, 0xFF, 0xFF, 4, 0x20, "<{483}>{615}"},
       {"generic 0C", 0x0C, 0x01, 0x03, 0xFF, 0xFF, 4, 0x20, "<{487}>{615}"},
@@ -100,11 +95,12 @@ TEST_F(EventTextTest, EveryBranch) {
       {"sensor type 28h revision 4", 0x6F, 0x28, 0x03, 0xFF, 0xFF, 4, 0x20, "<{439}>{615}"},
       {"sensor type 28h revision 3", 0x6F, 0x28, 0x03, 0xFF, 0xFF, 3, 0x20, "<{180}>{615}"},
       {"sensor type 29h revision 4", 0x6F, 0x29, 0x02, 0xFF, 0xFF, 4, 0x20, "<{442}>{615}"},
-      {"other sensor type ED2 as number", 0x6F, 0x08, 0x01, 0x12, 0xFF, 4, 0x20,
+      {"other sensor type ED2 as number", 0x6F, 0x08, 0x81, 0x12, 0xFF, 4, 0x20,
        "<{271}>[183:12]{615}"},
       // ED2 FFh ends the text early only when ED1 is not A0h.
-      {"ED2 FFh, ED1 01h", 0x6F, 0x08, 0x01, 0xFF, 0x12, 4, 0x20, "<{271}>{615}"},
-      {"ED2 FFh, ED1 A0h", 0x6F, 0x08, 0xA0, 0xFF, 0x12, 4, 0x20, "<{270}>[183:FF]{615}"},
+      {"ED2 FFh, ED1 81h", 0x6F, 0x08, 0x81, 0xFF, 0x12, 4, 0x20, "<{271}>{615}"},
+      {"ED2 FFh, ED1 A0h", 0x6F, 0x08, 0xA0, 0xFF, 0x12, 4, 0x20,
+       "<{270}>[183:FF][185:12]{615}"},
       {"ED2 FFh, ED1 A0h, POST code", 0x6F, 0x0F, 0xA0, 0xFF, 0x01, 4, 0x20,
        "<{290}>[500:01FF]{615}"},
       // Firmware progress (0Fh).
@@ -121,7 +117,7 @@ TEST_F(EventTextTest, EveryBranch) {
        "<{290}>[500:0060]{615}"},
       {"firmware error", 0x6F, 0x0F, 0x80, 0x05, 0xFF, 4, 0x20, "<{290}><{298}>{615}"},
       {"firmware error reserved", 0x6F, 0x0F, 0x80, 0x0F, 0xFF, 4, 0x20, "<{290}><{307}>{615}"},
-      {"firmware error unknown, tail", 0x6F, 0x0F, 0x80, 0x20, 0xFF, 4, 0x20,
+      {"firmware error unknown, tail", 0x6F, 0x0F, 0xB0, 0x20, 0xFF, 4, 0x20,
        "<{290}>[183:20][184:FF]{615}"},
       {"firmware progress", 0x6F, 0x0F, 0xC2, 0x03, 0xFF, 4, 0x20, "<{292}><{311}>{615}"},
       {"firmware hang 15h", 0x6F, 0x0F, 0x81, 0x15, 0xFF, 4, 0x20, "<{291}><{329}>{615}"},
@@ -129,15 +125,15 @@ TEST_F(EventTextTest, EveryBranch) {
        "<{292}><{329}>{615}"},
       {"firmware offset without entry", 0x6F, 0x0F, 0x83, 0x01, 0xFF, 4, 0x20, "<{180}>{615}"},
       // System events (12h).
-      {"clock change high nibble", 0x6F, 0x12, 0x83, 0x21, 0x05, 4, 0x20,
+      {"clock change high nibble", 0x6F, 0x12, 0xB3, 0x21, 0x05, 4, 0x20,
        "<{349}><{360}>[184:05]{615}"},
       {"clock change low nibble", 0x6F, 0x12, 0x83, 0x71, 0xFF, 4, 0x20,
        "<{349}><{364}>{615}"},
       {"clock change neither", 0x6F, 0x12, 0x83, 0x97, 0xFF, 4, 0x20, "<{349}>[183:97]{615}"},
       {"PEF action", 0x6F, 0x12, 0xC4, 0x02, 0xFF, 4, 0x20, "<{353}>{615}"},
-      {"PEF action 20h", 0x6F, 0x12, 0x84, 0x20, 0xFF, 4, 0x20, "<{357}>[184:FF]{615}"},
+      {"PEF action 20h", 0x6F, 0x12, 0x84, 0x20, 0xFF, 4, 0x20, "<{357}>{615}"},
       {"PEF action unknown", 0x6F, 0x12, 0x84, 0x03, 0xFF, 4, 0x20, "<{350}>[183:03]{615}"},
-      {"PEF action revision 3", 0x6F, 0x12, 0x04, 0x02, 0xFF, 3, 0x20, "<{350}>[183:02]{615}"},
+      {"PEF action revision 3", 0x6F, 0x12, 0x84, 0x02, 0xFF, 3, 0x20, "<{350}>[183:02]{615}"},
       {"clock pair first", 0x6F, 0x12, 0x85, 0x00, 0xFF, 4, 0x20, "<{351}>{200}{615}"},
       {"clock pair second", 0x6F, 0x12, 0x85, 0x80, 0xFF, 4, 0x20, "<{351}>{201}{615}"},
       {"clock pair other", 0x6F, 0x12, 0x85, 0x01, 0xFF, 4, 0x20, "<{351}>{615}"},
@@ -196,7 +192,7 @@ TEST_F(EventTextTest, Ipmi20SensorTypes) {
       {"drive rebuild aborted", 0xEF, 0x0D, 0x08, 0xFF, 0xFF, 4, 0x20, "<{630}>{616}"},
       {"drive slot offset 9", 0x6F, 0x0D, 0x09, 0xFF, 0xFF, 4, 0x20, "<{180}>{615}"},
       {"drive slot revision 3", 0x6F, 0x0D, 0x01, 0xFF, 0xFF, 3, 0x20, "<{180}>{615}"},
-      {"drive slot ED2 as number", 0x6F, 0x0D, 0x07, 0x12, 0xFF, 4, 0x20, "<{629}>[183:12]{615}"},
+      {"drive slot ED2 as number", 0x6F, 0x0D, 0xC7, 0x12, 0xFF, 4, 0x20, "<{629}>[183:12]{615}"},
       {"drive slot severity", 0x6F, 0x0D, 0x41, 0x8F, 0xFF, 4, 0x20, "<{623}><{466}>{615}"},
       {"drive slot under type 07h", 0x07, 0x0D, 0x01, 0xFF, 0xFF, 4, 0x20, "<{459}>{615}"},
       // Chipset (19h): requested state (00h-0Ch) and the state at the request
@@ -212,7 +208,8 @@ TEST_F(EventTextTest, Ipmi20SensorTypes) {
       {"chipset states without a name", 0x6F, 0x19, 0xF0, 0x0E, 0x0E, 4, 0x20,
        "<{631}>[635:0E][636:0E]{615}"},
       {"chipset event data unmarked", 0x6F, 0x19, 0x00, 0xFF, 0xFF, 4, 0x20, "<{631}>{615}"},
-      {"chipset thermal trip", 0x6F, 0x19, 0xF1, 0x00, 0x05, 4, 0x20, "<{632}>[183:00]{615}"},
+      {"chipset thermal trip", 0x6F, 0x19, 0xF1, 0x00, 0x05, 4, 0x20,
+       "<{632}>[183:00][184:05]{615}"},
       // Cable / interconnect (1Bh).
       {"cable connected", 0x6F, 0x1B, 0x00, 0xFF, 0xFF, 4, 0x20, "<{637}>{615}"},
       {"cable configuration error", 0x6F, 0x1B, 0x01, 0xFF, 0xFF, 4, 0x20, "<{638}>{615}"},
@@ -248,6 +245,66 @@ TEST_F(EventTextTest, Ipmi20SensorTypes) {
       {"FRU state offset 8", 0x6F, 0x2C, 0xC8, 0x00, 0xFF, 4, 0x20, "<{180}>{615}"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(c), c.text) << c.what;
+}
+
+// Event data 1 says what event data 2 (bits 7:6) and 3 (bits 5:4) hold:
+// unspecified, trigger values or severity, OEM code, extension code. The bits
+// of event data 2 and 3 themselves decide nothing.
+TEST_F(EventTextTest, EventData1Flags) {
+  const sel_test::MemoryScope memory(&image_);
+  const Case cases[] = {
+      // Thresholds keep their name; reading and threshold follow it.
+      {"threshold reading and threshold", 0x01, 0x01, 0x59, 0x5C, 0x2A, 4, 0x20,
+       "<{452}>[1100:5C][1101:2A]{615}"},
+      {"threshold reading with its own bits 00", 0x01, 0x01, 0x59, 0x20, 0x15, 4, 0x20,
+       "<{452}>[1100:20][1101:15]{615}"},
+      {"threshold event data unspecified", 0x01, 0x01, 0x09, 0x45, 0x25, 4, 0x20, "<{452}>{615}"},
+      {"threshold reading only", 0x01, 0x01, 0x49, 0x5C, 0xFF, 4, 0x20, "<{452}>[1100:5C]{615}"},
+      {"threshold threshold only", 0x01, 0x01, 0x19, 0xFF, 0x50, 4, 0x20, "<{452}>[1101:50]{615}"},
+      {"threshold OEM codes", 0x01, 0x01, 0xA9, 0x12, 0x34, 4, 0x20,
+       "<{452}>[183:12][185:34]{615}"},
+      {"threshold extension codes", 0x01, 0x01, 0xF9, 0x12, 0x34, 4, 0x20,
+       "<{452}>[183:12][184:34]{615}"},
+      {"threshold deasserted", 0x81, 0x01, 0x52, 0x30, 0x14, 4, 0x20,
+       "<{445}>[1100:30][1101:14]{616}"},
+      {"threshold reserved offset", 0x01, 0x01, 0x5D, 0x5C, 0x2A, 4, 0x20, "[127:13]{615}"},
+      // Two-state types: severity only when marked.
+      {"two-state severity marked", 0x05, 0x01, 0x41, 0x2F, 0xFF, 4, 0x20, "<{493}><{460}>{615}"},
+      {"two-state severity unmarked", 0x05, 0x01, 0x01, 0x2F, 0xFF, 4, 0x20, "<{493}>{615}"},
+      {"two-state severity not given", 0x05, 0x01, 0x41, 0xF1, 0xFF, 4, 0x20, "<{493}>{615}"},
+      {"two-state OEM code in ED2", 0x05, 0x01, 0x81, 0x12, 0xFF, 4, 0x20, "<{493}>[183:12]{615}"},
+      {"two-state extension FFh", 0x05, 0x01, 0xC1, 0xFF, 0xFF, 4, 0x20, "<{493}>{615}"},
+      {"two-state OEM code in ED3", 0x05, 0x01, 0x21, 0xFF, 0x44, 4, 0x20, "<{493}>[188:44]{615}"},
+      {"two-state extension in ED3", 0x05, 0x01, 0x31, 0xFF, 0x44, 4, 0x20, "<{493}>[184:44]{615}"},
+      {"two-state ED3 reserved", 0x05, 0x01, 0x11, 0xFF, 0x44, 4, 0x20, "<{493}>{615}"},
+      // Discrete types: event data 2 and the tail.
+      {"discrete severity, no tail", 0x0A, 0x01, 0x48, 0x31, 0x77, 4, 0x20,
+       "<{475}><{461}>[182:1]{615}"},
+      {"discrete unspecified", 0x0A, 0x01, 0x08, 0x40, 0x99, 4, 0x20, "<{475}>{615}"},
+      {"discrete OEM ED2 only", 0x0A, 0x01, 0x88, 0x40, 0x99, 4, 0x20, "<{475}>[183:40]{615}"},
+      {"discrete extension ED3", 0x0A, 0x01, 0xF8, 0x40, 0x99, 4, 0x20,
+       "<{475}>[183:40][184:99]{615}"},
+      {"discrete ED3 reserved", 0x0A, 0x01, 0x18, 0xFF, 0x99, 4, 0x20, "<{475}>{615}"},
+      {"sensor-specific ED2 unspecified", 0x6F, 0x08, 0x01, 0x12, 0xFF, 4, 0x20, "<{271}>{615}"},
+      {"auxiliary log, ED3 unspecified", 0x6F, 0x12, 0x83, 0x21, 0x05, 4, 0x20,
+       "<{349}><{360}>{615}"},
+      {"firmware error, ED3 unspecified: no POST code", 0x6F, 0x0F, 0x80, 0x12, 0x01, 4, 0x20,
+       "<{290}>[183:12]{615}"},
+      {"memory, ED3 unspecified", 0x6F, 0x0C, 0x81, 0x40, 0x02, 4, 0x20,
+       "[602:DIMM_A1 BANK 0 [604:2]]{615}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(c), c.text) << c.what;
+}
+
+// Converted values replace the raw bytes only where event data 1 marks them.
+TEST_F(EventTextTest, ThresholdValueTexts) {
+  const ThresholdValueTexts both{u"92 degrees C", u"85 degrees C"};
+  const ThresholdValueTexts readingOnly{u"92 degrees C", nullptr};
+  const Case marked{"", 0x01, 0x01, 0x59, 0x5C, 0x55, 4, 0x20, ""};
+  const Case unmarked{"", 0x01, 0x01, 0xA9, 0x5C, 0x55, 4, 0x20, ""};
+  EXPECT_EQ(Describe(marked, both), "<{452}>[1102:92 degrees C][1103:85 degrees C]{615}");
+  EXPECT_EQ(Describe(marked, readingOnly), "<{452}>[1102:92 degrees C][1101:55]{615}");
+  EXPECT_EQ(Describe(unmarked, both), "<{452}>[183:5C][185:55]{615}");
 }
 
 // The offsets IPMI 2.0 added to older sensor types: event message revision 4
