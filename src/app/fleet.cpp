@@ -158,6 +158,8 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
       },
       &why);
   Lan* lan = dynamic_cast<Lan*>(bmc.Interface());
+  if (lan)
+    lan->SetReconnectNotice([&] { *diagnostics += "kestrix: " + ConsoleUtf8(LanReconnectedText(target.host)) + "\n"; });
   if (opened != TransportResult::Ok) {
     result.code = TransportErrorCode(opened);
     result.error = LanFailureText(opened, target.host, params, why);

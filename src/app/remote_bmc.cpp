@@ -52,6 +52,12 @@ std::u16string LanFallbackText(const std::string& host, uint8_t asked, uint8_t t
   return text;
 }
 
+std::u16string LanReconnectedText(const std::string& host) {
+  char16_t text[kLineUnits];
+  WideFormat(text, kLineUnits, Str(S::LanReconnected), WideFromNarrow(CleanedControls(host).c_str()));
+  return text;
+}
+
 ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc) {
   const CommandLineOptions* options = app->options;
   if (!LanAvailable()) return kErrLanNotBuilt;
@@ -66,6 +72,8 @@ ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc) {
   const TransportResult r = BmcSelectLan(
       bmc, params, options->cipherGiven != 0,
       [&host](uint8_t asked, uint8_t taken) { Say(LanFallbackText(host, asked, taken)); }, &why);
+  if (Lan* lan = dynamic_cast<Lan*>(bmc.Interface()))
+    lan->SetReconnectNotice([host] { Say(LanReconnectedText(host)); });
   if (r != TransportResult::Ok) {
     const std::u16string text = LanFailureText(r, host, params, why);
     SetBmcAccessRefusal("kestrix: " + ConsoleUtf8(text) + "\n");

@@ -17,5 +17,7 @@ ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc);
 // privilege level, the cipher suite, a time-out, ...
 std::u16string LanFailureText(TransportResult result, const std::string& host, const LanParams& params,
                               const std::string& why);
+// The line said when a dropped session was replaced.
+std::u16string LanReconnectedText(const std::string& host);
 // The cipher-suite notice of the default suite.
 std::u16string LanFallbackText(const std::string& host, uint8_t asked, uint8_t taken);

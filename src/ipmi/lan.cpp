@@ -71,6 +71,7 @@ TransportResult Lan::Exchange(const IpmiRequest& request, IpmiResponse& response
     --reconnectsLeft_;
     session_->Close();
     if (LanError e = session_->Open(params_); e != LanError::None) return Failure(LanResult(e));
+    if (reconnectNotice_) reconnectNotice_();
   }
 
   const size_t length = static_cast<size_t>(n);

@@ -28,6 +28,8 @@ class Lan final : public SystemInterface {
   // Told (on the default suite only) that the BMC does not offer suite 17
   // and suite 3 is tried.
   using FallbackNotice = std::function<void(uint8_t asked, uint8_t taken)>;
+  // Told when a session that stopped answering was replaced by a new one.
+  using ReconnectNotice = std::function<void()>;
 
   Lan(std::unique_ptr<LanSession> session, LanParams params) : session_(std::move(session)), params_(std::move(params)) {}
 
@@ -45,6 +47,7 @@ class Lan final : public SystemInterface {
   // told).
   TransportResult Open(bool cipherGiven, const FallbackNotice& notice = nullptr);
   const LanParams& Params() const { return params_; }
+  void SetReconnectNotice(ReconnectNotice notice) { reconnectNotice_ = std::move(notice); }
   // The library's text for the last failure.
   std::string LastErrorText() const { return session_ ? session_->LastErrorText() : std::string(); }
   // The last exchange that failed in the session (Ok when none did): what
@@ -57,6 +60,7 @@ class Lan final : public SystemInterface {
   TransportResult Failure(TransportResult result) { return lastFailure_ = result; }
 
   int reconnectsLeft_ = kLanReconnects;
+  ReconnectNotice reconnectNotice_;
   TransportResult lastFailure_ = TransportResult::Ok;
 };
 

@@ -71,6 +71,29 @@ for bad in "/cipher x" "/priv root" "/timeout 5" "/workaround nosuch" "/host bmc
   expect_rc 5 "$bad"
 done
 
+# --- A BMC that drops the session in the middle of a read: one new session ---
+SIM_START_STEPS=400 sim_start drops 20000
+export IPMI_PASSWORD=secret
+"$KESTRIX" /host "127.0.0.1:$SIM_PORT_drops" /user admin /workaround opensesspriv /cipher 3 /timeout 2000 \
+  /save /json - >drop.jsonl 2>drop.err </dev/null &
+reader=$!
+# Restart the BMC once the read is under way (bounded wait).
+for i in $(seq 1 100); do
+  [ -s drop.err ] && grep -qF "$(str 171)" drop.err && break
+  sleep 0.05
+done
+sleep 0.3
+SIM_START_STEPS=400 sim_restart drops
+wait "$reader"
+RC=$?
+unset IPMI_PASSWORD
+OUT=$(cat drop.err)
+expect_rc 0 "a read across a dropped session"
+grep -qF "the session stopped answering; a new one was opened" drop.err || fail "the new session is not said"
+[ "$(grep -c '"record_id"' drop.jsonl)" -eq 20000 ] || fail "across the drop: $(grep -c record_id drop.jsonl) records"
+[ "$(grep -o '"record_id":[0-9]*' drop.jsonl | sort -u | wc -l)" -eq 20000 ] || fail "across the drop: a record twice"
+sim_stop drops
+
 # --- /clear: operator privilege by default, then the SEL is empty ---
 run -- "${LAN[@]}" /user op /password-file op.pw /clear
 expect_rc 0 "/clear as operator"

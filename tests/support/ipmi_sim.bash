@@ -6,6 +6,8 @@
 #                              (default 5); sets SIM_PORT and SIM_PID
 #                              (and SIM_PORT_NAME, SIM_PID_NAME)
 #   sim_stop NAME              stops it
+#   sim_restart NAME           stops it and starts it again on its port (its
+#                              sessions are gone, its SEL stays)
 #   sim_free_port [tcp]        prints a UDP (TCP) port nobody listens on
 #   sim_dead_port              a port with nothing behind it
 # Users: admin/secret (admin), op/oppw (operator), mon/monpw (user).
@@ -109,6 +111,23 @@ sim_stop() {
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+}
+
+sim_restart() {
+  local name=$1 dir="$SIM_DIR/$1" var="SIM_PORT_$1"
+  local port=${!var}
+  sim_stop "$name"
+  ipmi_sim -c "$dir/lan.conf" -f "$dir/cmds" -s "$dir/state" -n </dev/null >>"$dir/log" 2>&1 &
+  local pid=$!
+  SIM_PIDS+=("$pid")
+  printf -v "SIM_PID_$name" '%s' "$pid"
+  local i
+  for i in $(seq 1 ${SIM_START_STEPS:-100}); do
+    if sim_listening "$port"; then return 0; fi
+    sleep 0.05
+  done
+  echo "ipmi_sim $name does not listen again on $port" >&2
+  return 1
 }
 
 sim_stop_all() {

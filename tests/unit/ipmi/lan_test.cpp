@@ -102,9 +102,12 @@ TEST(Lan, OtherResponderGoesOverTheIpmb) {
 
 TEST(Lan, DroppedSessionIsReplacedOncePerRun) {
   LanFixture f;
+  int notices = 0;
+  f.lan->SetReconnectNotice([&] { ++notices; });
   f.session->answers = {{LanError::SessionTimeout, {}}, {LanError::None, AnswerOf(3)}};
   IpmiResponse response{};
   EXPECT_EQ(f.lan->Exchange(Request(0x20, 0x0A, 0x40), response), TransportResult::Ok);
+  EXPECT_EQ(notices, 1);
   EXPECT_EQ(f.session->opened.size(), 1u);  // the new session
   EXPECT_EQ(f.session->sent.size(), 2u);    // the request again
   // A second drop in the same run fails.
