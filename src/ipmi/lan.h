@@ -17,7 +17,7 @@
 inline constexpr uint8_t kLanDefaultCipher = 17;
 inline constexpr uint8_t kLanFallbackCipher = 3;
 // How many times a session that stopped answering is replaced by a new one
-// during a run.
+// during one operation (a load, a clear; a batch run is one).
 inline constexpr int kLanReconnects = 1;
 
 // The result of a session error of the library.
@@ -36,7 +36,10 @@ class Lan final : public SystemInterface {
   InterfaceKind Kind() const override { return InterfaceKind::Lan; }
   bool DrivesRegisters() const override { return false; }
   bool AddressesIpmb() const override { return true; }
-  // A session that times out is replaced once per run and the request sent
+  // A viewer left open for long may find its session closed by the BMC at
+  // each reload: every operation may replace it once.
+  void BeginOperation() override { reconnectsLeft_ = kLanReconnects; }
+  // A session that times out is replaced once per operation and the request sent
   // again; an answer without a command and a completion code is
   // LanShortAnswer, one with more than 64 data bytes LanOverflow. On a
   // failure the response is left as it was.

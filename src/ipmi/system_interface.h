@@ -24,4 +24,6 @@ class SystemInterface {
   // whose rsAddr is not the BMC's), so that the Bmc sends such requests
   // straight to it instead of through Send Message and Get Message.
   virtual bool AddressesIpmb() const { return false; }
+  // A new operation on the BMC begins (a load, a clear: BmcOperation).
+  virtual void BeginOperation() {}
 };

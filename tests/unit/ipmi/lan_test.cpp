@@ -100,7 +100,7 @@ TEST(Lan, OtherResponderGoesOverTheIpmb) {
   EXPECT_EQ(response.rsAddr, 0x2C);
 }
 
-TEST(Lan, DroppedSessionIsReplacedOncePerRun) {
+TEST(Lan, DroppedSessionIsReplacedOncePerOperation) {
   LanFixture f;
   int notices = 0;
   f.lan->SetReconnectNotice([&] { ++notices; });
@@ -115,6 +115,19 @@ TEST(Lan, DroppedSessionIsReplacedOncePerRun) {
   EXPECT_EQ(f.lan->Exchange(Request(0x20, 0x0A, 0x40), response), TransportResult::LanSessionTimeout);
   EXPECT_EQ(f.lan->LastFailure(), TransportResult::LanSessionTimeout);
   EXPECT_EQ(f.session->opened.size(), 1u);
+}
+
+TEST(Lan, EveryOperationMayReplaceTheSessionOnce) {
+  auto owned = std::make_unique<FakeLanSession>();
+  FakeLanSession* session = owned.get();
+  Bmc bmc(std::make_unique<Lan>(std::move(owned), LanParams{}));
+  IpmiResponse response{};
+  for (int reload = 0; reload < 3; ++reload) {
+    const BmcOperation operation(bmc);
+    session->answers = {{LanError::SessionTimeout, {}}, {LanError::None, AnswerOf(0)}};
+    EXPECT_EQ(bmc.Transact(Request(0x20, 0x0A, 0x40), response), TransportResult::Ok) << reload;
+  }
+  EXPECT_EQ(session->opened.size(), 3u);
 }
 
 TEST(Lan, ReplacementSessionThatDoesNotOpenFails) {
