@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_set>
 
@@ -29,6 +30,7 @@
 #include "sel/sel_file.h"
 #include "sel/sel_json.h"
 #include "sel/sel_load.h"
+#include "sel/text_buffer.h"
 #include "sel/smbios.h"
 
 namespace {
@@ -104,14 +106,14 @@ void Progress(FleetRun& run) {
 }
 
 // Standard output and the progress line, whole lines at a time.
-void Emit(FleetRun& run, const std::string& lines, const std::string& diagnostics) {
+void Emit(FleetRun& run, const std::string& lines, const std::string& diagnostics, bool progress = true) {
   const std::lock_guard<std::mutex> lock(run.output);
   if (!diagnostics.empty()) {
     if (run.progress) WriteDiagnostic("\r\033[K");
     WriteDiagnostic(diagnostics);
   }
   if (!lines.empty()) StandardOutputWrite(lines);
-  Progress(run);
+  if (progress) Progress(run);
 }
 
 // The SEL of one host as the run writes it; the error code and text on a
@@ -132,6 +134,93 @@ std::string WithHostKey(const std::string& hostKey, std::string_view line) {
   if (line.size() > 2) out += ',';
   out.append(line.substr(1));
   return out;
+}
+
+// Records decoded this many at a time; a host's standard-output lines are
+// handed on in blocks of about this many bytes.
+constexpr size_t kChunkRecords = 512;
+constexpr size_t kOutputBlock = 64 * 1024;
+constexpr int32_t kMaxEntryReads = 0x10000;
+
+// A part of the records read, served again to the text load.
+class ReplaySource final : public SelSource {
+ public:
+  ReplaySource(const SelInfo& info, std::span<const SelRecord> records) : info_(info), records_(records) {}
+  ErrorCode ReadInfo(SelInfo* info) override {
+    *info = info_;
+    info->entryCount = static_cast<uint16_t>(records_.size());
+    return kOk;
+  }
+  ErrorCode ReadEntry(uint16_t, uint16_t* nextId, SelRecord* record) override {
+    if (next_ >= records_.size()) return kErrSelRead;
+    *record = records_[next_++];
+    *nextId = next_ < records_.size() ? static_cast<uint16_t>(next_) : 0xFFFF;  // never FFFFh before the end
+    return kOk;
+  }
+
+ private:
+  SelInfo info_;
+  std::span<const SelRecord> records_;
+  size_t next_ = 0;
+};
+
+bool SameRecord(const SelRow& row, const SelRecord& record) {
+  return row.hasRecord && std::equal(row.record.begin(), row.record.end(), record.bytes);
+}
+
+// The SEL's records, walked as the loads walk them (from the first record
+// along the chain to FFFFh, at most as many as the SEL information counts).
+ErrorCode ReadRecords(Bmc& bmc, SelInfo* info, std::vector<SelRecord>* records) {
+  BmcSelSource source(bmc);
+  if (ErrorCode e = source.ReadInfo(info)) return e;
+  records->reserve(info->entryCount);
+  uint16_t id = 0, next = 0;
+  for (int32_t reads = 0; id != 0xFFFF && records->size() < info->entryCount && reads < kMaxEntryReads; ++reads) {
+    SelRecord record{};
+    if (ErrorCode e = source.ReadEntry(id, &next, &record)) return e;
+    records->push_back(record);
+    id = next;
+  }
+  return kOk;
+}
+
+// The JSON lines of a SEL, the same as /save /json writes, decoded a part at
+// a time: only the records' bytes are held, not their texts.
+ErrorCode StreamJson(const TableLayout& layout, const SelInfo& info, const std::vector<SelRecord>& records,
+                     const SelOutput& output) {
+  Decoder decoder;
+  const auto decodeChunk = [&](size_t start, SelLog* log) {
+    const size_t count = std::min(kChunkRecords, records.size() - start);
+    ReplaySource replay(info, std::span<const SelRecord>(records).subspan(start, count));
+    const ErrorCode e = LoadSelText(replay, decoder, layout, log, LoadProgress());
+    return e < 0 ? e : kOk;
+  };
+  size_t undecoded = 0;
+  for (size_t start = 0; start < records.size(); start += kChunkRecords) {
+    SelLog log;
+    if (ErrorCode e = decodeChunk(start, &log)) return e;
+    undecoded += std::min(kChunkRecords, records.size() - start) - log.rows.size();
+  }
+  if (!output(SelJsonInfoLine(info, records.size(), undecoded))) return kErrFileWrite;
+  int32_t numbered = 0;  // rows before this part: the number column counts on
+  for (size_t start = 0; start < records.size(); start += kChunkRecords) {
+    SelLog log;
+    if (ErrorCode e = decodeChunk(start, &log)) return e;
+    size_t next = 0;
+    const size_t end = std::min(start + kChunkRecords, records.size());
+    for (size_t i = start; i < end; ++i) {
+      SelRow* row = nullptr;
+      if (next < log.rows.size() && SameRecord(log.rows[next], records[i])) {
+        row = &log.rows[next++];
+        char16_t text[kSelTextUnits] = {};
+        decoder.ColumnText(text, records[i].bytes, 0, numbered + row->number);
+        row->cells[0] = text;
+      }
+      if (!output(SelJsonRecordLine(records[i].bytes, row))) return kErrFileWrite;
+    }
+    numbered += static_cast<int32_t>(log.rows.size());
+  }
+  return kOk;
 }
 
 HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnostics) {
@@ -166,51 +255,84 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
     return result;
   }
 
-  BmcSelSource source(bmc);
-  RecordingSelSource recording(source);
-  Decoder decoder;
-  SelLog log;
   const bool hex = run.options->hex != 0;
-  ErrorCode loaded = hex ? LoadSelHex(recording, run.layout, &log, LoadProgress())
-                         : LoadSelText(recording, decoder, run.layout, &log, LoadProgress());
-  if (loaded < 0) {
-    result.code = loaded;
+  const std::string hostKey = "\"host\":" + JsonText(target.host);
+  const auto failed = [&](ErrorCode code) {
+    result.code = code;
     const TransportResult cause = lan ? lan->LastFailure() : TransportResult::Ok;
     if (cause != TransportResult::Ok) {
       result.error = LanFailureText(cause, target.host, params, lan->LastErrorText());
     } else {
       char16_t text[kTextSize];
-      WideFormat(text, kTextSize, Str(S::LanReadFailed), Wide(target.host), ErrorMessageText(loaded, nullptr));
+      WideFormat(text, kTextSize, Str(S::LanReadFailed), Wide(target.host), ErrorMessageText(code, nullptr));
+      result.error = text;
+    }
+    return result;
+  };
+
+  if (!hex && (run.directory.empty() || run.options->json)) {
+    // JSON: the records' bytes are read first (a host that fails midway
+    // writes nothing), then decoded and written a part at a time.
+    SelInfo info{};
+    std::vector<SelRecord> records;
+    if (ErrorCode e = ReadRecords(bmc, &info, &records); e != kOk) return failed(e);
+    result.records = static_cast<int64_t>(records.size());
+    if (run.directory.empty()) {
+      std::string block;
+      const SelOutput output = [&](std::string_view line) {
+        block += WithHostKey(hostKey, line);
+        if (block.size() >= kOutputBlock) {
+          Emit(run, block, std::string(), false);
+          block.clear();
+        }
+        return true;
+      };
+      if (ErrorCode e = StreamJson(run.layout, info, records, output); e != kOk) {
+        result.code = e;
+        result.error = ErrorMessageText(e, nullptr);
+        return result;
+      }
+      result.lines = std::move(block);
+      return result;
+    }
+    const std::string path = run.directory + FleetFileName(target.host, ".jsonl");
+    FileReplacement file(ReplaceFallback::Fail);
+    ErrorCode e = kOk;
+    if (!file.Open(path)) {
+      e = kErrFileOpen;
+    } else {
+      e = StreamJson(run.layout, info, records, [&](std::string_view bytes) { return file.Write(bytes); });
+      if (e == kOk && !file.Commit()) e = kErrFileWrite;
+    }
+    if (e != kOk) {
+      char16_t text[kTextSize];
+      WideFormat(text, kTextSize, e == kErrFileOpen ? Str(S::ErrFileOpen) : Str(S::ErrFileWrite), Wide(path));
+      result.code = e;
       result.error = text;
     }
     return result;
   }
+
+  // The text and hex files: the whole log, as /save writes it (their first
+  // lines count what follows).
+  BmcSelSource source(bmc);
+  RecordingSelSource recording(source);
+  Decoder decoder;
+  SelLog log;
+  ErrorCode loaded = hex ? LoadSelHex(recording, run.layout, &log, LoadProgress())
+                         : LoadSelText(recording, decoder, run.layout, &log, LoadProgress());
+  if (loaded < 0) return failed(loaded);
   result.records = static_cast<int64_t>(recording.Records().size());
 
-  const std::string hostKey = "\"host\":" + JsonText(target.host);
-  if (run.directory.empty()) {
-    const SelOutput output = [&](std::string_view line) {
-      result.lines += WithHostKey(hostKey, line);
-      return true;
-    };
-    if (ErrorCode e = WriteSelJson(log, recording.Records(), output); e != kOk) {
-      result.lines.clear();
-      result.code = e;
-      result.error = ErrorMessageText(e, nullptr);
-    }
-    return result;
-  }
-
   // One file per host, replaced only once complete.
-  const std::string path =
-      run.directory + FleetFileName(target.host, run.options->json ? ".jsonl" : hex ? ".hex" : ".txt");
+  const std::string path = run.directory + FleetFileName(target.host, hex ? ".hex" : ".txt");
   FileReplacement file(ReplaceFallback::Fail);
   ErrorCode e = kOk;
   if (!file.Open(path)) {
     e = kErrFileOpen;
   } else {
     const SelOutput output = [&](std::string_view bytes) { return file.Write(bytes); };
-    e = run.options->json ? WriteSelJson(log, recording.Records(), output) : WriteSelFile(log, output, LoadProgress());
+    e = WriteSelFile(log, output, LoadProgress());
     if (e == kOk && !file.Commit()) e = kErrFileWrite;
   }
   if (e != kOk) {

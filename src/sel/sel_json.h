@@ -47,6 +47,12 @@ std::string SelJsonString(std::u16string_view text);
 // that hold records. 0, -17 when `output` refused a line, or -5.
 ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output);
 
+// The two kinds of line on their own, for writers that stream a SEL in
+// parts: the SEL information with the counts of the records and of those
+// without texts, and one record (`row` null: a record without texts).
+std::string SelJsonInfoLine(const SelInfo& info, size_t records, size_t undecoded);
+std::string SelJsonRecordLine(const uint8_t* record, const SelRow* row);
+
 // WriteSelJson into the file `path`, replaced only once complete: 0, -11
 // (cannot be created), -17 or -5.
 ErrorCode SaveSelJsonFile(const SelLog& log, std::span<const SelRecord> chain, const char* path);

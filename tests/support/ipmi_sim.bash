@@ -11,6 +11,7 @@
 #   sim_free_port [tcp]        prints a UDP (TCP) port nobody listens on
 #   sim_dead_port              a port with nothing behind it
 # Users: admin/secret (admin), op/oppw (operator), mon/monpw (user).
+# SIM_ODD_RECORDS=1 mixes records of other types and revisions in.
 # SIM_EXTRA_CONF adds lines to the configuration (a serial line for QEMU).
 SIM_DIR=${SIM_DIR:-$(mktemp -d)}
 SIM_PIDS=()
@@ -34,8 +35,9 @@ sim_listening() {
 # written as \hh). Loading it is fast where sel_add is quadratic.
 sim_sel_file() {
   python3 - "$1" "$2" <<'PY'
-import sys
+import os, sys
 n, path = int(sys.argv[1]), sys.argv[2]
+odd = os.environ.get("SIM_ODD_RECORDS") == "1"  # every 7th of another type or revision
 kinds = [
     (0x01, 0x31, 0x01, 0x57, 0x5a, 0x5c),  # temperature upper critical going high
     (0x04, 0x07, 0x6f, 0x00, 0xff, 0xff),  # fan
@@ -51,7 +53,12 @@ with open(path, "w") as f:
         st, num, et, d1, d2, d3 = kinds[i % len(kinds)]
         ts = 0x5f000000 + i * 60
         rid = i + 1
-        b = [rid & 0xff, rid >> 8, 0x02, ts & 0xff, ts >> 8 & 0xff, ts >> 16 & 0xff, ts >> 24, 0x20, 0x00, 0x04,
+        rtype, rev = 0x02, 0x04
+        if odd and i % 7 == 3:
+            rtype = [0x10, 0xC1, 0xE5][i // 7 % 3]  # unknown type, OEM with and without time stamp
+        if odd and i % 7 == 5:
+            rev = 0x01  # an event message revision the decoder does not know
+        b = [rid & 0xff, rid >> 8, rtype, ts & 0xff, ts >> 8 & 0xff, ts >> 16 & 0xff, ts >> 24, 0x20, 0x00, rev,
              st, num, et, d1, d2, d3]
         f.write("%d:d:%s\n" % (rid, esc(b)))
     ts = 0x5f000000 + n * 60
