@@ -69,6 +69,18 @@ grep -v -e "$dead" -e bad-port hosts >good
 run IPMI_PASSWORD=secret -- /hosts good /user admin /workaround opensesspriv /save /json -
 expect_rc 0 "a fleet that is read whole"
 
+# --- A fleet's lines are those of /save /json, the host first: over several
+# parts of 512 records, with records of other types and revisions among them ---
+SIM_ODD_RECORDS=1 sim_start odd 1300
+echo "127.0.0.1:$SIM_PORT_odd" >odd.hosts
+run IPMI_PASSWORD=secret -- /host "127.0.0.1:$SIM_PORT_odd" /user admin /workaround opensesspriv /save /json -
+printf '%s\n' "$OUT" >single.jsonl
+run IPMI_PASSWORD=secret -- /hosts odd.hosts /user admin /workaround opensesspriv /save /json -
+expect_rc 0 "one host with odd records"
+printf '%s\n' "$OUT" | sed 's/^{"host":"127.0.0.1:[0-9]*",/{/' >fleet-one.jsonl
+cmp -s single.jsonl fleet-one.jsonl || fail "the fleet's lines differ from /save /json: $(diff single.jsonl fleet-one.jsonl | head -5)"
+grep -q '"undecoded":[1-9]' single.jsonl || fail "the odd records are all decoded"
+
 # --- Combinations refused ---
 run -- /hosts good /save sel.txt
 expect_rc 5 "/hosts into one file"
