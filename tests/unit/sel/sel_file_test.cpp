@@ -179,8 +179,9 @@ TEST_F(SelFileTest, SaveFailures) {
   ASSERT_EQ(LoadText(), kOk);
   Name(dir_.File("no-such-dir/sel.txt"));
   EXPECT_EQ(Save(), kErrFileOpen);
+  // A device is not written at all.
   Name("/dev/full");
-  EXPECT_EQ(Save(), kErrFileWrite);
+  EXPECT_EQ(Save(), kErrFileOpen);
 }
 
 TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
@@ -214,28 +215,28 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
 }
 
-// The replacement through a new file must not do what a write in place
-// could not: the name given ends up holding the log, or the save fails with
-// the file-not-created result and nothing changes.
+// The name given ends up holding the log, or the save fails with the
+// file-not-created result and nothing changes; no link is written through.
 TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
   Machine(kMachine);
   ASSERT_EQ(LoadText(), kOk);
 
-  // Through a symbolic link: the file it names is replaced, the link stays.
+  // A symbolic link of this user is replaced by the file; what it named stays.
   std::filesystem::create_directory(dir_.File("real"));
   dir_.Write("real/target.txt", "old");
   std::filesystem::create_symlink("real/target.txt", dir_.File("link.txt"));
   Name(dir_.File("link.txt"));
   ASSERT_EQ(Save(), kOk);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
-  EXPECT_EQ(dir_.Read("real/target.txt").substr(0, 11), "Version 1.5");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(dir_.Read("link.txt").substr(0, 11), "Version 1.5");
+  EXPECT_EQ(dir_.Read("real/target.txt"), "old");
 
-  // A link to a file not there yet: the file is made where the link points.
+  // A link to a file not there yet: nothing is made where it points.
   std::filesystem::create_symlink("real/new.txt", dir_.File("dangling.txt"));
   Name(dir_.File("dangling.txt"));
   ASSERT_EQ(Save(), kOk);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
-  EXPECT_EQ(dir_.Read("real/new.txt").substr(0, 11), "Version 1.5");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("real/new.txt")));
 
   // No name at all cannot be created.
   Name("");
