@@ -335,13 +335,12 @@ TEST_F(IniTest, WriterKeepsPermissionsAndLinks) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  // A symbolic link is not written through: its own name gets the file.
+  // A symbolic link is neither read nor written through.
   std::string link = dir.File("link.ini");
   ASSERT_EQ(::symlink("sel.ini", link.c_str()), 0);
-  ASSERT_EQ(IniWriteString(link.c_str(), "S", "k", "3"), 0);
+  EXPECT_EQ(IniWriteString(link.c_str(), "S", "k", "3"), kIniCannotOpen);
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(dir.Read("link.ini"), "[S]\nk=3\n");
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(dir.Read("sel.ini"), "[S]\nk=2\n");
 }
 
