@@ -76,8 +76,10 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
   // A name from a directory listing may hold anything.
   const std::u16string cleanName = CleanedControls(app && app->options ? app->options->fileName : u"");
   const char16_t* fileName = cleanName.c_str();
-  const char16_t* badOption = app && app->options ? app->options->badOption : u"";
-  const char16_t* helpFile = app && app->config ? app->config->helpFileW : u"";
+  const std::u16string cleanOption = CleanedControls(app && app->options ? app->options->badOption : u"");
+  const char16_t* badOption = cleanOption.c_str();
+  const std::u16string cleanHelp = CleanedControls(app && app->config ? app->config->helpFileW : u"");
+  const char16_t* helpFile = cleanHelp.c_str();
   int32_t revCount = app ? app->log.skipped.unknownRevision : 0;
   int32_t typeCount = app ? app->log.skipped.unknownType : 0;
   uint32_t lastRev = app ? app->log.skipped.lastRevision : 0;
@@ -114,7 +116,7 @@ void ReportStartupError(ErrorCode code, AppState* app) {
   char16_t message[kMessageUnits];
   if (code == kErrStringFile || code == kErrWrongStringFile) {
     char16_t name[256];
-    WideFromNarrow(name, 256, app && app->config ? app->config->stringFile : "");
+    WideFromNarrow(name, 256, app && app->config ? CleanedControls(app->config->stringFile).c_str() : "");
     WideFormat(message, kMessageUnits,
                code == kErrStringFile ? u"*ERROR* String file '%s' was not found."
                                       : u"*ERROR* Incorrect string file '%s' for this program.",

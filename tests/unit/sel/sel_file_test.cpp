@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/clean_text.h"
 #include "support/scratch_dir.h"
 #include "unit/sel/sel_log_fixture.h"
 
@@ -138,6 +139,26 @@ TEST_F(SelFileTest, ReadingDamagedFiles) {
 
   Name(dir_.File("missing.txt"));
   EXPECT_EQ(Read(), kErrFileOpen);
+}
+
+// A saved file is outside text: an escape sequence or another control in a
+// cell or a hex line reads back as '?', and so is shown and saved again.
+TEST_F(SelFileTest, ControlsInAFileReadBackAsQuestionMarks) {
+  Machine(kMachine);
+  for (const bool hex : {false, true}) {
+    ASSERT_EQ(hex ? LoadHex() : LoadText(), kOk);
+    Name(dir_.File("sel.txt"));
+    ASSERT_EQ(Save(), kOk);
+    std::string bytes = dir_.Read("sel.txt");
+    const size_t first = bytes.find(hex ? "\r\r\n\r\r\n" : "{17}\r\r\n") + (hex ? 6 : 7);
+    bytes.replace(first + 80, 6, "\x1b[2J\x07\x7f");
+    dir_.Write("sel.txt", bytes);
+    ASSERT_EQ(Read(), kOk) << hex;
+    const std::string line = Lines()[0];
+    EXPECT_EQ(line.substr(80, 6), "?[2J??") << hex;
+    for (const std::string& l : Lines())
+      EXPECT_EQ(std::count_if(l.begin(), l.end(), [](char c) { return IsControlUnit(static_cast<unsigned char>(c)); }), 0);
+  }
 }
 
 TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
