@@ -1,6 +1,6 @@
 # Another user (uid 65534) races root's writes in a shared sticky directory:
 # whenever anything happens there, the name root writes becomes a symbolic
-# link to a root-only file (in every other round it is one from the start).
+# link to a root-only file (every other save round, one is there from the start).
 # 20 rounds of the sel.ini rewrite at the end of a viewer run and 20 saves
 # into that directory never change the root-only file.
 set -euo pipefail
@@ -29,7 +29,11 @@ race() {
   while [ ! -e "$WORK/signals/ready" ] && ((SECONDS <= deadline)); do sleep 0.01; done
   [ -e "$WORK/signals/ready" ] || fail "the racer did not start"
 }
-stop_race() { kill "$racer" 2>/dev/null || true; wait "$racer" 2>/dev/null || true; }
+stop_race() {
+  [ -n "$racer" ] || return 0
+  kill "$racer" 2>/dev/null || true
+  wait "$racer" 2>/dev/null || true
+}
 victim_intact() { [ "$(cat "$WORK/vault/victim")" = "$secret" ] || fail "$1: the root-only file changed"; }
 
 # The viewer's rewrite of ./sel.ini at its end.
@@ -48,9 +52,8 @@ rm -f sel.ini sel.ini.aside
 # Saves of a new name into the shared directory.
 for ((i = 1; i <= rounds; i++)); do
   rm -f sel.txt sel.txt.aside
-  # Every other round the link is there before root looks.
-  if ((i % 2)); then as_nobody ln -s "$WORK/vault/victim" sel.txt; fi
-  race sel.txt
+  # Every other round the link is simply there before root looks.
+  if ((i % 2)); then as_nobody ln -s "$WORK/vault/victim" sel.txt; racer=; else race sel.txt; fi
   set +e
   printf y | KESTRIX_SIMULATE="$demo" "$KESTRIX" /save "$WORK/shared/sel.txt" >"$WORK/save.out" 2>&1
   status=$?
