@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 #include <string>
 #include <utility>
@@ -74,7 +73,8 @@ void RemoveStrays(int dirFd) {
 }
 
 std::string RandomSuffix() {
-  static std::minstd_rand generator(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)));
+  // Unpredictable, so that names planted in advance cannot use up the tries.
+  static std::mt19937 generator(std::random_device{}());
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string suffix;
   for (size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kLetters[generator() % (sizeof kLetters - 1)]);
