@@ -70,6 +70,16 @@ expect_rc 6 "a 1 TB string file"
 ((SECONDS - start < 5)) || fail "a 1 TB string file took $((SECONDS - start)) s"
 [[ "$ERR" == *"huge.str is larger than 4194304 bytes"* ]] || fail "huge string file: stderr '$ERR'"
 rm -f "$WORK/mine/huge.str"
+# Likewise a 1 TB sel.ini: defaults, at once.
+rm -f sel.ini
+truncate -s 1T sel.ini
+start=$SECONDS
+run -- /h
+expect_rc 0 "a 1 TB sel.ini"
+((SECONDS - start < 5)) || fail "a 1 TB sel.ini took $((SECONDS - start)) s"
+[[ "$ERR" == "kestrix: sel.ini is larger than 65536 bytes; Kestrix does not read it; pass another file" ]] ||
+  fail "huge sel.ini: stderr '$ERR'"
+rm -f sel.ini
 
 # The help file, through the help viewer (in tmux when there is one).
 if command -v tmux >/dev/null; then
