@@ -29,7 +29,18 @@ start_remote() {
     "cd '$work' && stty -g >.before.stty && XDG_CONFIG_HOME='$work/config' '$build/kestrix' /host $host /user admin /password-file pw /workaround opensesspriv 2>err; echo \$? >rc; stty -g >.after.stty; sleep 60"
 }
 
+# past_splash: a key for the splash screen while it waits for one (bounded).
+past_splash() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS <= deadline)); do
+    row 0 | grep -qF "Kestrix Ver 1.1.1 - $host" && return 0
+    screen_text | grep -qF "Press any key" && tm send-keys -t v Space
+    sleep 0.2
+  done
+}
+
 start_remote view secret
+past_splash
 expect_row 0 "Kestrix Ver 1.1.1 - $host"
 expect_row 5 "│1   │"
 expect_row 7 "Processor #0x01"
@@ -40,6 +51,7 @@ quit
 grep -qF "cipher suite 17" "$work/err" || fail "the suite fall-back is not on standard error"
 
 start_remote refused wrong
+past_splash
 expect_row 0 "Kestrix Ver 1.1.1 - $host"
 wait_for "refused the password"
 keys Enter
