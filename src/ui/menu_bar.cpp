@@ -220,6 +220,10 @@ uint32_t MenuBarRun(MenuBar* bar) {
       closePullDown();
       return kMenuBarClosed;
     }
+    if (key != 0 && bar->handsBack && bar->handsBack(key)) {
+      closePullDown();
+      return key;
+    }
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
     if (scan == kScanLeft || scan == kScanRight) {
