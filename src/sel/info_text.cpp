@@ -16,8 +16,8 @@ constexpr std::u16string_view kContinuationLabel = u"                  :";
 
 constexpr size_t kTextPiece = 58;
 constexpr size_t kHexPiece = 77;
-// The description as the loader keeps it for this window; a longer one
-// ends with kMoreMark in its last units.
+// The description as the loader keeps it for this window; one that fills
+// it (the loader's text buffer cut it) ends with kMoreMark.
 constexpr size_t kDescriptionUnits = 255;
 constexpr std::u16string_view kMoreMark = u"...";
 
@@ -88,7 +88,8 @@ std::vector<std::u16string> InfoWindowLines(const SelLog& log, const SelRow& row
   std::u16string_view whole(row.Description());
   whole = whole.substr(0, std::min(whole.find(u'\0'), whole.size()));
   std::u16string description(whole.substr(0, kDescriptionUnits));
-  if (whole.size() > kDescriptionUnits) {
+  // A description that fills the decoder's 255 units was cut there.
+  if (whole.size() >= kDescriptionUnits) {
     description.resize(kDescriptionUnits - kMoreMark.size());
     description.append(kMoreMark);
   }
