@@ -314,6 +314,8 @@ bool ViewerKeyInWindow(Window* window, KeyCode key) {
   }
   if (IsSearchKey(key)) {
     SearchTable(g_app, key);
+    // A note stays until the next key of this window, not for the menu bar.
+    g_statusNote.clear();
     if (!g_noteOnTable) StatusLineShow(Str(S::TableKeysHint));
     return true;
   }
