@@ -185,6 +185,11 @@ expect_status 1 "Erase all entries" Up
 # --- Reload the SEL ends the file view -----------------------------------------
 menu 1 Enter
 wait_for "$skipped"
+# The info window comes back blank at once: no line of the file stays
+# behind the box that reports the load.
+for r in $(seq 32 37); do
+  row "$r" | grep -qE '^│ +│ *$' || fail "row $r still shows a line of the file behind the report"
+done
 keys Enter
 wait_gone "$skipped"
 expect_row 5 "$first_row"
