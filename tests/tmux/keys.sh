@@ -23,7 +23,7 @@ sel 05 00 02 10 00 00 00 20 00 04 14 90 6F 00 FF FF
 sel 06 00 02 88 56 BB 65 20 00 04 05 A0 6F 00 FF FF'
 
 info_num() { expect_row 17 "NUM               :$1 "; }
-hint="Arrows, PgUp/PgDn scroll  Tab=next window"
+hint="Arrows, PgUp/PgDn, Ctrl+Home/End  Tab=next window"
 
 start years "$years"
 expect_row 5 "│1   │01/01/2024 00:00:05│"
@@ -59,7 +59,7 @@ info_num 2
 # --- The search: any column, any case; the info window follows.
 keys /
 wait_for " Find "
-wait_for "Ctrl+U=clear"
+wait_for "Shift+F7=previous  Ctrl+U=clear"
 tm send-keys -t v -l "INTRUSION"
 keys Enter
 wait_gone " Find "
