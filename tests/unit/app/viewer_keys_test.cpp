@@ -167,10 +167,21 @@ TEST_F(ViewerKeysTest, CommandKeysAreHandedBackAndTheMenuBarHandsThemOnToo) {
     EXPECT_TRUE(MenuBarHandsBack(key));
   for (KeyCode key : {Key::kTab, Key::kEnter, Key::kDown, Key::Char('x'), Key::kCtrlHome})
     EXPECT_FALSE(MenuBarHandsBack(key));
-  // With a pull-down open, F1 closes it and comes back from the bar.
-  keys.Push(Key::kEnter);
-  keys.Push(Key::kF1);
-  EXPECT_EQ(MenuBarRun(&bar_), Key::kF1);
+  // With a pull-down open, F1 closes it and comes back from the bar; from
+  // the Sort By sub-menu of SEL too, and Ctrl+Q from there.
+  const struct {
+    std::vector<KeyCode> keys;
+    KeyCode handed;
+  } cases[] = {
+      {{Key::kEnter, Key::kF1}, Key::kF1},
+      {{Key::kRight, Key::kEnter, Key::kPageDown, Key::kEnter, Key::kF1}, Key::kF1},
+      {{Key::kEnter, Key::kPageDown, Key::kEnter, Key::kCtrlQ}, Key::kCtrlQ},
+  };
+  for (const auto& c : cases) {
+    for (KeyCode k : c.keys) keys.Push(k);
+    EXPECT_EQ(MenuBarRun(&bar_), c.handed);
+    EXPECT_EQ(keys.Pending(), 0u);
+  }
 }
 
 }  // namespace
