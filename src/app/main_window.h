@@ -18,6 +18,9 @@ void DrawTitleBar(MenuBar* bar, Window* table);
 // The host of a remote BMC, named in the title row beside the program's
 // title (empty: the local BMC).
 void TitleBarSetHost(const std::u16string& host);
+// Ctrl+L: every cell of the terminal drawn again from the menus and the
+// windows (the status line is the caller's).
+void RepaintMainScreen(AppState* app);
 // Until Exit or a change of screen size; `reload` reads the view anew, else
 // the lines in memory are shown again.
 LoopEnd RunMainLoop(AppState* app, bool reload);
