@@ -8,7 +8,10 @@ entries=$(grep -c '^sel ' "$demo")
 
 run_save "$demo" "" /save sel.txt
 expect_status 0 "text save"
-expect_no_stderr "text save"
+# The two records the text form leaves out are named on standard error, after
+# the saved line.
+[ "$(cat "$work/err")" = "2 records are not in the text file (1 of unknown type, 1 of unknown event message revision); /hex and /json keep them" ] ||
+  { fail "text save: standard error is not the skip line"; show; }
 for n in 171 145 146; do expect_said $n "text save"; done
 [ -f "$run/sel.txt" ] || fail "no sel.txt"
 lines=$(wc -l <"$run/sel.txt")
@@ -22,6 +25,7 @@ expect_reads_back "$demo" sel.txt
 
 run_save "$demo" "" -HEX -Save sel.hex
 expect_status 0 "hex save"
+expect_no_stderr "hex save"
 expect_said 146 "hex save"
 lines=$(wc -l <"$run/sel.hex")
 [ "$lines" -eq $((6 + entries)) ] || fail "sel.hex has $lines lines, expected $((6 + entries))"
