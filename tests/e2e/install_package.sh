@@ -92,11 +92,20 @@ grep -qx 'License: GPL-3+' "$doc/copyright" || fail "copyright: no GPL-3+ licenc
 grep -qF '/usr/share/common-licenses/GPL-3' "$doc/copyright" || fail "copyright: no pointer to the licence text"
 zcat "$doc/changelog.gz" | head -n 1 | grep -q "^kestrix ($version) " || fail "changelog: not version $version"
 zcat "$doc/changelog.gz" | grep -qF -- " -- $maintainer  " || fail "changelog: not signed by $maintainer"
+# The checked functions come with an optimised build without a sanitizer
+# (which replaces them); the rest of the hardening with every build.
+cache="$BUILD/CMakeCache.txt"
+hardened=yes
+grep -qE '^KESTRIX_HARDEN:BOOL=(OFF|NO|FALSE|0)$' "$cache" && hardened=""
+fortified=$hardened
+grep -qE '^(KESTRIX_SANITIZE:BOOL=ON|CMAKE_BUILD_TYPE:STRING=Debug|KESTRIX_FUZZ_ENGINE.*=ON)$' "$cache" && fortified=""
 # Hardened: bound at start-up with a read-only relocation table, position
 # independent (lintian checks the checked functions and the stack protector).
 elf=$(readelf -d -l -h "$WORK/unpacked/usr/bin/kestrix")
-grep -q 'GNU_RELRO' <<<"$elf" && grep -q 'BIND_NOW' <<<"$elf" && grep -q 'Type:.*DYN' <<<"$elf" ||
-  fail "the program is not linked with full RELRO as a PIE"
+if [ -n "$hardened" ]; then
+  grep -q 'GNU_RELRO' <<<"$elf" && grep -q 'BIND_NOW' <<<"$elf" && grep -q 'Type:.*DYN' <<<"$elf" ||
+    fail "the program is not linked with full RELRO as a PIE"
+fi
 
 # Installed into a root of its own (its libraries are the host's).
 root="$WORK/root"
@@ -128,8 +137,10 @@ left=$(cd "$root" && find usr -mindepth 1 2>/dev/null || true)
 [ -z "$left" ] || fail "left after dpkg -r: $left"
 
 if command -v lintian >/dev/null; then
-  # No error or warning, and none of the hardening notes, nothing suppressed.
+  # No error or warning, and none of the hardening notes, nothing suppressed
+  # (a sanitizer or debug build is not fortified: that one note is its own).
   tags=$(lintian -I "$deb" 2>&1 | grep -E '^[EW]:|hardening' || true)
+  [ -n "$fortified" ] || tags=$(grep -v 'hardening-no-fortify-functions' <<<"$tags" || true)
   [ -z "$tags" ] || fail "lintian:"$'\n'"$tags"
 else
   echo "note: lintian is not installed; the package was not linted"
