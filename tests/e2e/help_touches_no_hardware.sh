@@ -50,7 +50,7 @@ done
 # --version and /v: the version, the interfaces built in and the licence,
 # whatever else the command line holds; no title, exit code 0.
 version=$(str 0 | sed 's/^Kestrix Ver //')
-versions=("--version" "/v" "-V /save a.txt b.txt" "/x /v" "/clear --VERSION log.txt")
+versions=("--version" "/v" "-V /save a.txt b.txt" "/x /v" "/clear --VERSION log.txt" "/save /json - -v")
 for v in "${versions[@]}"; do
   read -r -a args <<<"$v"
   user_run "${args[@]}"
