@@ -71,6 +71,23 @@ touch "$WORK/elsewhere/saved-sel.txt"
 [ "$(complete_line kestrix /s)" = /save ] || fail "completion: /save"
 (cd "$WORK/elsewhere" && [ -z "$(complete_line kestrix saved)" ]) || fail "completion: a file name without /save"
 
+# The installed zsh completion, with zsh's completion builtins replaced by
+# ones that print what they are given (compadd filters by prefix itself).
+if command -v zsh >/dev/null; then
+  zsh_complete() {
+    zsh -fc 'compadd() { [[ $1 == -a ]] && print -l -- ${(P)2}; }
+      _alternative() { local spec; for spec; do eval ${spec#*:*:}; done; }
+      _files() { print -- "<files>"; }
+      file=$1; shift; words=("$@"); CURRENT=$#; source $file' _ \
+      "$prefix/share/zsh/vendor-completions/_kestrix" "$@"
+  }
+  zsh_complete kestrix /s | grep -qx -- --version || fail "zsh completion: no --version"
+  zsh_complete kestrix /s | grep -qx '<files>' && fail "zsh completion: file names before /save"
+  zsh_complete kestrix /json -SAVE sel | grep -qx '<files>' || fail "zsh completion: no file names after /save"
+else
+  echo "note: zsh is not installed; its completion was not checked"
+fi
+
 # --- The Debian package ---------------------------------------------------
 cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
   fail "cpack: $(tail -5 "$WORK/cpack.log")"
