@@ -76,7 +76,7 @@ touch "$WORK/elsewhere/saved-sel.txt"
 if command -v zsh >/dev/null; then
   zsh_complete() {
     zsh -fc 'compadd() { [[ $1 == -a ]] && print -l -- ${(P)2}; }
-      _alternative() { local spec; for spec; do eval ${spec#*:*:}; done; }
+      _alternative() { local item; for item; do eval ${item#*:*:}; done; }
       _files() { print -- "<files>"; }
       file=$1; shift; words=("$@"); CURRENT=$#; source $file' _ \
       "$prefix/share/zsh/vendor-completions/_kestrix" "$@"
