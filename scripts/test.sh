@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 jobs=$(nproc)
 # The plain build also compiles the benchmarks (bench/), so they keep building;
-# the tests are switched on by name, as the demo's build/ has them off.
+# the tests are switched on by name, as a demo's build/ without GoogleTest has
+# them off.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_TESTS=ON -DKESTRIX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_TESTS=ON -DKESTRIX_SANITIZE=ON >/dev/null
