@@ -164,15 +164,9 @@ FlowResult RunSave(AppState* app) {
   if (FileExists(target.c_str()) != ProbeResult::Ok)
     return {SaveAndAnnounce(app, chain, u"\n%s\n\n")};
 
-  // /y stands for a yes typed at the terminal, for regular files only: it
-  // never writes through a device, a FIFO or a link to nothing.
-  if (app->options->yes) {
-    if (!NamesRegularFile(target.c_str())) {
-      ErrorLine(WideFormatString(Str(S::BatchNotRegularFile), ShownFileName(app)));
-      return {kErrFileOpen, true};
-    }
-    return {SaveAndAnnounce(app, chain, u"\n%s\n\n")};
-  }
+  // /y stands for a yes typed at the terminal; the writer refuses what it
+  // refuses after a typed yes (devices, FIFOs, other users' links).
+  if (app->options->yes) return {SaveAndAnnounce(app, chain, u"\n%s\n\n")};
   // Nobody to answer: the file stays and the exit code says it was not
   // written, so that "save && clear" never clears an unsaved SEL.
   if (!StdinIsTerminal()) return NotOverwritten(app);

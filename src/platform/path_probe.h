@@ -14,8 +14,6 @@ enum class ProbeResult {
 
 // Ok when the path names anything, a link to nothing included.
 ProbeResult FileExists(const char16_t* path);
-// Whether the path names a regular file, through symbolic links.
-bool NamesRegularFile(const char16_t* path);
 // Ok when the process could change into the directory. The current
 // directory is never changed.
 ProbeResult DirectoryAccessible(const char16_t* directory);

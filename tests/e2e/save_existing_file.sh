@@ -73,22 +73,26 @@ printf '%s' "$old" >"$run/sel.txt"
   echo cleared >"$work/cleared")
 [ ! -e "$work/cleared" ] || fail "save && clear went on after a file that was not overwritten"
 
-# /y replaces regular files only (through a link, the file it names): a
-# FIFO, a directory or a link to nothing is refused as the writer refuses it.
+# /y answers as a typed yes would, and the writer refuses what it refuses
+# then: a FIFO or a directory stays as it is (exit code 4); a link of one's
+# own is replaced by the saved file, never written through.
 mkfifo "$run/fifo"
 mkdir "$run/dir"
-ln -s missing "$run/dangling"
-printf '%s' "$old" >"$run/target.txt"
-ln -s target.txt "$run/link"
-for name in fifo dir dangling; do
+for name in fifo dir; do
   run_save "$clean" "" /save /y $name
   expect_status 4 "/y over $name"
-  grep -qF "$name exists and is not a regular file" "$work/err" || { fail "/y over $name: no refusal"; show; }
+  grep -qF "'$name' is not a regular file" "$work/out" || { fail "/y over $name: no refusal"; show; }
 done
-[ -p "$run/fifo" ] && [ -d "$run/dir" ] && [ -L "$run/dangling" ] && [ ! -e "$run/missing" ] ||
-  fail "/y changed a target that is not a regular file"
-run_save "$clean" "" /save /y link
-expect_status 0 "/y through a link"
-[ -L "$run/link" ] && grep -q "$first_header" "$run/target.txt" || fail "/y through a link: target not replaced"
-expect_reads_back "$clean" target.txt
+[ -p "$run/fifo" ] && [ -d "$run/dir" ] && [ -z "$(ls -A "$run/dir")" ] || fail "/y changed a FIFO or a directory"
+printf '%s' "$old" >"$run/target.txt"
+ln -s target.txt "$run/link"
+ln -s missing "$run/dangling"
+for name in link dangling; do
+  run_save "$clean" "" /save /y $name
+  expect_status 0 "/y over $name"
+  [ -f "$run/$name" ] && [ ! -L "$run/$name" ] && grep -q "$first_header" "$run/$name" ||
+    fail "/y over $name: not replaced by the saved file"
+done
+[ "$(cat "$run/target.txt")" = "$old" ] && [ ! -e "$run/missing" ] || fail "/y wrote through a link"
+expect_reads_back "$clean" link
 finish

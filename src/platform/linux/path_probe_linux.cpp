@@ -63,12 +63,6 @@ ProbeResult FileExists(const char16_t* path) {
   return ProbeResult::Ok;
 }
 
-bool NamesRegularFile(const char16_t* path) {
-  std::string bytes;
-  struct stat st {};
-  return NarrowPath(path, &bytes) && ::stat(bytes.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 ProbeResult DirectoryAccessible(const char16_t* directory) {
   std::string bytes;
   struct stat st {};
