@@ -45,6 +45,10 @@ struct CommandLineOptions {
   uint8_t privilege;   // 0: the default (operator for /clear, else user); else 2, 3, 4
   uint32_t timeoutMs;  // 0: the default
   uint32_t parallel;   // 0: the default
+  // Scripts: /y answers yes to the overwrite question; --version (/v)
+  // prints the version and ignores everything else.
+  uint8_t yes;
+  uint8_t version;
 };
 
 struct AppState {
