@@ -99,7 +99,7 @@ run -- "${LAN[@]}" /user op /password-file op.pw /clear
 expect_rc 0 "/clear as operator"
 expect_out "$(str 141)" "/clear"
 run IPMI_PASSWORD=secret -- "${LAN[@]}" /user admin /save /json -
-expect_rc 3 "an empty SEL after /clear"
+expect_rc 2 "an empty SEL after /clear"
 grep -qF '"entries":0' <<<"$OUT" || [ -z "$OUT" ] || fail "after /clear: $OUT"
 
 finish

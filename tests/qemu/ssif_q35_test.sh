@@ -50,5 +50,5 @@ ssif_md5=$(sed -n 's/^RESULT ssif-md5 //p' "$RIG_LOG")
 rig_expect "RESULT driver-md5 $ssif_md5" "the driver's read has the bytes of the SSIF read"
 rig_expect "RESULT refused-exit 1" "KESTRIX_INTERFACE=ssif beside ipmi_ssif touches nothing"
 rig_expect "RESULT clear-exit 0" "kestrix /clear over SSIF"
-rig_expect "RESULT after-exit 3" "the SEL is empty after the clear"
+rig_expect "RESULT after-exit 2" "the SEL is empty after the clear"
 rig_finish
