@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib/common.sh" "$@"
 source "$SOURCE/tests/support/ipmi_sim.bash"
 trap 'sim_stop_all; rm -rf "$WORK" "$SIM_DIR"' EXIT
 sim_available || { echo "ipmi_sim is missing (apt-get install openipmi)"; exit 1; }
+"$KESTRIX" --version | grep -q '^Interfaces: .*lan' || { echo "built without IPMI LAN (-DKESTRIX_LAN=OFF): nothing to test"; exit 0; }
 
 sim_start bmc 5
 HOST="127.0.0.1:$SIM_PORT"

@@ -9,6 +9,7 @@ SIM_DIR=$(mktemp -d)
 source "$RIG_SOURCE/tests/support/ipmi_sim.bash"
 trap 'sim_stop_all; rm -rf "$SIM_DIR"' EXIT
 RECORDS=65534
+"$RIG_BUILD/kestrix" --version | grep -q '^Interfaces: .*lan' || { echo "FAIL: the plain build has no IPMI LAN (the LAN read is the reference)"; exit 1; }
 
 vm_port=$(sim_free_port tcp)
 SIM_EXTRA_CONF="  serial kcs 127.0.0.1 $vm_port codec VM" SIM_START_STEPS=400 sim_start big $RECORDS ||

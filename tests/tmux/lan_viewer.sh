@@ -13,6 +13,7 @@ trap 'sim_stop_all; cleanup' EXIT
 failures=0
 fail() { echo "FAIL: $*"; screen_text; failures=$((failures + 1)); }
 
+"$build/kestrix" --version | grep -q '^Interfaces: .*lan' || { echo "built without IPMI LAN: nothing to test"; exit 0; }
 sim_start bmc 5
 host="127.0.0.1:$SIM_PORT"
 
