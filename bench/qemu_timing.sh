@@ -6,6 +6,10 @@
 # Each runs RUNS times (default 12), in turns; the table gives the medians and
 # their ratios to the minimal reader. Two rows show what comes before any
 # exchange: starting a process (busybox true) and kestrix's start-up (/h).
+# Then the guest loads the kernel's IPMI driver (ipmi_si) and times the
+# minimal /dev/ipmi0 reader (tests/programs/driver_min_reader.cpp) beside
+# `kestrix /save` through the driver. A last table sets the ratios beside the
+# goals; the script fails only when the guest or a run fails, never on a ratio.
 #
 #   bash bench/qemu_timing.sh BUILD_DIR [SOURCE_DIR]
 #
@@ -17,7 +21,7 @@ build=$1
 source_dir=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 source "$source_dir/tests/qemu/rig.sh" "$build" "$source_dir"
 RIG_LOG=$RIG_BUILD/qemu-timing.log
-RIG_EXTRA_TARGETS="kcs_min_reader guest_timer"
+RIG_EXTRA_TARGETS="kcs_min_reader guest_timer driver_min_reader"
 runs=${RUNS:-12}
 accel=${BENCH_ACCEL:-tcg}
 
@@ -92,6 +96,16 @@ for i in \$(seq 0 $runs); do
   done
 done
 result lines-minimal \$(wc -l </tmp/min.txt)
+# Through the kernel's driver (it owns the KCS registers from here on).
+rig_load_driver
+result driver-loaded \$?
+for i in \$(seq 0 $runs); do
+  n=\$([ \$i -eq 0 ] && echo warmup || echo run)
+  rm -f /tmp/dmin.txt /tmp/dsel.txt
+  \$t \$n:driver-minimal ./driver_min_reader /tmp/dmin.txt
+  \$t \$n:driver-kestrix-save ./kestrix /save /tmp/dsel.txt
+done
+result lines-driver-minimal \$(wc -l </tmp/dmin.txt)
 GUEST
 
 rig_need_tools
@@ -105,6 +119,8 @@ grep -q "RIG-DONE" "$RIG_LOG" || rig_fail "the guest script did not finish"
 rig_expect "RESULT add-exit 0" "128 records added"
 rig_expect "info rc=0 entries=128 version=51" "the BMC holds 128 entries"
 rig_expect "RESULT lines-minimal 128" "the minimal reader read 128 records"
+rig_expect "RESULT driver-loaded 0" "ipmi_si loaded, /dev/ipmi0 there"
+rig_expect "RESULT lines-driver-minimal 128" "the minimal /dev/ipmi0 reader read 128 records"
 grep -q '^RESULT time run:' "$RIG_LOG" || rig_fail "no timings in $RIG_LOG"
 if grep '^RESULT time run:' "$RIG_LOG" | awk '$5 != 0' | grep -q .; then
   rig_fail "a timed run failed:"
@@ -126,8 +142,20 @@ grep '^RESULT time run:' "$RIG_LOG" | awk -v accel="$accel" '
     printf "|---|---:|---:|---:|\n"
     for (i = 1; i <= k; i++) {
       name = order[i]
-      printf "| %s | %.1f | %.1f-%.1f | %.2f |\n", name, med[name], lo[name], hi[name], med[name] / med["minimal"]
+      base = (name ~ /^driver-/) ? "driver-minimal" : "minimal"
+      printf "| %s | %.1f | %.1f-%.1f | %.2f |\n", name, med[name], lo[name], hi[name], med[name] / med[base]
     }
-    printf "\n%d runs each, in turns, after one warm-up round.\n", runs["minimal"]
+    printf "\n%d runs each, in turns, after one warm-up round; driver-* rows: x the minimal /dev/ipmi0 reader.\n", runs["minimal"]
+    goal("`kestrix /save` (text) / minimal direct-KCS reader", "kestrix-save", "minimal", 1.5)
+    goal("`kestrix /save /hex` / minimal direct-KCS reader", "kestrix-save-hex", "minimal", 1.3)
+    goal("`kestrix /save` through `/dev/ipmi0` / minimal `/dev/ipmi0` reader", "driver-kestrix-save", "driver-minimal", 1.2)
+    goal("`kestrix /h` / an empty static process", "kestrix-usage-only", "process-only", 1.2)
+    goal("`kestrix /save` with a cached SDR / without SDR", "sdr-cached-save", "kestrix-save", 1.1)
+  }
+  function goal(what, a, b, limit,   r) {
+    if (!header) { printf "\n| goal | median ms | over median ms | ratio | goal | met |\n|---|---:|---:|---:|---:|---|\n"; header = 1 }
+    if (!(a in med) || !(b in med) || med[b] == 0) { printf "| %s | - | - | not measured | <= %.1f | - |\n", what, limit; return }
+    r = med[a] / med[b]
+    printf "| %s | %.1f | %.1f | %.2f | <= %.1f | %s |\n", what, med[a], med[b], r, limit, r <= limit ? "yes" : "no"
   }'
 rig_finish
