@@ -15,7 +15,8 @@
 #
 # BENCH_ACCEL=tcg|kvm (default tcg: software emulation, as the figures in the
 # README). KESTRIX_COMPARE="LABEL=DIR ..." adds the kestrix of other static
-# builds (each DIR holding kestrix, zavavad.* and sel.ini) to the same guest.
+# builds (each DIR holding kestrix, zavavad.* and sel.ini, and optionally
+# ipmi_guest_helper for its reads-only rows) to the same guest.
 set -u
 build=$1
 source_dir=${2:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -68,7 +69,7 @@ if [ -n "${KESTRIX_COMPARE:-}" ]; then
     dir=${pair#*=}
     mkdir -p "$RIG_EXTRA_DIR/$label"
     cp "$dir/kestrix" "$RIG_EXTRA_DIR/$label/" || { echo "FAIL: no kestrix in $dir"; exit 1; }
-    cp "$dir"/zavavad.* "$dir"/sel.ini "$RIG_EXTRA_DIR/$label/" 2>/dev/null
+    cp "$dir"/zavavad.* "$dir"/sel.ini "$dir"/ipmi_guest_helper "$RIG_EXTRA_DIR/$label/" 2>/dev/null
     labels+=" $label"
   done
 fi
@@ -89,10 +90,13 @@ for i in \$(seq 0 $runs); do
   # What every run pays before its first exchange: a process, kestrix's start-up.
   \$t \$n:process-only /bin/true
   \$t \$n:kestrix-usage-only ./kestrix /h
+  # kestrix's own transport and SEL commands alone (select, Get SEL Info, every Get SEL Entry).
+  \$t \$n:kestrix-reads-only ./ipmi_guest_helper read
   for label in$labels; do
     rm -f /tmp/\$label.txt /tmp/\$label.hex
     (cd /extra/\$label && \$t \$n:\$label-save ./kestrix /save /tmp/\$label.txt
-     \$t \$n:\$label-save-hex ./kestrix /save /hex /tmp/\$label.hex)
+     \$t \$n:\$label-save-hex ./kestrix /save /hex /tmp/\$label.hex
+     [ ! -x ./ipmi_guest_helper ] || \$t \$n:\$label-reads-only ./ipmi_guest_helper read)
   done
 done
 result lines-minimal \$(wc -l </tmp/min.txt)
@@ -104,6 +108,11 @@ for i in \$(seq 0 $runs); do
   rm -f /tmp/dmin.txt /tmp/dsel.txt
   \$t \$n:driver-minimal ./driver_min_reader /tmp/dmin.txt
   \$t \$n:driver-kestrix-save ./kestrix /save /tmp/dsel.txt
+  \$t \$n:driver-kestrix-reads-only ./ipmi_guest_helper read
+  for label in$labels; do
+    (cd /extra/\$label && \$t \$n:driver-\$label-save ./kestrix /save /tmp/d\$label.txt
+     [ ! -x ./ipmi_guest_helper ] || \$t \$n:driver-\$label-reads-only ./ipmi_guest_helper read)
+  done
 done
 result lines-driver-minimal \$(wc -l </tmp/dmin.txt)
 GUEST
@@ -153,9 +162,9 @@ grep '^RESULT time run:' "$RIG_LOG" | awk -v accel="$accel" '
     goal("`kestrix /save` with a cached SDR / without SDR", "sdr-cached-save", "kestrix-save", 1.1)
   }
   function goal(what, a, b, limit,   r) {
-    if (!header) { printf "\n| goal | median ms | over median ms | ratio | goal | met |\n|---|---:|---:|---:|---:|---|\n"; header = 1 }
-    if (!(a in med) || !(b in med) || med[b] == 0) { printf "| %s | - | - | not measured | <= %.1f | - |\n", what, limit; return }
+    if (!header) { printf "\n| goal | median ms | over median ms | ratio | ratio of the minima | goal | met (median) |\n|---|---:|---:|---:|---:|---:|---|\n"; header = 1 }
+    if (!(a in med) || !(b in med) || med[b] == 0 || lo[b] == 0) { printf "| %s | - | - | not measured | - | <= %.1f | - |\n", what, limit; return }
     r = med[a] / med[b]
-    printf "| %s | %.1f | %.1f | %.2f | <= %.1f | %s |\n", what, med[a], med[b], r, limit, r <= limit ? "yes" : "no"
+    printf "| %s | %.1f | %.1f | %.2f | %.2f | <= %.1f | %s |\n", what, med[a], med[b], r, lo[a] / lo[b], limit, r <= limit ? "yes" : "no"
   }'
 rig_finish
