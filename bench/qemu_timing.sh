@@ -79,6 +79,8 @@ cat >"$guest" <<GUEST
 ./ipmi_guest_helper add ${hex32[*]} >/dev/null
 result add-exit \$?
 ./ipmi_guest_helper info
+# Where a clock read goes: without a stable TSC it leaves the vDSO for a device read.
+result clocksource \$(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)
 t=/kestrix/guest_timer
 for i in \$(seq 0 $runs); do
   # Round 0 warms up and is not counted.
@@ -136,6 +138,7 @@ if grep '^RESULT time run:' "$RIG_LOG" | awk '$5 != 0' | grep -q .; then
   grep '^RESULT time run:' "$RIG_LOG" | awk '$5 != 0'
 fi
 
+sed -n 's/^RESULT clocksource /guest clock source: /p' "$RIG_LOG"
 # Medians (of an even count: the mean of the middle two) and ratios.
 grep '^RESULT time run:' "$RIG_LOG" | awk -v accel="$accel" '
   { name = substr($3, 5); n[name]++; t[name, n[name]] = $4 / 1000.0; if (!(name in seen)) { seen[name] = 1; order[++k] = name } }
