@@ -5,7 +5,9 @@
 # (tests/programs/kcs_min_reader.cpp), `kestrix /save` and `kestrix /save /hex`.
 # Each runs RUNS times (default 12), in turns; the table gives the medians and
 # their ratios to the minimal reader. Two rows show what comes before any
-# exchange: starting a process (busybox true) and kestrix's start-up (/h).
+# exchange: starting a process (busybox true) and kestrix's start-up (/h);
+# a reads-only row (ipmi_guest_helper read) times kestrix's transport and SEL
+# commands without the decoding and the saving.
 # Then the guest loads the kernel's IPMI driver (ipmi_si) and times the
 # minimal /dev/ipmi0 reader (tests/programs/driver_min_reader.cpp) beside
 # `kestrix /save` through the driver. A last table sets the ratios beside the
