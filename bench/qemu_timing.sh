@@ -114,6 +114,7 @@ for i in \$(seq 0 $runs); do
   \$t \$n:driver-kestrix-save ./kestrix /save /tmp/dsel.txt
   \$t \$n:driver-kestrix-reads-only ./ipmi_guest_helper read
   for label in$labels; do
+    rm -f /tmp/d\$label.txt
     (cd /extra/\$label && \$t \$n:driver-\$label-save ./kestrix /save /tmp/d\$label.txt
      [ ! -x ./ipmi_guest_helper ] || \$t \$n:driver-\$label-reads-only ./ipmi_guest_helper read)
   done
