@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/file_names.h"
 #include "app/report.h"
+#include "base/cp437.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "ipmi/bmc.h"
@@ -63,10 +64,13 @@ ErrorCode SaveToStandardOutput(AppState* app, RecordChain chain) {
 ErrorCode RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
-  BmcSelSource bmcSource(app->bmc);
+  const bool readSdr = !app->options->noSdr && !app->options->hex;
+  SdrOptions sdr;
+  sdr.read = readSdr;
+  BmcSelSource bmcSource(app->bmc, sdr);
   RecordingSelSource recording(bmcSource);
   SelSource& source = app->options->json ? static_cast<SelSource&>(recording) : bmcSource;
-  Decoder decoder;
+  Decoder decoder(readSdr);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode loaded;
   {
@@ -77,6 +81,8 @@ ErrorCode RunSave(AppState* app) {
   const RecordChain chain = recording.Records();
   ErrorCode result = loaded;
   if (loaded < 0 || app->log.rows.empty()) return kErrSelRead;
+  // Missing sensor names never fail the load: one line on standard error.
+  if (!app->log.sensorNote.empty()) WriteDiagnostic(ConsoleUtf8(app->log.sensorNote) + "\n");
 
   ConsolePrintf(u"%s\n", Str(S::SavingSel));
   app->textMode = app->options->hex ? 0 : 1;

@@ -77,8 +77,32 @@ bool Decodable(const SelRecord& record, SkipCounts* skipped) {
 ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
                       const LoadProgress& progress) {
   SkipCounts skipped;
+  // The SDR is read once, right after a SEL information that got through: a
+  // BMC that cannot be reached is not waited for twice.
+  SensorLoad sensors;
+  class SensorsAfterInfo final : public SelSource {
+   public:
+    SensorsAfterInfo(SelSource& inner, Decoder& decoder, SensorLoad& sensors)
+        : inner_(inner), decoder_(decoder), sensors_(sensors) {}
+    ErrorCode ReadInfo(SelInfo* info) override {
+      const ErrorCode r = inner_.ReadInfo(info);
+      if (r == kOk && decoder_.ReadsSensors()) {
+        inner_.ReadSensors(&sensors_);
+        decoder_.SetSensors(std::move(sensors_.sensors));
+      }
+      return r;
+    }
+    ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override {
+      return inner_.ReadEntry(recordId, nextId, record);
+    }
+
+   private:
+    SelSource& inner_;
+    Decoder& decoder_;
+    SensorLoad& sensors_;
+  } withSensors(source, decoder, sensors);
   const ErrorCode result = LoadRows(
-      source, TableForm::Text, layout, log, progress,
+      withSensors, TableForm::Text, layout, log, progress,
       [&](const SelRecord& record, int32_t number, SelRow* row) {
         if (!Decodable(record, &skipped)) return false;
         for (int c = 0; c < kColumnCount; ++c) {
@@ -86,9 +110,18 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
           decoder.ColumnText(text, record.bytes, c, number);
           row->cells[c] = text;
         }
+        if (!decoder.Sensors().Empty()) {
+          SensorFacts facts = decoder.Facts(record.bytes);
+          row->sensorName = std::move(facts.name);
+          row->reading = std::move(facts.reading);
+          row->threshold = std::move(facts.threshold);
+          row->unit = std::move(facts.unit);
+        }
         return true;
       });
   log->skipped = skipped;
+  log->sensorNote = std::move(sensors.note);
+  log->sensorsFromCache = sensors.fromCache;
   return result != kOk ? result : skipped.Result();
 }
 
