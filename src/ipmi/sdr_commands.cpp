@@ -171,7 +171,12 @@ bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, S
     if (read.size() == kSdrMaxRecords || !seen.insert(id).second) break;  // a chain in a circle ends here
     uint16_t next = kSdrLastRecord;
     SdrBytes record;
-    if (!SdrReadRecord(bmc, state, id, &next, &record, failure)) return false;
+    if (!SdrReadRecord(bmc, state, id, &next, &record, failure)) {
+      // No first record: an empty repository.
+      if (read.empty() && failure->status == SdrStatus::Refused && failure->completionCode == kCcNotPresent)
+        failure->status = SdrStatus::Empty;
+      return false;
+    }
     read.push_back(std::move(record));
     id = next;
   }
