@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char16_t c : r.idString)
       if (c < 0x20 || c == 0x7F || c > 0xFF) std::abort();
     for (unsigned i = 0; i < r.shareCount; ++i)
-      if (SdrSensorName(r, static_cast<uint8_t>(i)).size() > r.idString.size() + 3) std::abort();
+      if (SdrSensorName(r, static_cast<uint8_t>(i)).size() > r.idString.size() + 4) std::abort();
     for (int raw = 0; raw < 256; ++raw) {
       const std::optional<double> y = SdrConvert(r.conversion, static_cast<uint8_t>(raw));
       if (y && !std::isfinite(*y)) std::abort();

@@ -153,7 +153,9 @@ bool SdrParseRecord(const uint8_t* bytes, size_t size, SensorRecord* out) {
 std::u16string SdrSensorName(const SensorRecord& record, uint8_t index) {
   if (record.shareCount <= 1 || record.idString.empty()) return record.idString;
   const unsigned n = record.modifierOffset + index;
-  std::u16string name = record.idString;
+  // The modifier follows the ID string after a blank ("DIMM 3"), as freeipmi
+  // shows it.
+  std::u16string name = record.idString + u' ';
   if (record.alphaModifier) {
     // A..Z, then AA..ZZ.
     if (n >= 26) name.push_back(static_cast<char16_t>(u'A' + n / 26 - 1));

@@ -165,13 +165,13 @@ TEST_F(SdrTest, SharedRecordsNameEachSensor) {
   SensorRecord r;
   const Bytes numeric = Compact(0x60, 3, 0x00, Latin1("DIMM"));
   ASSERT_TRUE(SdrParseRecord(numeric.data(), numeric.size(), &r));
-  EXPECT_EQ(Narrow(SdrSensorName(r, 0)), "DIMM1");
-  EXPECT_EQ(Narrow(SdrSensorName(r, 2)), "DIMM3");
+  EXPECT_EQ(Narrow(SdrSensorName(r, 0)), "DIMM 1");
+  EXPECT_EQ(Narrow(SdrSensorName(r, 2)), "DIMM 3");
   const Bytes alpha = Compact(0x40, 2, 0x10, Latin1("Fan"));
   ASSERT_TRUE(SdrParseRecord(alpha.data(), alpha.size(), &r));
-  EXPECT_EQ(Narrow(SdrSensorName(r, 0)), "FanB");
+  EXPECT_EQ(Narrow(SdrSensorName(r, 0)), "Fan B");
   r.modifierOffset = 25;
-  EXPECT_EQ(Narrow(SdrSensorName(r, 1)), "FanAA");
+  EXPECT_EQ(Narrow(SdrSensorName(r, 1)), "Fan AA");
 
   SensorDirectory sensors;
   EXPECT_EQ(sensors.Build({numeric, alpha, Bytes{1, 2, 3}}), 2u);
