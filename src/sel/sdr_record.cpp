@@ -205,8 +205,9 @@ std::u16string SdrValueText(double value) {
   auto [end, ec] = whole ? std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 0)
                          : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
   if (ec != std::errc()) return u"?";
-  std::u16string out(text, end);
-  if (out == u"-0") out = u"0";
+  std::u16string out;
+  for (const char* p = text; p < end; ++p) out.push_back(static_cast<char16_t>(*p));
+  if (out.size() == 2 && out[0] == u'-' && out[1] == u'0') out.erase(0, 1);
   return out;
 }
 
