@@ -31,7 +31,7 @@ start() {
   printf '%s\n' "$2" >"$work/machine"
   bar_at=0
   tm new-session -d -s v -x "${3:-80}" -y "${4:-25}" \
-    "cd '$work' && stty -g >.before.stty && XDG_CONFIG_HOME='$work/config' XDG_CACHE_HOME='$work/cache' KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; stty -g >.after.stty; sleep 60"
+    "cd '$work' && stty -g >.before.stty && XDG_CONFIG_HOME='$work/config' KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; stty -g >.after.stty; sleep 60"
 }
 # Ends the run through File > Exit and checks what it leaves.
 quit() {
