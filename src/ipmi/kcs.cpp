@@ -10,6 +10,9 @@
 
 namespace {
 constexpr size_t kReadCapacity = 64;
+// Past the buffer, at most this many bytes of one answer are read out (an
+// IPMI message is far shorter).
+constexpr size_t kKcsDropLimit = 1024;
 }  // namespace
 
 PortIo& Kcs::Io() const { return io_ ? *io_ : Ports(); }
@@ -96,14 +99,21 @@ TransportResult Kcs::Write(const uint8_t* frame, size_t length) {
 
 TransportResult Kcs::Read(uint8_t* buffer, size_t capacity, size_t* count) {
   *count = 0;
-  while (*count < capacity) {
+  // Bytes past the buffer are read and dropped, so that the BMC ends its
+  // answer and the interface is idle for the next request; then the answer
+  // is reported as too long. A BMC that never ends is given up.
+  size_t dropped = 0;
+  for (;;) {
     if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
     uint8_t state = State();
     if (state == kKcsStateRead) {
       if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
-      buffer[*count] = Io().In8(DataPort());
+      const uint8_t byte = Io().In8(DataPort());
       Io().Out8(DataPort(), kKcsReadByte);
-      ++*count;
+      if (*count < capacity)
+        buffer[(*count)++] = byte;
+      else if (++dropped > kKcsDropLimit)
+        return TransportResult::KcsOverflow;
       continue;
     }
     if (state != kKcsStateIdle) {
@@ -113,9 +123,8 @@ TransportResult Kcs::Read(uint8_t* buffer, size_t capacity, size_t* count) {
     }
     if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
     (void)Io().In8(DataPort());  // closing dummy byte
-    return TransportResult::Ok;
+    return dropped ? TransportResult::KcsOverflow : TransportResult::Ok;
   }
-  return TransportResult::KcsOverflow;
 }
 
 TransportResult Kcs::ErrorExit() {

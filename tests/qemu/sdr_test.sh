@@ -23,8 +23,7 @@ for n in "${names[@]}"; do
   [ -n "$line" ] || { echo "FAIL: no sdr line '$n' in $demo"; exit 1; }
   echo "${line%%#*}" | sed 's/^sdr //' >>"$work/sdr.hex"
 done
-xxd -r -p "$work/sdr.hex" "$work/sdr.bin" 2>/dev/null ||
-  python3 -c "import sys; open(sys.argv[2],'wb').write(bytes.fromhex(open(sys.argv[1]).read()))" "$work/sdr.hex" "$work/sdr.bin"
+python3 -c "import sys; open(sys.argv[2],'wb').write(bytes.fromhex(open(sys.argv[1]).read()))" "$work/sdr.hex" "$work/sdr.bin"
 RIG_BMC_OPTIONS=",sdrfile=$work/sdr.bin"
 RIG_EXTRA_DIR=$work/peers
 rig_peers "$RIG_EXTRA_DIR"
