@@ -13,9 +13,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The demo machine's records of these sensors, as QEMU's sdrfile: the whole
-# records one after the other.
+# records one after the other. DIMM AB Temp's (60 bytes) is longer than one
+# KCS answer holds: it and the records after it are read in pieces.
 demo=$RIG_SOURCE/resources/machines/demo.machine
-names=("full: CPU1 Temp" "full: P12V" "full: FAN1" "compact: PSU (shared by 2)"
+names=("full: CPU1 Temp" "full: DIMM AB Temp" "full: P12V" "full: FAN1" "compact: PSU (shared by 2)"
        "compact: System Event" "event-only: POST Error" "event-only: DIMM (shared by 8)")
 : >"$work/sdr.hex"
 for n in "${names[@]}"; do
@@ -40,6 +41,7 @@ records=(
   "0000 02 A4A3A065 2000 04 12 84 6F C402FF"  # System Event: PEF action
   "0000 02 E0A3A065 2000 04 01 99 01 595A50"  # a sensor the SDR does not have
   "0000 02 1CA4A065 2000 04 01 30 81 595055"  # CPU1 Temp, deasserted: 80 under 85
+  "0000 02 58A4A065 2000 04 01 34 01 595A55"  # DIMM AB Temp upper critical: 90 over 85
 )
 hex32=()
 for r in "${records[@]}"; do hex32+=("$(echo "$r" | tr -d ' ')"); done
@@ -110,12 +112,12 @@ def numbers(text):
 def near(ours, theirs):
     # Each side rounds to at most two decimals.
     return ours is not None and any(abs(ours - t) <= 0.011 for t in theirs)
-want = {0x30: "CPU1 Temp", 0x40: "FAN1", 0x20: "P12V", 0x71: "PSU 2", 0x63: "DIMM 3", 0x02: "POST Error",
+want = {0x30: "CPU1 Temp", 0x34: "DIMM AB Temp", 0x40: "FAN1", 0x20: "P12V", 0x71: "PSU 2", 0x63: "DIMM 3", 0x02: "POST Error",
         0x84: "System Event"}
 # ipmitool does not name the sensors of a shared record. (Neither peer
 # decodes 6-bit packed ID strings: both print their bytes, so none is here.)
 shared = {0x71, 0x63}
-if len(rows) != 10 or len(ipmitool) != 10 or len(ipmisel) != 10:
+if len(rows) != 11 or len(ipmitool) != 11 or len(ipmisel) != 11:
     bad.append(f"{len(rows)} records, {len(ipmitool)} ipmitool lines, {len(ipmisel)} ipmi-sel lines")
 for row, d in zip(rows, driver):
     for k in ("sensor_name", "reading", "threshold", "unit"):
