@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
           tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian
-          strace clang libclang-rt-dev)
+          strace clang libclang-rt-dev
+          ipmitool freeipmi-tools)  # the peers the QEMU tests compare sensor names with
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -193,6 +193,8 @@ rig_expect() {
 rig_peers() {
   local dir=$1 tool lib
   mkdir -p "$dir/bin" "$dir/lib"
+  command -v ipmitool >/dev/null && command -v ipmi-sel >/dev/null ||
+    bash "$RIG_SOURCE/scripts/setup.sh" >/dev/null || true
   for tool in ipmitool ipmi-sel; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
     cp "$(command -v "$tool")" "$dir/bin/"
