@@ -175,6 +175,8 @@ TEST_F(SdrCacheLoadTest, SecondLoadComesFromTheCache) {
   EXPECT_EQ(Sensor(), "Temperature #0x30 CPU1 Temp");
   EXPECT_EQ(NarrowFromWide(log_.rows[0].reading.c_str()), "92 degrees C");
   EXPECT_EQ(NarrowFromWide(log_.rows[0].threshold.c_str()), "85 degrees C");
+  EXPECT_EQ(NarrowFromWide(log_.rows[0].cells[3].c_str()),
+            "Upper Critical going high, reading 92 degrees C, threshold 85 degrees C - Asserted");
 
   // Another name in the repository: a new addition time, read again.
   std::string renamed = kSdr;
