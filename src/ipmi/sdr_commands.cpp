@@ -155,7 +155,8 @@ bool SdrReadRecord(Bmc& bmc, SdrReadState& state, uint16_t recordId, uint16_t* n
   }
 }
 
-bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, SdrReadState* stateOut) {
+bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, SdrReadState* stateOut,
+                const SdrStop& stop) {
   SdrReadState state;
   SdrReadState unused;
   SdrReadState& kept = stateOut ? *stateOut : unused;
@@ -169,6 +170,7 @@ bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, S
   std::set<uint16_t> seen;
   for (uint16_t id = kSdrFirstRecord; id != kSdrLastRecord;) {
     if (read.size() == kSdrMaxRecords || !seen.insert(id).second) break;  // a chain in a circle ends here
+    if (stop && stop()) return Fail(failure, SdrStatus::Stopped, kCmdGetSdr);
     uint16_t next = kSdrLastRecord;
     SdrBytes record;
     if (!SdrReadRecord(bmc, state, id, &next, &record, failure)) {

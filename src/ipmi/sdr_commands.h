@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ipmi/bmc.h"
@@ -37,6 +38,7 @@ enum class SdrStatus : uint8_t {
   Refused,    // an error completion code
   BadAnswer,  // data of the wrong length, or a record that does not fit its header
   Changing,   // the reservation kept being lost while a record was read
+  Stopped,    // asked to stop: the read took too long, or the operator cancelled
 };
 
 struct SdrFailure {
@@ -79,7 +81,11 @@ bool SdrReserve(Bmc& bmc, uint16_t* reservation, SdrFailure* failure);
 // most kSdrRestartLimit times.
 bool SdrReadRecord(Bmc& bmc, SdrReadState& state, uint16_t recordId, uint16_t* nextId, SdrBytes* record,
                    SdrFailure* failure);
+// Asked before every record: true ends the read (SdrStatus::Stopped).
+using SdrStop = std::function<bool()>;
+
 // Every record along the chain from the first to FFFFh.
-bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, SdrReadState* stateOut = nullptr);
+bool SdrReadAll(Bmc& bmc, std::vector<SdrBytes>* records, SdrFailure* failure, SdrReadState* stateOut = nullptr,
+                const SdrStop& stop = {});
 // Get Device ID, then Get Device GUID where the BMC has one.
 bool BmcReadIdentity(Bmc& bmc, BmcIdentity* identity, SdrFailure* failure);

@@ -16,6 +16,6 @@ ErrorCode BmcSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord
   return SelErrorCode(SelReadEntry(Or(bmc_), recordId, nextId, record));
 }
 
-void BmcSelSource::ReadSensors(SensorLoad* out) {
-  if (bmc_) ReadBmcSensors(*bmc_, sdr_, out);
+void BmcSelSource::ReadSensors(SensorLoad* out, const SdrStop& stop) {
+  if (bmc_) ReadBmcSensors(*bmc_, sdr_, out, stop);
 }

@@ -2,6 +2,7 @@
 
 #include "base/wide_format.h"
 #include "platform/cache_files.h"
+#include "platform/clock.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sdr_cache.h"
@@ -19,11 +20,12 @@ std::u16string SdrFailureText(const SdrFailure& f) {
       WideFormat(text, 256, Str(S::SdrNotAvailableBadAnswer), f.cmd, static_cast<int32_t>(f.length));
       break;
     case SdrStatus::Changing: return Str(S::SdrNotAvailableChanging);
+    case SdrStatus::Stopped: return Str(S::SdrNotAvailableStopped);
   }
   return text;
 }
 
-void ReadBmcSensors(Bmc& bmc, const SdrOptions& options, SensorLoad* out) {
+void ReadBmcSensors(Bmc& bmc, const SdrOptions& options, SensorLoad* out, const SdrStop& stop) {
   *out = SensorLoad{};
   if (!options.read) return;
   SdrFailure failure;
@@ -51,7 +53,10 @@ void ReadBmcSensors(Bmc& bmc, const SdrOptions& options, SensorLoad* out) {
     out->fromCache = true;
   } else {
     SdrReadState state;
-    const bool read = SdrReadAll(bmc, &records, &failure, &state);
+    Clock& clock = SystemClock();
+    const uint64_t deadline = clock.Milliseconds() + kSdrReadBaseMs + kSdrReadPerRecordMs * info.recordCount;
+    const SdrStop stopOrLate = [&] { return clock.Milliseconds() > deadline || (stop && stop()); };
+    const bool read = SdrReadAll(bmc, &records, &failure, &state, stopOrLate);
     out->sdrRequests = state.requests;
     if (!read) {
       out->note = SdrFailureText(failure);

@@ -24,9 +24,15 @@ struct SensorLoad {
   uint32_t sdrRequests = 0;  // Get SDR requests this load sent
 };
 
+// The read of the repository ends by its own deadline (kSdrReadBaseMs and
+// kSdrReadPerRecordMs a record the repository announces, on the system
+// clock) or when `stop` says so, asked before every record.
+inline constexpr uint64_t kSdrReadBaseMs = 10000;
+inline constexpr uint64_t kSdrReadPerRecordMs = 50;
+
 // Never fails the load: on any failure the directory stays empty and the
 // note says why.
-void ReadBmcSensors(Bmc& bmc, const SdrOptions& options, SensorLoad* out);
+void ReadBmcSensors(Bmc& bmc, const SdrOptions& options, SensorLoad* out, const SdrStop& stop = {});
 
 // The note's text for a failure.
 std::u16string SdrFailureText(const SdrFailure& failure);

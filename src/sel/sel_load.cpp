@@ -20,11 +20,13 @@ using MakeRow = std::function<bool(const SelRecord& record, int32_t number, SelR
 ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout, SelLog* log,
                    const LoadProgress& progress, const LoadStop& stop, const MakeRow& make) {
   Clock& clock = SystemClock();
-  const uint64_t started = clock.Milliseconds();
   *log = SelLog{};
   log->form = form;
   log->layout = layout;
   if (ErrorCode r = source.ReadInfo(&log->info)) return r;
+  // From the SEL information's answer: the text load's SDR read, bounded by
+  // its own deadline, comes before.
+  const uint64_t started = clock.Milliseconds();
   const int32_t n = log->info.entryCount;
   if (n == 0) return kInfoSelEmpty;
   const uint64_t deadline = started + kLoadBaseMs + kLoadPerEntryMs * static_cast<uint64_t>(n > 0 ? n : 0);
@@ -87,12 +89,12 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
   SensorLoad sensors;
   class SensorsAfterInfo final : public SelSource {
    public:
-    SensorsAfterInfo(SelSource& inner, Decoder& decoder, SensorLoad& sensors)
-        : inner_(inner), decoder_(decoder), sensors_(sensors) {}
+    SensorsAfterInfo(SelSource& inner, Decoder& decoder, SensorLoad& sensors, const LoadStop& stop)
+        : inner_(inner), decoder_(decoder), sensors_(sensors), stop_(stop) {}
     ErrorCode ReadInfo(SelInfo* info) override {
       const ErrorCode r = inner_.ReadInfo(info);
       if (r == kOk && decoder_.ReadsSensors()) {
-        inner_.ReadSensors(&sensors_);
+        inner_.ReadSensors(&sensors_, stop_);
         decoder_.SetSensors(std::move(sensors_.sensors));
       }
       return r;
@@ -105,7 +107,8 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
     SelSource& inner_;
     Decoder& decoder_;
     SensorLoad& sensors_;
-  } withSensors(source, decoder, sensors);
+    const LoadStop& stop_;
+  } withSensors(source, decoder, sensors, stop);
   const ErrorCode result = LoadRows(
       withSensors, TableForm::Text, layout, log, progress, stop,
       [&](const SelRecord& record, int32_t number, SelRow* row) {

@@ -17,8 +17,11 @@ class SelSource {
   // answers, and the id the previous read gave after. 0 or the failure code.
   virtual ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) = 0;
   // The sensors of the SDR repository, once per load; a source without one
-  // leaves *out empty and says nothing.
-  virtual void ReadSensors(SensorLoad* out) { (void)out; }
+  // leaves *out empty and says nothing. `stop` as the load's.
+  virtual void ReadSensors(SensorLoad* out, const SdrStop& stop) {
+    (void)out;
+    (void)stop;
+  }
 };
 
 class Bmc;
@@ -30,7 +33,7 @@ class BmcSelSource final : public SelSource {
   explicit BmcSelSource(Bmc& bmc, SdrOptions sdr = {}) : bmc_(&bmc), sdr_(std::move(sdr)) {}
   ErrorCode ReadInfo(SelInfo* info) override;
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
-  void ReadSensors(SensorLoad* out) override;
+  void ReadSensors(SensorLoad* out, const SdrStop& stop) override;
 
  private:
   Bmc* bmc_;

@@ -115,6 +115,20 @@ TEST_F(SdrCommandsTest, FailuresSayWhichCommandAndWhy) {
   }
 }
 
+// Asked before every record: a stop ends the read with no further Get SDR.
+TEST_F(SdrCommandsTest, StopEndsTheRead) {
+  for (int after : {0, 1}) {
+    Start(std::string(kCompact) + "\n" + kFull + "\n");
+    int asked = 0;
+    std::vector<SdrBytes> records;
+    SdrFailure failure;
+    EXPECT_FALSE(SdrReadAll(bmc, &records, &failure, nullptr, [&] { return asked++ >= after; }));
+    EXPECT_EQ(failure.status, SdrStatus::Stopped);
+    EXPECT_EQ(Reads().size(), after == 0 ? 0u : 1u) << after;
+    EXPECT_TRUE(records.empty());
+  }
+}
+
 TEST_F(SdrCommandsTest, RepositoryInfoAndIdentity) {
   Start(std::string(kCompact) + "\n" + kFull + "\nsdr-add-time 6596F100\nsdr-erase-time 6596F000\n");
   SdrRepositoryInfo info;

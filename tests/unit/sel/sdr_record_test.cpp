@@ -56,8 +56,10 @@ Bytes Full(uint8_t owner, uint8_t lunByte, uint8_t number, uint8_t units1, uint8
 }
 
 Bytes Latin1(const std::string& s) {
-  Bytes b = {static_cast<uint8_t>(0xC0 | s.size())};
-  b.insert(b.end(), s.begin(), s.end());
+  Bytes b;
+  b.reserve(s.size() + 1);
+  b.push_back(static_cast<uint8_t>(0xC0 | s.size()));
+  for (char c : s) b.push_back(static_cast<uint8_t>(c));
   return b;
 }
 
