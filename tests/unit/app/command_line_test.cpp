@@ -100,7 +100,9 @@ TEST(ParseCommandLine, NoSdr) {
     Parsed p = Parse(c.args);
     EXPECT_EQ(p.result, c.result) << c.args[0];
     EXPECT_EQ(p.options.batch, c.batch) << c.args[0];
-    if (c.result == 0) EXPECT_EQ(p.options.noSdr, 1) << c.args[0];
+    if (c.result == 0) {
+      EXPECT_EQ(p.options.noSdr, 1) << c.args[0];
+    }
   }
   EXPECT_EQ(Parse({"/save", "sel.txt"}).options.noSdr, 0);
 }
