@@ -2,6 +2,7 @@
 // SMBIOS names it looks up are read from the tables once, and the sensors of
 // the SDR repository are given once.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -27,14 +28,28 @@ class Decoder {
   void ColumnText(char16_t* buffer, const uint8_t* record, int column, int32_t row);
 
   bool ReadsSensors() const { return readSensors_; }
-  void SetSensors(SensorDirectory sensors) { sensors_ = std::move(sensors); }
+  void SetSensors(SensorDirectory sensors) {
+    sensors_ = std::move(sensors);
+    cached_ = false;
+  }
   const SensorDirectory& Sensors() const { return sensors_; }
   // The sensor facts of a system event record (empty for other records and
   // records of no known sensor).
   SensorFacts Facts(const uint8_t* record) const;
 
  private:
+  // The sensor of the record last asked for and its converted reading and
+  // threshold, kept for the columns and the row of the same record.
+  struct Cached {
+    const SensorInfo* sensor = nullptr;
+    std::u16string reading, threshold;
+  };
+  const Cached& CachedFacts(const uint8_t* record) const;
+
   SmbiosNames names_;
   bool readSensors_ = false;
   SensorDirectory sensors_;
+  mutable std::array<uint8_t, 16> cachedRecord_{};
+  mutable bool cached_ = false;
+  mutable Cached cachedFacts_;
 };

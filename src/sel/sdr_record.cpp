@@ -62,6 +62,13 @@ std::u16string DecodeIdString(uint8_t code, const uint8_t* bytes, size_t length)
   return out;
 }
 
+// 10^k for the 4-bit exponents -8..7.
+double PowerOfTen(int8_t k) {
+  static constexpr double kPowers[16] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
+                                         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
+  return k >= -8 && k <= 7 ? kPowers[k + 8] : std::pow(10.0, k);
+}
+
 int16_t TenBit(uint8_t low, uint8_t high2) {
   int v = low | ((high2 >> 6) << 8);
   return static_cast<int16_t>(v & 0x200 ? v - 0x400 : v);
@@ -178,7 +185,7 @@ std::optional<double> SdrConvert(const SensorConversion& c, uint8_t raw) {
     case AnalogFormat::TwosComplement: x = static_cast<int8_t>(raw); break;
     default: break;
   }
-  const double v = (c.m * x + c.b * std::pow(10.0, c.k1)) * std::pow(10.0, c.k2);
+  const double v = (c.m * x + c.b * PowerOfTen(c.k1)) * PowerOfTen(c.k2);
   double y = v;
   switch (static_cast<Linearization>(c.linearization)) {
     case Linearization::Linear: break;

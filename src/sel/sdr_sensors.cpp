@@ -4,6 +4,10 @@
 #include "res/string_table.h"
 #include "base/wide_format.h"
 
+namespace {
+std::u16string MakeValueText(const SensorInfo& sensor, uint8_t raw);
+}  // namespace
+
 uint32_t SensorKey(uint8_t ownerId, uint8_t channel, uint8_t lun, uint8_t sensorNumber) {
   return static_cast<uint32_t>(ownerId) << 16 | static_cast<uint32_t>(channel & 0x0F) << 12 |
          static_cast<uint32_t>(lun & 0x03) << 8 | sensorNumber;
@@ -22,6 +26,12 @@ size_t SensorDirectory::Build(const std::vector<SdrBytes>& records) {
     if (info.convertible) info.unit = SdrUnitText(r.conversion);
     for (unsigned i = 0; i < r.shareCount && r.sensorNumber + i <= 0xFF; ++i) {
       info.name = SdrSensorName(r, static_cast<uint8_t>(i));
+      info.nameSuffix.clear();
+      if (!info.name.empty()) {
+        char16_t suffix[256];
+        WideFormat(suffix, 256, Str(S::SensorNameSuffix), info.name.c_str());
+        info.nameSuffix = suffix;
+      }
       // The first record that names a sensor keeps it.
       sensors_.emplace(SensorKey(r.ownerId, r.channel, r.lun, static_cast<uint8_t>(r.sensorNumber + i)), info);
     }
@@ -41,6 +51,14 @@ const SensorInfo* SensorDirectory::Find(const SystemEventRecord& record) const {
 
 std::u16string SensorValueText(const SensorInfo& sensor, uint8_t raw) {
   if (!sensor.convertible) return {};
+  if (!sensor.values) sensor.values = std::make_shared<std::array<std::u16string, 256>>();
+  std::u16string& kept = (*sensor.values)[raw];
+  if (kept.empty()) kept = MakeValueText(sensor, raw);
+  return kept;
+}
+
+namespace {
+std::u16string MakeValueText(const SensorInfo& sensor, uint8_t raw) {
   const std::optional<double> value = SdrConvert(sensor.conversion, raw);
   if (!value) return {};
   const std::u16string number = SdrValueText(*value);
@@ -49,3 +67,4 @@ std::u16string SensorValueText(const SensorInfo& sensor, uint8_t raw) {
   WideFormat(buffer, 256, Str(S::SdrValueWithUnit), number.c_str(), sensor.unit.c_str());
   return buffer;
 }
+}  // namespace

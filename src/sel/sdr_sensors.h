@@ -1,7 +1,9 @@
 // The sensors of an SDR repository by the key a SEL record names them with:
 // generator (slave address or software id, channel, LUN) and sensor number.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,9 +14,13 @@
 
 struct SensorInfo {
   std::u16string name;  // may be empty: a record without an ID string
+  std::u16string nameSuffix;  // what column 2 appends: the name as string 1159 lays it out
   bool convertible = false;
   SensorConversion conversion;
   std::u16string unit;
+  // The value texts of raw bytes, made on first use (a sensor logs few
+  // distinct readings, and many events of them).
+  mutable std::shared_ptr<std::array<std::u16string, 256>> values;
 };
 
 class SensorDirectory {
