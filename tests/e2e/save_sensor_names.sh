@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sensor names from the SDR in /save: named lines from the demo machine, the
 # same file from the cache, and for a BMC without a usable SDR the file that
-# /nosdr gives with one line on standard error saying why; an unusable cache
-# costs nothing but the read.
+# /nosdr gives with one line on standard error saying why (beside the demo's
+# line about its skipped records); an unusable cache costs nothing but the
+# read.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh" "$@"
 demo=$SOURCE/resources/machines/demo.machine
@@ -10,12 +11,12 @@ grep -v '^sdr' "$demo" >plain.machine
 
 run KESTRIX_SIMULATE="$demo" -- /nosdr /save nosdr.txt
 expect_rc 0 "/nosdr"
-expect_err_empty "/nosdr"
+! grep -qF "Sensor names" <<<"$ERR" || fail "/nosdr: a line about sensor names"
 ! grep -qF "CPU1 Temp" nosdr.txt || fail "/nosdr: a sensor name in the file"
 
 run KESTRIX_SIMULATE="$demo" -- /save first.txt
 expect_rc 0 "first read"
-expect_err_empty "first read"
+! grep -qF "Sensor names" <<<"$ERR" || fail "first read: a line about sensor names"
 grep -qF "Temperature #0x30 CPU1 Temp" first.txt || fail "first read: no sensor name"
 grep -qF "reading 92 degrees C, threshold 85 degrees C" first.txt || fail "first read: no converted reading"
 [ "$(ls "$XDG_CACHE_HOME/kestrix" | wc -l)" -eq 1 ] || fail "no cache file under XDG_CACHE_HOME/kestrix"
@@ -34,7 +35,7 @@ cmp -s first.txt damaged.txt || fail "a damaged cache changed the file"
 : >blocked
 run KESTRIX_SIMULATE="$demo" XDG_CACHE_HOME="$WORK/blocked" -- /save blocked.txt
 expect_rc 0 "unwritable cache"
-expect_err_empty "unwritable cache"
+! grep -qF "Sensor names" <<<"$ERR" || fail "unwritable cache: a line about sensor names"
 cmp -s first.txt blocked.txt || fail "an unwritable cache changed the file"
 
 # No SDR, a refused one, bad answers: the /nosdr file and one line saying why.
@@ -52,7 +53,7 @@ for c in "${cases[@]}"; do
   rm -rf "$XDG_CACHE_HOME" out.txt
   run KESTRIX_SIMULATE=case.machine -- /save out.txt
   expect_rc 0 "$said"
-  [ "$(grep -c . <<<"$ERR")" -eq 1 ] || fail "$said: not one line on standard error"
+  [ "$(grep -c "Sensor names" <<<"$ERR")" -eq 1 ] || fail "$said: not one line about sensor names"
   grep -qF -- "Sensor names are not available: $said" <<<"$ERR" || fail "$said: no such line"
   cmp -s nosdr.txt out.txt || fail "$said: another file than /nosdr gives"
 done
