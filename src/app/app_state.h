@@ -31,6 +31,7 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  uint8_t noSdr;  // /nosdr: no sensor names or readings from the SDR
   // Scripts: /y answers yes to the overwrite question; --version (/v)
   // prints the version and ignores everything else.
   uint8_t yes;

@@ -124,10 +124,13 @@ FlowResult NotOverwritten(AppState* app) {
 FlowResult RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
-  BmcSelSource bmcSource(app->bmc);
+  const bool readSdr = !app->options->noSdr && !app->options->hex;
+  SdrOptions sdr;
+  sdr.read = readSdr;
+  BmcSelSource bmcSource(app->bmc, sdr);
   RecordingSelSource recording(bmcSource);
   SelSource& source = app->options->json ? static_cast<SelSource&>(recording) : bmcSource;
-  Decoder decoder;
+  Decoder decoder(readSdr);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode loaded;
   {
@@ -141,6 +144,8 @@ FlowResult RunSave(AppState* app) {
   // is written, in any form, and the exit code says "empty".
   if (loaded == kInfoSelEmpty) return {kInfoSelEmpty};
   if (loaded < 0 || app->log.rows.empty()) return {kErrSelRead};
+  // Missing sensor names never fail the load: one line on standard error.
+  if (!app->log.sensorNote.empty()) WriteDiagnostic(ConsoleUtf8(app->log.sensorNote) + "\n");
 
   ConsolePrintf(u"%s\n", Str(S::SavingSel));
   app->textMode = app->options->hex ? 0 : 1;

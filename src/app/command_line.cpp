@@ -56,7 +56,18 @@ bool CommandLineNamesStandardOutput(int argc, const char* const* argv) {
   return false;
 }
 
+// /nosdr: the SDR is not read. Alone it runs the viewer, not the batch mode;
+// the other checks count the arguments without it.
+static bool IsNoSdr(const char* arg) { return IsOption(arg) && EqualsIgnoringCase(arg + 1, "nosdr"); }
+
 ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* options) {
+  int noSdrCount = 0;
+  for (int i = 0; i < argc; ++i) noSdrCount += IsNoSdr(argv[i]) ? 1 : 0;
+  options->noSdr = noSdrCount > 0 ? 1 : 0;
+  if (argc >= 1 && noSdrCount == argc) {
+    options->batch = 0;
+    return kOk;
+  }
   if (argc >= 1) options->batch = 1;
   if (argc < 1 && !options->batch) return kOk;
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
@@ -71,6 +82,7 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
+    if (IsNoSdr(arg)) continue;
     if (IsOption(arg)) {
       bool known = false;
       for (const OptionName& option : kOptions) {
@@ -99,7 +111,7 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   }
 
   if (options->help) return kOk;
-  if (options->clear) return argc > 1 ? kErrBadCombination : kOk;
+  if (options->clear) return argc - noSdrCount > 1 ? kErrBadCombination : kOk;
   if (!options->fileNameGiven || !options->save) return kErrBadCombination;
   if (options->json && options->hex) return kErrBadCombination;  // one form at a time
   return kOk;

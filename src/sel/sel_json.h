@@ -18,6 +18,7 @@ class RecordingSelSource final : public SelSource {
   explicit RecordingSelSource(SelSource& source) : source_(source) {}
   ErrorCode ReadInfo(SelInfo* info) override;
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
+  void ReadSensors(SensorLoad* out, const SdrStop& stop) override { source_.ReadSensors(out, stop); }
   const std::vector<SelRecord>& Records() const { return records_; }
 
  private:

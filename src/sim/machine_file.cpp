@@ -74,6 +74,10 @@ class LineParser {
     if (d == "cpu") return Cpu(t);
     if (d == "dimm") return Dimm(t);
     if (d == "sel") return Sel(t);
+    if (d == "sdr") return Sdr(t);
+    if (d == "sdr-max-read") return Decimal(t, 255, &spec_->sdrMaxRead);
+    if (d == "sdr-add-time") return Hex32(t, &spec_->sdrAddTime);
+    if (d == "sdr-erase-time") return Hex32(t, &spec_->sdrEraseTime);
     if (d == "fault") return Fault(t);
     return Fail("unknown directive '" + d + "'");
   }
@@ -185,6 +189,39 @@ class LineParser {
     spec_->records.push_back(record);
     return true;
   }
+  // A whole SDR record: its header's length byte must count the bytes after
+  // the header, and its id must be new.
+  bool Sdr(const std::vector<Token>& t) {
+    std::string digits;
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].quoted) return Fail("an sdr record is hexadecimal bytes");
+      if (t[i].text.size() % 2) return Fail("'" + t[i].text + "' splits a byte");
+      digits += t[i].text;
+    }
+    std::vector<uint8_t> record;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+      uint64_t v;
+      if (!ParseUnsigned(Token{digits.substr(i, 2), false}, 16, 0xFF, &v)) {
+        std::string what = "'";
+        what.append(digits, i, 2).append("' is not a hexadecimal byte");
+        return Fail(what);
+      }
+      record.push_back(static_cast<uint8_t>(v));
+    }
+    if (record.size() < 5) return Fail("an sdr record needs its 5-byte header");
+    if (record.size() != 5u + record[4]) {
+      std::string what = "the sdr record's length byte says ";  // built piecewise, as above
+      what.append(std::to_string(record[4])).append(" bytes follow the header, not ");
+      what.append(std::to_string(record.size() - 5));
+      return Fail(what);
+    }
+    const uint16_t id = static_cast<uint16_t>(record[0] | (record[1] << 8));
+    if (id == 0xFFFF) return Fail("sdr record id FFFF is reserved");
+    if (!sdrIds_.insert(id).second) return Fail("duplicate sdr record id");
+    if (spec_->sdrRecords.size() == kMachineSdrMax) return Fail("too many sdr records");
+    spec_->sdrRecords.push_back(std::move(record));
+    return true;
+  }
   bool Fault(const std::vector<Token>& t) {
     if (t.size() < 2) return Fail("'fault' needs a kind");
     const std::string& kind = t[1].text;
@@ -217,6 +254,7 @@ class LineParser {
       if (!Count(t, 4) || !Positive(t[2], &spec_->addDuringReadAfter)) return false;
       return Decimal(t[3], kMachineRecordMax, &spec_->addDuringReadCount);
     }
+    if (kind == "sdr-reservation-lost") return Count(t, 3) && Positive(t[2], &spec_->sdrReservationLostAfter);
     if (kind == "clear-during-read") return Count(t, 3) && Positive(t[2], &spec_->clearDuringReadAfter);
     if (kind == "silent") {
       if (!Count(t, 4) || !Positive(t[2], &spec_->silentAfter)) return false;
@@ -228,6 +266,7 @@ class LineParser {
   MachineSpec* spec_;
   std::string* problem_;
   std::set<uint16_t> ids_;
+  std::set<uint16_t> sdrIds_;
 };
 
 }  // namespace

@@ -205,6 +205,16 @@ SimBmc::Answer SimBmc::Storage(uint8_t cmd, const uint8_t* d, size_t n) {
       break;
     case kCmdGetSelEntry:
       return GetSelEntry(d, n);
+    case kCmdGetSdrRepositoryInfo:
+      return SdrRepositoryInfo();
+    case kCmdReserveSdrRepository:
+      if (++sdrReservation_ == 0) sdrReservation_ = 1;
+      a.data = {static_cast<uint8_t>(sdrReservation_), static_cast<uint8_t>(sdrReservation_ >> 8)};
+      break;
+    case kCmdGetSdr:
+      a = GetSdr(d, n);
+      if (++sdrAnswers_ == spec_.sdrReservationLostAfter && ++sdrReservation_ == 0) sdrReservation_ = 1;
+      return a;
     case kCmdGetSelTime: {
       const uint32_t now = Now();
       a.data = {static_cast<uint8_t>(now), static_cast<uint8_t>(now >> 8), static_cast<uint8_t>(now >> 16),
@@ -258,6 +268,58 @@ SimBmc::Answer SimBmc::GetSelEntry(const uint8_t* d, size_t n) {
   a.data[0] = static_cast<uint8_t>(next);
   a.data[1] = static_cast<uint8_t>(next >> 8);
   std::copy_n(sel_[index].begin() + static_cast<long>(offset), count, a.data.begin() + 2);
+  return a;
+}
+
+SimBmc::Answer SimBmc::SdrRepositoryInfo() const {
+  Answer a;
+  const auto& sdr = spec_.sdrRecords;
+  uint32_t used = 0;
+  for (const auto& r : sdr) used += static_cast<uint32_t>(r.size());
+  const uint16_t count = static_cast<uint16_t>(sdr.size());
+  const uint16_t free = static_cast<uint16_t>(used < 0x8000 ? 0x8000 - used : 0);
+  a.data.resize(14);
+  a.data[0] = 0x51;
+  PutLe16(a.data.data() + 1, count);
+  PutLe16(a.data.data() + 3, free);
+  uint32_t added = spec_.sdrAddTime;
+  if (added == 0) {
+    uint32_t h = 2166136261u;
+    for (const auto& r : sdr)
+      for (uint8_t b : r) h = (h ^ b) * 16777619u;
+    added = kEpoch - 0x100000 + (h & 0xFFFFF);
+  }
+  PutLe32(a.data.data() + 5, added);
+  PutLe32(a.data.data() + 9, spec_.sdrEraseTime);
+  a.data[13] = 0x02;  // reserve supported
+  return a;
+}
+
+// Record 0000h is the first; a read past offset 0 needs the current
+// reservation; asks longer than sdr-max-read are answered CAh.
+SimBmc::Answer SimBmc::GetSdr(const uint8_t* d, size_t n) {
+  Answer a;
+  if (n != 6) return Refusal(kCcLengthInvalid);
+  const auto& sdr = spec_.sdrRecords;
+  const uint16_t reservation = Le16(d);
+  const uint16_t id = Le16(d + 2);
+  const uint8_t offset = d[4];
+  if (offset != 0 && reservation != sdrReservation_) return Refusal(kCcReservationInvalid);
+  if (offset == 0 && reservation != 0 && reservation != sdrReservation_) return Refusal(kCcReservationInvalid);
+  size_t index = sdr.size();
+  if (!sdr.empty() && id == 0x0000) index = 0;
+  for (size_t i = 0; index == sdr.size() && i < sdr.size(); ++i)
+    if (Le16(sdr[i].data()) == id) index = i;
+  if (index == sdr.size()) return Refusal(kCcNotPresent);
+  const auto& record = sdr[index];
+  if (offset > record.size()) return Refusal(kCcInvalidField);
+  const size_t count = d[5] == 0xFF ? record.size() - offset : d[5];
+  if (spec_.sdrMaxRead != 0 && count > spec_.sdrMaxRead) return Refusal(kCcCannotReturnBytes);
+  if (offset + count > record.size()) return Refusal(kCcInvalidField);
+  const uint16_t next = index + 1 < sdr.size() ? Le16(sdr[index + 1].data()) : 0xFFFF;
+  a.data.resize(2 + count);
+  PutLe16(a.data.data(), next);
+  std::copy_n(record.begin() + offset, count, a.data.begin() + 2);
   return a;
 }
 
