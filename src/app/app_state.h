@@ -31,6 +31,12 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  // /watch and its options.
+  uint8_t watch;
+  uint8_t all;                       // /all: the first start sends the entries already there
+  uint32_t intervalSeconds;          // /interval N; 0: the default
+  char archiveDir[kFileName8Size];   // /archive DIR; empty: none
+  char metricsFile[kFileName8Size];  // /metrics FILE; empty: none
 };
 
 struct AppState {

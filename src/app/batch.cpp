@@ -14,6 +14,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
+#include "app/watch.h"
 #include "sel/sel_file.h"
 #include "sel/sel_json.h"
 #include "sel/sel_load.h"
@@ -117,6 +118,8 @@ ErrorCode RunBatch(AppState* app) {
     result = RunHelp();
   else if (app->options->clear)
     result = RunClear(app);
+  else if (app->options->watch)
+    result = RunWatch(app);
   else
     result = RunSave(app);
   if (result != kOk) ReportError(result, app);

@@ -11,6 +11,11 @@
 //   cpu "<socket designation>"     one SMBIOS processor structure, in order
 //   dimm "<device>" "<bank>"       one SMBIOS memory device structure, in order
 //   sel <16 bytes>                 one SEL record in chain order; its id is bytes 0-1
+//   sel-add-after <ms> <16 bytes>  the record is added (Add SEL Entry: the BMC gives
+//                                  its id) once <ms> milliseconds of real time have
+//                                  passed since the machine started (decimal)
+//   sel-clear-after <ms>           the SEL is erased then (decimal)
+//   sel-wrap                       a full SEL drops its oldest record for a new one
 //
 // Faults:
 //   fault stuck                    the BMC never takes a byte: every wait times out
@@ -39,6 +44,14 @@
 
 enum class SimInterface : uint8_t { None, Kcs, Ssif };
 
+// A change of the SEL at a time of the real clock, counted from the start of
+// the simulated machine.
+struct TimedSelChange {
+  uint32_t afterMs = 0;
+  bool clear = false;                 // else: add `record`
+  std::array<uint8_t, 16> record{};  // its id bytes are the BMC's to give
+};
+
 struct MachineSpec {
   SimInterface interface = SimInterface::Kcs;
   uint8_t ipmiVersion = 0x51;
@@ -50,6 +63,8 @@ struct MachineSpec {
   std::vector<std::string> cpus;                           // socket designations
   std::vector<std::pair<std::string, std::string>> dimms;  // device, bank locator
   std::vector<std::array<uint8_t, 16>> records;            // chain order
+  std::vector<TimedSelChange> timedChanges;                // by afterMs, then file order
+  bool selWrap = false;
   // Faults.
   bool stuck = false;
   std::map<uint8_t, uint8_t> completionCodeFaults;   // cmd -> completion code
@@ -72,6 +87,7 @@ inline constexpr size_t kMachineStringMax = 64;
 inline constexpr size_t kMachineCpuMax = 64;
 inline constexpr size_t kMachineDimmMax = 256;
 inline constexpr size_t kMachineRecordMax = 0xFFFD;
+inline constexpr size_t kMachineTimedMax = 0xFFFD;
 
 // Parses the whole text; on failure returns false with "NAME:LINE: problem"
 // in *error and leaves *out untouched.

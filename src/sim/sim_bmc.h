@@ -43,6 +43,8 @@ class SimBmc {
   Answer ClearSel(const uint8_t* d, size_t n);
   Answer SendMessage(const uint8_t* d, size_t n);
   void ChangeDuringRead();  // the add-during-read and clear-during-read faults
+  void ApplyTimedChanges();  // sel-add-after and sel-clear-after, when due
+  void EraseAll();           // someone else's Clear SEL
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
@@ -69,4 +71,6 @@ class SimBmc {
   std::deque<SimFrame> requests_;
   uint64_t entryAnswers_ = 0;   // Get SEL Entry requests answered
   uint64_t silentUntil_ = 0;    // clock milliseconds
+  uint64_t startedMs_ = 0;      // the real clock when the machine started
+  size_t timedDone_ = 0;        // timed changes applied
 };

@@ -32,4 +32,5 @@ Clock* g_clock = &g_monotonic;
 }  // namespace
 
 Clock& SystemClock() { return *g_clock; }
+Clock& RealClock() { return g_monotonic; }
 void SetSystemClock(Clock* clock) { g_clock = clock ? clock : &g_monotonic; }
