@@ -2,21 +2,29 @@
 // (KESTRIX_HAVE_LIBSYSTEMD), else through syslog(3).
 #include "platform/journal.h"
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <syslog.h>
 
 #include <cstdlib>
 
 #ifdef KESTRIX_HAVE_LIBSYSTEMD
+#define SD_JOURNAL_SUPPRESS_LOCATION  // no source file names in the entries
 #include <systemd/sd-journal.h>
 #endif
 
 namespace {
 
 #ifdef KESTRIX_HAVE_LIBSYSTEMD
+constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
+
 class NativeJournal final : public Journal {
  public:
   bool Send(const std::vector<JournalField>& fields) override {
+    // libsystemd drops an entry without a word when the socket is missing:
+    // look first, so that the entry waits instead.
+    struct stat st {};
+    if (::stat(kJournalSocket, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
     std::vector<std::string> items;
     items.reserve(fields.size());
     std::vector<iovec> iov;
