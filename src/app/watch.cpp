@@ -140,7 +140,10 @@ bool SelWatcher::ReadWhole(uint32_t entries, std::vector<SelRecord>* chain) {
 
 bool SelWatcher::ReadNew(const SelInfo& info, std::vector<SelRecord>* fresh) {
   fresh->clear();
-  if (state_.hasLast) {
+  // An erase since the last poll: the record that looks like the last one
+  // seen may be a new one with the same id, time and bytes.
+  const bool erased = info.lastEraseTime != state_.eraseTime || info.entryCount < state_.entries;
+  if (state_.hasLast && !erased) {
     const uint16_t lastId = IdOf(state_.last.data());
     uint16_t next = lastId;  // not 0: the answer must be that record
     SelRecord r{};
@@ -155,8 +158,8 @@ bool SelWatcher::ReadNew(const SelInfo& info, std::vector<SelRecord>* fresh) {
       if (e == kOk) return true;
     }
     if (e != kOk && e != kErrSelEntryLength) return false;  // the BMC, not the record
-    if (info.entryCount > 0) sink_.Note(kPriorityNotice, Str(S::WatchSelRestarted));
   }
+  if (state_.hasLast && info.entryCount > 0) sink_.Note(kPriorityNotice, Str(S::WatchSelRestarted));
   // The last record seen is gone (a clear, a wrap) or there was none: the
   // whole SEL, without what was reported already.
   std::vector<SelRecord> chain;

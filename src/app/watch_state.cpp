@@ -107,6 +107,8 @@ StateLoad ParseWatchState(std::string_view text, const std::string& bmc, WatchSt
     const auto w = Words(line);
     if (w.empty()) return StateLoad::Damaged;
     if (w[0] == "bmc" && w.size() == 2 && !sawBmc) {
+      for (char c : w[1])
+        if (c <= ' ' || c > '~') return StateLoad::Damaged;
       s.bmc = std::string(w[1]);
       sawBmc = true;
     } else if (w[0] == "info" && w.size() == 4 && !sawInfo) {

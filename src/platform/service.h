@@ -15,6 +15,7 @@ bool ServiceTakeReopenRequest();
 // Tests: as if the signal had arrived.
 void ServiceRequestStop();
 void ServiceRequestReopen();
+void ServiceClearRequests();
 // Waits `ms` milliseconds of the real clock, or less when a stop or reopen
 // request arrives (also one that arrived before the call).
 void ServiceWait(uint64_t ms);

@@ -58,6 +58,7 @@ bool ServiceTakeReopenRequest() {
 
 void ServiceRequestStop() { g_stop = 1; }
 void ServiceRequestReopen() { g_reopen = 1; }
+void ServiceClearRequests() { g_stop = g_reopen = 0; }
 
 void ServiceWait(uint64_t ms) {
   // The signals are blocked between the look at the flags and the wait,
