@@ -16,3 +16,13 @@ install(FILES ${KESTRIX_OUT}/kestrix.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/sel.ini.sample ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
               ${KESTRIX_OUT}/changelog.gz
         DESTINATION share/doc/kestrix)
+
+# The /watch service, disabled: its ExecStart names the program where this
+# installation puts it (CPack installs with its own prefix).
+install(CODE "
+  set(KESTRIX_BINDIR \"\${CMAKE_INSTALL_PREFIX}/bin\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/kestrix-watch.service\"
+                 \"${KESTRIX_OUT}/installed/kestrix-watch.service\" @ONLY)
+  file(INSTALL \"${KESTRIX_OUT}/installed/kestrix-watch.service\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+")

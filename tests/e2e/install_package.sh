@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib/common.sh" "$@"
 demo="$SOURCE/resources/machines/demo.machine"
 expected="bin/kestrix
+lib/systemd/system/kestrix-watch.service
 share/doc/kestrix/changelog.gz
 share/doc/kestrix/copyright
 share/doc/kestrix/sel.ini.sample
@@ -66,6 +67,8 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
 [ "$(dpkg-deb -f "$deb" Package Section)" = $'Package: kestrix\nSection: admin' ] ||
   fail "control: $(dpkg-deb -f "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/system/kestrix-watch.service |
+  grep -q '^ExecStart=/usr/bin/kestrix /watch' || fail "the packaged service does not start /usr/bin/kestrix"
 
 # Installed into a root of its own (its libraries are the host's).
 root="$WORK/root"
