@@ -2,6 +2,7 @@
 
 #include "app/command_ids.h"
 #include "app/info_window.h"
+#include "app/watch_viewer.h"
 #include "app/main_screen.h"
 #include "app/menu_commands.h"
 #include "app/report.h"
@@ -184,7 +185,9 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
 
   for (;;) {
     MenuBarHighlight(bar, true);
+    LiveSelAttach(app);  // the SEL is polled while the bar or the table waits for keys
     const uint32_t command = MenuBarRun(bar);
+    LiveSelAttach(nullptr);
     MenuBarHighlight(bar, false);
     if (KeyInputEnded()) return Leave();  // the keyboard is gone: end as Exit does
     switch (command) {
@@ -243,7 +246,11 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
       case CmdHelp: HelpCommand(app); break;
       case CmdAbout: AboutCommand(app); break;
       case kWindowKeyTab:
-      case kWindowKeyF10: MoveFocus(app); break;
+      case kWindowKeyF10:
+        LiveSelAttach(app);
+        MoveFocus(app);
+        LiveSelAttach(nullptr);
+        break;
       default: break;
     }
     if (KeyInputEnded()) return Leave();

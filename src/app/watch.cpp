@@ -338,15 +338,17 @@ std::string WatchBmcIdentity(Bmc& bmc) {
 
 namespace {
 
-// Tests shorten the second of the interval and the back-off
-// (KESTRIX_WATCH_SECOND_MS, 1 to 1000).
-uint64_t SecondMs() {
+}  // namespace
+
+uint64_t WatchSecondMs() {
   const char* value = std::getenv("KESTRIX_WATCH_SECOND_MS");
   if (!value || !*value) return 1000;
   char* end = nullptr;
   const long n = std::strtol(value, &end, 10);
   return *end == 0 && n >= 1 && n <= 1000 ? static_cast<uint64_t>(n) : 1000;
 }
+
+namespace {
 
 // Waits `ms`, reopening the sink's files on SIGHUP meanwhile; false when a
 // stop request arrived.
@@ -371,7 +373,7 @@ void Say(const std::u16string& text) {
 ErrorCode RunWatch(AppState* app) {
   const CommandLineOptions& o = *app->options;
   ServiceSignalsInstall();
-  const uint64_t second = SecondMs();
+  const uint64_t second = WatchSecondMs();
   const uint32_t interval = o.intervalSeconds ? o.intervalSeconds : kWatchIntervalDefault;
 
   std::unique_ptr<AppendFile> file;

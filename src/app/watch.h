@@ -79,6 +79,10 @@ class SelWatcher {
 // answer.
 std::string WatchBmcIdentity(Bmc& bmc);
 
+// The length of one second of the interval: 1000 ms, less for tests
+// (KESTRIX_WATCH_SECOND_MS, 1 to 1000).
+uint64_t WatchSecondMs();
+
 // The batch flow: runs until SIGTERM or SIGINT (result 0) or until the
 // output cannot be written (-17).
 ErrorCode RunWatch(AppState* app);
