@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
           tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian
-          strace clang libclang-rt-dev prometheus)
+          strace clang libclang-rt-dev prometheus libsystemd-dev pkg-config ipmitool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
