@@ -383,10 +383,7 @@ ErrorCode RunWatch(AppState* app) {
     sink = std::make_unique<JsonSink>([](std::string_view line) { return StandardOutputWrite(line); });
   } else if (o.json) {
     file = std::make_unique<AppendFile>();
-    if (!file->Open(o.fileName8)) {
-      Say(WideFormatString(Str(S::WatchOutputNotOpened), o.fileName8));
-      return kErrFileOpen;
-    }
+    if (!file->Open(o.fileName8)) return kErrFileOpen;  // reported with the file's name
     AppendFile* f = file.get();
     sink = std::make_unique<JsonSink>([f](std::string_view line) { return f->Write(line); },
                                       [f] { f->Reopen(); });

@@ -114,6 +114,11 @@ set -e
 OUT="" ERR=$(cat pipe.err)
 expect_rc 4 "/watch /json - into a closed pipe"
 
+# --- /json FILE that cannot be opened: exit code 4, the file named ---------
+run KESTRIX_SIMULATE="$m" -- /watch /json "$WORK/no/such/dir/sel.jsonl"
+expect_rc 4 "/watch /json into a missing directory"
+expect_out "$(str 82 | sed 's/%s.*//')$WORK/no/such/dir/sel.jsonl"
+
 # --- Bad command lines ------------------------------------------------------
 for args in "/watch /interval 4" "/watch /interval 86401" "/watch /interval" "/watch /interval 1e3" \
   "/watch /save x" "/watch /clear" "/watch x.jsonl" "/watch /json" "/interval 10" "/all" \
