@@ -153,9 +153,9 @@ void ReloadSel(AppState* app) {
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
     if (app->textMode) {
       Decoder decoder;
-      r = LoadSelText(source, decoder, layout, &app->log, progress);
+      r = LoadSelText(source, decoder, layout, &app->log, progress, ProgressCancelled);
     } else {
-      r = LoadSelHex(source, layout, &app->log, progress);
+      r = LoadSelHex(source, layout, &app->log, progress, ProgressCancelled);
     }
   }
   if (r != kOk && r != kInfoSelEmpty && r != kInfoSkippedRevision && r != kInfoSkippedType &&

@@ -26,7 +26,7 @@ writes_to_file=$(sed -n '/^openat(.*sel\.txt\.kestrix-/,$p' "$work/trace" | grep
 [ "${writes_to_file:-0}" -ge 4 ] || fail "the save wrote its file in $writes_to_file writes only"
 
 printf '%s' "$old" >"$run/sel.txt"
-for point in "write:when=$((before + 3))" fsync rename; do
+for point in "write:when=$((before + 3))" fsync renameat; do
   syscall=${point%%:*}
   (cd "$run" && printf y | KESTRIX_SIMULATE="$demo" strace -o /dev/null -e "inject=$syscall:signal=KILL${point#"$syscall"}" \
     "$build/kestrix" /save sel.txt >/dev/null 2>&1) 2>/dev/null
@@ -49,7 +49,7 @@ mkdir -p "$work/ini"
 sed 's/^Mode = Text$/Mode = text/' "$build/sel.ini" >"$work/ini/sel.ini"
 cp "$work/ini/sel.ini" "$work/sel.ini.before"
 grep -q "^Mode = text" "$work/sel.ini.before" || fail "the sample sel.ini has no 'Mode = Text' line"
-for point in fsync rename; do
+for point in fsync renameat; do
   viewer_start ini "$quiet" strace -o /dev/null -e "inject=$point:signal=KILL"
   wait_for "│1   │01/05/2024"
   menu 0 PageDown Enter

@@ -171,6 +171,8 @@ class TerminalKeySource : public KeySource {
   }
 
   bool KeyReady() override {
+    // A quit signal: Read ends the input at once.
+    if (!ended_ && terminal::QuitRequested()) return true;
     if (ended_ || !terminal::Start()) return false;
     terminal::Refresh();
     WINDOW* w = terminal::KeyWindow();
