@@ -10,7 +10,7 @@ unit="$prefix/lib/systemd/system/kestrix-watch.service"
 grep -qx "ExecStart=$prefix/bin/kestrix /watch /archive /var/lib/kestrix/archive" "$unit" ||
   fail "ExecStart: $(grep ExecStart "$unit")"
 for line in ProtectSystem=strict NoNewPrivileges=yes PrivateTmp=yes "DeviceAllow=/dev/ipmi0 rw" \
-  "ReadWritePaths=/var/lib/kestrix /run/lock" CapabilityBoundingSet=CAP_SYS_RAWIO DevicePolicy=closed \
+  "ReadWritePaths=/var/lib/kestrix /run/kestrix" RuntimeDirectoryPreserve=yes CapabilityBoundingSet=CAP_SYS_RAWIO DevicePolicy=closed \
   WantedBy=multi-user.target; do
   grep -qxF -- "$line" "$unit" || fail "the unit lacks $line"
 done
