@@ -55,6 +55,7 @@ struct AppState {
   // The result of the last load from the BMC (the menu states follow it).
   ErrorCode loadResult = kOk;
   bool reloaded = false;  // a reload from the BMC has run
+  std::u16string searchText;  // the text the table's search looks for
   AppConfig* config = nullptr;
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units

@@ -9,6 +9,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -298,6 +299,9 @@ class TerminalConsoleImpl : public Console {
   void Flush() override {
     if (g_term.started) terminal::Refresh();
   }
+  void Repaint() override {
+    if (g_term.started) clearok(curscr, TRUE);
+  }
 
  private:
   static void Remode() {
@@ -336,6 +340,15 @@ void ShowSizeMessage() {
     mvwaddnstr(stdscr, row, column, word, std::max(COLS - column, 0));
     column += length;
   }
+}
+
+// Ctrl+Q (and Ctrl+S) reach the program as keys instead of starting and
+// stopping the output; the shell's mode, saved by curses, comes back at the end.
+void ProgramKeysNotFlowControl() {
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) != 0) return;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
 }
 
 // The terminal can put text at a position: it has cursor addressing.
@@ -394,6 +407,7 @@ bool Start() {
   HoldProcessOutput(true);
   set_escdelay(25);
   cbreak();
+  ProgramKeysNotFlowControl();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
