@@ -2,12 +2,12 @@
 
 #include "app/command_ids.h"
 #include "app/info_window.h"
-#include "app/watch_viewer.h"
 #include "app/main_screen.h"
 #include "app/menu_commands.h"
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/table_view.h"
+#include "app/watch_viewer.h"
 #include "base/wide.h"
 #include "platform/console.h"
 #include "res/string_ids.h"
