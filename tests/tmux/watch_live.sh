@@ -3,7 +3,7 @@
 # second here: KESTRIX_WATCH_SECOND_MS shortens the 10 s), new entries join
 # the table at the end with a count on the status line, the selection stays
 # put or follows the end from the last line, and a SEL cleared by another
-# program shows as reloaded with a note.
+# program shows as reloaded with a note; the hex presentation too.
 set -euo pipefail
 build=$1
 src=$2
@@ -21,7 +21,8 @@ sel-add-after 2500 $crit
 sel-add-after 2500 $button
 sel-add-after 5500 $button
 sel-clear-after 8500
-sel-add-after 8500 $crit"
+sel-add-after 8500 $crit
+sel-add-after 12500 $button"
 expect_row 6 "│2   │01/05/2024 11:28:36│Power Unit #0x91"
 # The selection on the last line: it follows the new end.
 keys Tab Down
@@ -40,7 +41,12 @@ expect_row 17 "NUM               :4 "
 wait_for "cleared by another program" 8
 expect_row 5 "│1   │Pre-Init Time-stamp│Temperature #0x30"
 row 6 | grep -q "│2   │" && fail "the cleared entries are still in the table"
-# The keys still work, and File > Exit ends the run.
+# The hex presentation grows the same way.
 keys Tab Tab
+menu 2 Down Enter
+wait_for "│ID: 01 00  Type: 02"
+wait_for "1 new event" 8
+wait_for "│ID: 02 00  Type: 02"
+# The keys still work, and File > Exit ends the run.
 quit
 echo "watch_live: all checks passed"
