@@ -91,6 +91,9 @@ void SelWatcher::Start() {
     case StateLoad::OtherBmc:
       sink_.Note(kPriorityWarning, WideFormatString(Str(S::WatchStateOtherBmc), settings_.statePath.c_str()));
       break;
+    case StateLoad::Untrusted:
+      sink_.Note(kPriorityWarning, WideFormatString(Str(S::WatchStateUntrusted), settings_.statePath.c_str()));
+      break;
   }
 }
 

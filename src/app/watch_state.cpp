@@ -155,8 +155,14 @@ std::string WatchStateDirectory() {
 }
 
 StateLoad LoadWatchStateFile(const std::string& path, const std::string& bmc, WatchState* state) {
-  std::FILE* file = OpenRegularFile(path.c_str());
-  if (!file) return PathKindOf(path.c_str()) == PathKind::Missing ? StateLoad::Missing : StateLoad::Damaged;
+  const TrustedFile trusted = OpenTrustedFile(path.c_str(), kWatchStateMax);
+  switch (trusted.problem) {
+    case TrustProblem::None: break;
+    case TrustProblem::Missing: return StateLoad::Missing;
+    case TrustProblem::TooLarge: return StateLoad::Damaged;
+    default: return StateLoad::Untrusted;
+  }
+  std::FILE* file = trusted.file;
   FileCloser closer(file);
   std::string text(kWatchStateMax + 1, '\0');
   const size_t n = std::fread(text.data(), 1, text.size(), file);
@@ -166,5 +172,6 @@ StateLoad LoadWatchStateFile(const std::string& path, const std::string& bmc, Wa
 }
 
 bool SaveWatchStateFile(const std::string& path, const WatchState& state) {
-  return ReplaceFile(path, WatchStateText(state));
+  // Private, whatever the umask: a file others may write is not read back.
+  return ReplaceFile(path, WatchStateText(state)) && MakeFilePrivate(path);
 }

@@ -37,7 +37,9 @@ struct WatchState {
 
 std::string WatchStateText(const WatchState& state);
 
-enum class StateLoad { Ok, Missing, Damaged, OtherBmc };
+// Untrusted: not a regular file of this user or root, or one its group or
+// others may write (it could claim events as sent).
+enum class StateLoad { Ok, Missing, Damaged, OtherBmc, Untrusted };
 // Ok fills *state; anything else leaves it alone.
 StateLoad ParseWatchState(std::string_view text, const std::string& bmc, WatchState* state);
 

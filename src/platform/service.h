@@ -27,6 +27,9 @@ bool RunningAsRoot();
 // Creates `path` and its missing parents with `mode` (less the umask);
 // true when it is a directory afterwards.
 bool MakeDirectories(const std::string& path, unsigned mode);
+// Gives `path` the mode 0600 (only its owner reads and writes it); false on
+// failure.
+bool MakeFilePrivate(const std::string& path);
 // Free and total bytes of the file system holding `path`; false when it
 // cannot be told.
 bool DiskSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes);

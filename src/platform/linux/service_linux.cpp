@@ -58,7 +58,10 @@ bool ServiceTakeReopenRequest() {
 
 void ServiceRequestStop() { g_stop = 1; }
 void ServiceRequestReopen() { g_reopen = 1; }
-void ServiceClearRequests() { g_stop = g_reopen = 0; }
+void ServiceClearRequests() {
+  g_stop = 0;
+  g_reopen = 0;
+}
 
 void ServiceWait(uint64_t ms) {
   // The signals are blocked between the look at the flags and the wait,
@@ -104,6 +107,8 @@ bool MakeDirectories(const std::string& path, unsigned mode) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool MakeFilePrivate(const std::string& path) { return ::chmod(path.c_str(), 0600) == 0; }
 
 bool DiskSpace(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes) {
   struct statvfs vfs {};

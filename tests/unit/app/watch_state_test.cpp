@@ -92,3 +92,65 @@ TEST(WatchState, RecentRecordsAreBounded) {
 }
 
 }  // namespace
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+// A state file another user could have written is not believed: it could
+// claim events as already sent.
+TEST(WatchStateFile, OnlyATrustedFileIsRead) {
+  ScratchDir dir;
+  const std::string text = WatchStateText(Sample());
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool link;
+    bool foreign;  // owned by another user (root only)
+    StateLoad load;
+  } cases[] = {
+      {"private", 0600, false, false, StateLoad::Ok},
+      {"readable by all", 0644, false, false, StateLoad::Ok},
+      {"writable by the group", 0660, false, false, StateLoad::Untrusted},
+      {"writable by all", 0666, false, false, StateLoad::Untrusted},
+      {"a symbolic link", 0600, true, false, StateLoad::Untrusted},
+      {"another user's", 0600, false, true, StateLoad::Untrusted},
+  };
+  for (const auto& c : cases) {
+    if (c.foreign && ::geteuid() != 0) continue;
+    const std::string real = dir.path() + "/real.state";
+    const std::string path = dir.path() + "/watch.state";
+    std::remove(real.c_str());
+    std::remove(path.c_str());
+    std::ofstream(c.link ? real : path) << text;
+    ASSERT_EQ(::chmod((c.link ? real : path).c_str(), c.mode), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(real.c_str(), path.c_str()), 0);
+    }
+    if (c.foreign) {
+      ASSERT_EQ(::chown(path.c_str(), 4321, 4321), 0);
+    }
+    WatchState s;
+    EXPECT_EQ(LoadWatchStateFile(path, "000157-0001-20", &s), c.load) << c.what;
+  }
+  WatchState s;
+  EXPECT_EQ(LoadWatchStateFile(dir.path() + "/none.state", "000157-0001-20", &s), StateLoad::Missing);
+
+  // What the watch writes it reads back, whatever the umask.
+  const mode_t old = ::umask(0);
+  const std::string written = dir.path() + "/written.state";
+  const bool saved = SaveWatchStateFile(written, Sample());
+  ::umask(old);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(::stat(written.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(LoadWatchStateFile(written, "000157-0001-20", &s), StateLoad::Ok);
+}
+
+}  // namespace
