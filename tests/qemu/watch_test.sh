@@ -56,6 +56,23 @@ result kcs-lines $(wc -l <kcs.jsonl)
 sed 's/^/KCS-JSON /' kcs.jsonl
 sed 's/^/KCS-ERR /' kcs.err
 
+# --- The static program has no libsystemd: the journal is syslog ---
+syslogd -n -O /tmp/messages &
+s=$!
+rm -rf /tmp/st
+STATE_DIRECTORY=/tmp/st KESTRIX_INTERFACE=kcs ./kestrix /watch /interval 5 </dev/null >sys.out 2>&1 &
+w=$!
+started
+./ipmi_guest_helper add 000002000000002000040131010b5c5a >/dev/null
+i=0
+while ! grep -q "Temperature #0x31" /tmp/messages 2>/dev/null && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+kill -TERM $w
+wait $w
+result syslog-watch-exit $?
+result syslog-said $(grep -c "without libsystemd" sys.out)
+grep kestrix /tmp/messages | sed 's/^/SYSLOG /'
+kill $s
+
 # --- The driver: ipmitool adds through /dev/ipmi0 ---
 rig_load_driver
 result driver-loaded $?
@@ -81,6 +98,11 @@ rig_expect "RESULT old-add 0" "a record was there before the watch"
 rig_expect "RESULT kcs-add 0" "the records were added over KCS"
 rig_expect "RESULT kcs-watch-exit 0" "the KCS watch ended with 0 on SIGTERM"
 rig_expect "RESULT kcs-lines 2" "the KCS watch sent the two new records, and nothing old"
+rig_expect "RESULT syslog-watch-exit 0" "the syslog watch ended with 0"
+rig_expect "RESULT syslog-said 1" "the program said once that the events go to syslog"
+grep -q "^SYSLOG .*kestrix.*without libsystemd" "$RIG_LOG" || rig_fail "syslog did not get the note"
+grep -q "^SYSLOG .*crit.*kestrix.*Temperature #0x31: .*Upper Non-recoverable going high" "$RIG_LOG" ||
+  rig_fail "syslog did not get the event with its priority"
 rig_expect "RESULT driver-loaded 0" "the driver loaded"
 rig_expect "RESULT ipmitool-add 0" "ipmitool sel add worked"
 rig_expect "RESULT driver-watch-exit 0" "the driver watch ended with 0 on SIGTERM"
