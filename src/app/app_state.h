@@ -31,6 +31,10 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  // Scripts: /y answers yes to the overwrite question; --version (/v)
+  // prints the version and ignores everything else.
+  uint8_t yes;
+  uint8_t version;
   // /watch and its options.
   uint8_t watch;
   uint8_t all;                       // /all: the first start sends the entries already there

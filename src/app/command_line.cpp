@@ -15,6 +15,8 @@ constexpr OptionName kOptions[] = {
     {"clear", &CommandLineOptions::clear}, {"hex", &CommandLineOptions::hex},
     {"save", &CommandLineOptions::save},   {"h", &CommandLineOptions::help},
     {"?", &CommandLineOptions::help},      {"json", &CommandLineOptions::json},
+    // Scripts: the answer to the overwrite question.
+    {"y", &CommandLineOptions::yes},
 };
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
@@ -25,6 +27,13 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
     if (x != y) return false;
   }
   return *a == *b;
+}
+
+// --version and /v (-v) ask for the version whatever else the command line
+// holds.
+bool AsksForVersion(const char* arg) {
+  return (arg[0] == '/' || arg[0] == '-') &&
+         (EqualsIgnoringCase(arg + 1, "v") || EqualsIgnoringCase(arg, "--version"));
 }
 
 // On Linux an absolute path starts with '/': an argument that holds a
@@ -93,6 +102,12 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   options->watch = options->all = 0;
   options->intervalSeconds = 0;
   options->archiveDir[0] = options->metricsFile[0] = 0;
+  options->yes = options->version = 0;
+  for (int i = 0; i < argc; ++i)
+    if (AsksForVersion(argv[i])) {
+      options->version = 1;
+      return kOk;
+    }
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];

@@ -55,7 +55,7 @@ for ((i = 1; i <= rounds; i++)); do
   # Every other round the link is simply there before root looks.
   if ((i % 2)); then as_nobody ln -s "$WORK/vault/victim" sel.txt; racer=; else race sel.txt; fi
   set +e
-  printf y | KESTRIX_SIMULATE="$demo" "$KESTRIX" /save "$WORK/shared/sel.txt" >"$WORK/save.out" 2>&1
+  KESTRIX_SIMULATE="$demo" "$KESTRIX" /y /save "$WORK/shared/sel.txt" >"$WORK/save.out" 2>&1 </dev/null
   status=$?
   set -e
   stop_race

@@ -129,7 +129,7 @@ TEST(HwLock, TheLockDirectoryIsThisUsersAlone) {
       {"ours, 0700", false, [&] { mkdir(run.c_str(), 0700); }, true},
       {"ours, 0755", false, [&] { mkdir(run.c_str(), 0755); }, false},
       {"ours, 1777", false, [&] { mkdir(run.c_str(), 0700), chmod(run.c_str(), 01777); }, false},
-      {"another user's, 0700", true, [&] { mkdir(run.c_str(), 0700), chown(run.c_str(), 65534, 65534); }, false},
+      {"another user's, 0700", true, [&] { mkdir(run.c_str(), 0700); ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0); }, false},
       {"a link to a directory of ours", false, [&] { ASSERT_EQ(symlink(elsewhere.c_str(), run.c_str()), 0); }, false},
       {"a file", false, [&] { close(open(run.c_str(), O_CREAT | O_WRONLY, 0600)); }, false},
       {"a planted lock link", false,
@@ -142,7 +142,7 @@ TEST(HwLock, TheLockDirectoryIsThisUsersAlone) {
        [&] {
          mkdir(run.c_str(), 0700);
          close(open((run + "/ipmi.lock").c_str(), O_CREAT | O_WRONLY, 0600));
-         chown((run + "/ipmi.lock").c_str(), 65534, 65534);
+         ASSERT_EQ(chown((run + "/ipmi.lock").c_str(), 65534, 65534), 0);
        },
        false},
   };

@@ -220,7 +220,7 @@ TEST_F(ReplaceFileTest, HostileTargets) {
       }
       std::error_code ec;
       std::filesystem::remove_all(dir.File(std::string(c.where) + "/t"), ec);
-      ::chown(dir.File("own").c_str(), ::geteuid(), ::getegid());
+      EXPECT_EQ(::chown(dir.File("own").c_str(), ::geteuid(), ::getegid()), 0);
     }
   }
 }

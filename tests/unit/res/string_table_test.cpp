@@ -468,7 +468,7 @@ TEST_F(StringFileOpenTest, RelativeNamesAndTheRuleOfWhatIsRead) {
     EXPECT_EQ(std::u16string(Str(0)), u"here");
     c.spoil();
     EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
-    ::chown(dir_.c_str(), ::geteuid(), ::getegid());
+    EXPECT_EQ(::chown(dir_.c_str(), ::geteuid(), ::getegid()), 0);
     ::chmod(dir_.c_str(), 0700);
   }
 }
