@@ -77,7 +77,7 @@ int ParseWatchOption(int argc, const char* const* argv, int i, CommandLineOption
 ErrorCode CheckWatchOptions(const CommandLineOptions* o) {
   const bool watchOptions = o->all || o->intervalSeconds || o->archiveDir[0] || o->metricsFile[0];
   if (!o->watch) return watchOptions ? kErrBadCombination : kOk;
-  if (o->clear || o->save || o->hex) return kErrBadCombination;
+  if (o->clear || o->save || o->hex || o->yes) return kErrBadCombination;
   if (o->json != o->fileNameGiven) return kErrBadCombination;  // /json FILE, or neither
   if (o->fileNameTooLong) return kErrBadCombination;
   return kOk;

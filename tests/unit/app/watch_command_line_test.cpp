@@ -38,6 +38,7 @@ TEST(WatchCommandLine, OptionsAndTheirValues) {
       {{"/watch", "/save", "x.txt"}, -26, 0, "", ""},
       {{"/watch", "/clear"}, -26, 0, "", ""},
       {{"/watch", "/hex", "/json", "-"}, -26, 0, "", ""},
+      {{"/watch", "/y"}, -26, 0, "", ""},
       {{"/all"}, -26, 0, "", ""},
       {{"/save", "x.txt", "/interval", "10"}, -26, 10, "", ""},
       {{"/clear", "/metrics", "m"}, -26, 0, "", "m"},
