@@ -205,6 +205,11 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const std::string& line : lines) Seed("command_line", "args" + std::to_string(n++), line);
 
+  Seed("watch_state", "state",
+       "kestrix-watch-state 1\nbmc 000157-0001-20\ninfo 3 1700000000 4294967295\nwarned 1 0\n"
+       "last 03000200000000200004013001095a50\nseen 03000200000000200004013001095a50\nend\n");
+  Seed("watch_state", "empty-sel", "kestrix-watch-state 1\nbmc 000157-0001-20\ninfo 0 0 0\nend\n");
+
   n = 0;
   for (uint32_t i = 0; i < ProgramStrings()->count && n < 24; ++i) {
     const std::u16string format = Str(i);

@@ -17,6 +17,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
+#include "app/watch.h"
 #include "sel/sel_file.h"
 #include "sel/sel_json.h"
 #include "sel/sel_load.h"
@@ -199,6 +200,8 @@ ErrorCode RunBatch(AppState* app) {
     result.code = RunHelp();
   else if (app->options->clear)
     result.code = RunClear(app);
+  else if (app->options->watch)
+    result.code = RunWatch(app);
   else
     result = RunSave(app);
   if (result.code != kOk && !result.reported) ReportError(result.code, app);

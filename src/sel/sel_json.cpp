@@ -92,6 +92,10 @@ ErrorCode RecordingSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, Sel
   return kOk;
 }
 
+std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row) {
+  return RecordLine(record.bytes, row);
+}
+
 std::string SelJsonTime(uint32_t timestamp) {
   if (timestamp == kTimeUnspecified || timestamp <= kTimeFromStart) return "null";
   const CalendarTime t = CalendarFromSeconds(timestamp);

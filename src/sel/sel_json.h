@@ -48,6 +48,10 @@ std::string SelJsonString(std::u16string_view text);
 // that hold records. 0, -17 when `output` refused a line, or -5.
 ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output);
 
+// One record's line as WriteSelJson writes it, LF included; `row` null for
+// a record without texts.
+std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row);
+
 // WriteSelJson into the file `path`, replaced only once complete: 0, -11
 // (cannot be created), -17 or -5.
 ErrorCode SaveSelJsonFile(const SelLog& log, std::span<const SelRecord> chain, const char* path);

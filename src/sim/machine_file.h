@@ -19,6 +19,11 @@
 //                                  drawn from the sdr lines, so that other lines
 //                                  read as a changed repository
 //   sdr-erase-time <u32>           SDR repository's last erase; default 65530000
+//   sel-add-after <ms> <16 bytes>  the record is added (Add SEL Entry: the BMC gives
+//                                  its id) once <ms> milliseconds of real time have
+//                                  passed since the machine started (decimal)
+//   sel-clear-after <ms>           the SEL is erased then (decimal)
+//   sel-wrap                       a full SEL drops its oldest record for a new one
 //
 // Faults:
 //   fault stuck                    the BMC never takes a byte: every wait times out
@@ -49,6 +54,14 @@
 
 enum class SimInterface : uint8_t { None, Kcs, Ssif };
 
+// A change of the SEL at a time of the real clock, counted from the start of
+// the simulated machine.
+struct TimedSelChange {
+  uint32_t afterMs = 0;
+  bool clear = false;                 // else: add `record`
+  std::array<uint8_t, 16> record{};  // its id bytes are the BMC's to give
+};
+
 struct MachineSpec {
   SimInterface interface = SimInterface::Kcs;
   uint8_t ipmiVersion = 0x51;
@@ -66,6 +79,8 @@ struct MachineSpec {
   uint32_t sdrAddTime = 0;  // 0: drawn from the records
   uint32_t sdrEraseTime = 0x65530000;
   uint32_t sdrReservationLostAfter = 0;  // Get SDR answers (0: never)
+  std::vector<TimedSelChange> timedChanges;                // by afterMs, then file order
+  bool selWrap = false;
   // Faults.
   bool stuck = false;
   std::map<uint8_t, uint8_t> completionCodeFaults;   // cmd -> completion code
@@ -89,6 +104,7 @@ inline constexpr size_t kMachineCpuMax = 64;
 inline constexpr size_t kMachineDimmMax = 256;
 inline constexpr size_t kMachineRecordMax = 0xFFFD;
 inline constexpr size_t kMachineSdrMax = 0xFFFD;
+inline constexpr size_t kMachineTimedMax = 0xFFFD;
 
 // Parses the whole text; on failure returns false with "NAME:LINE: problem"
 // in *error and leaves *out untouched.

@@ -32,6 +32,27 @@ SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
       timeBase_(kEpoch) {
   positionById_.assign(0x10000, 0);
   for (size_t i = 0; i < sel_.size(); ++i) Index(i);
+  startedMs_ = RealClock().Milliseconds();
+}
+
+void SimBmc::ApplyTimedChanges() {
+  const auto& changes = spec_.timedChanges;
+  if (timedDone_ == changes.size()) return;
+  const uint64_t elapsed = RealClock().Milliseconds() - startedMs_;
+  for (; timedDone_ < changes.size() && changes[timedDone_].afterMs <= elapsed; ++timedDone_) {
+    const TimedSelChange& change = changes[timedDone_];
+    if (change.clear)
+      EraseAll();
+    else
+      AddSelEntry(change.record.data(), change.record.size());
+  }
+}
+
+void SimBmc::EraseAll() {
+  if (++reservation_ == 0) reservation_ = 1;
+  const uint8_t clear[6] = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8),
+                            'C', 'L', 'R', 0xAA};
+  ClearSel(clear, sizeof clear);
 }
 
 size_t SimBmc::IndexOf(uint16_t id) const {
@@ -70,6 +91,7 @@ SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
   if (requests_.size() == kRequestLogFrames) requests_.pop_front();
   requests_.emplace_back(request, request + length);
   if (length < 2) return {};  // not a frame: no answer
+  ApplyTimedChanges();
   const uint8_t netFn = request[0] >> 2;
   const uint8_t lun = request[0] & 3;
   const uint8_t cmd = request[1];
@@ -114,13 +136,7 @@ void SimBmc::ChangeDuringRead() {
     const uint8_t event[16] = {0, 0, 0x02, 0, 0, 0, 0, 0x20, 0x00, 0x04, 0x01, 0x30, 0x01, 0x59, 0x5A, 0x50};
     for (uint32_t i = 0; i < spec_.addDuringReadCount; ++i) AddSelEntry(event, sizeof event);
   }
-  if (entryAnswers_ == spec_.clearDuringReadAfter) {
-    // Someone else's Clear SEL, through the command's own path.
-    if (++reservation_ == 0) reservation_ = 1;
-    const uint8_t clear[6] = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8),
-                              'C', 'L', 'R', 0xAA};
-    ClearSel(clear, sizeof clear);
-  }
+  if (entryAnswers_ == spec_.clearDuringReadAfter) EraseAll();  // through the command's own path
 }
 
 SimBmc::Answer SimBmc::App(uint8_t cmd, const uint8_t* d, size_t n) {
@@ -326,6 +342,11 @@ SimBmc::Answer SimBmc::GetSdr(const uint8_t* d, size_t n) {
 SimBmc::Answer SimBmc::AddSelEntry(const uint8_t* d, size_t n) {
   Answer a;
   if (n != 16) return Refusal(kCcLengthInvalid);
+  if (spec_.selWrap && !sel_.empty() && FreeSpace() < 16) {  // the oldest record makes room
+    ClearIndex();
+    sel_.erase(sel_.begin());
+    for (size_t i = 0; i < sel_.size(); ++i) Index(i);
+  }
   if (FreeSpace() < 16 || sel_.size() >= kMachineRecordMax) return Refusal(kCcOutOfSpace);
   uint16_t id = static_cast<uint16_t>(std::max<uint32_t>(highestId_ + 1, 1));
   if (id == 0xFFFF || id == 0) {  // ids used up at the top: take the lowest free one
