@@ -216,7 +216,7 @@ ErrorCode StreamJson(const TableLayout& layout, const SelInfo& info, const std::
         decoder.ColumnText(text, records[i].bytes, 0, numbered + row->number);
         row->cells[0] = text;
       }
-      if (!output(SelJsonRecordLine(records[i].bytes, row))) return kErrFileWrite;
+      if (!output(SelJsonRecordLine(records[i], row))) return kErrFileWrite;
     }
     numbered += static_cast<int32_t>(log.rows.size());
   }

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr size_t kReadCapacity = 64;
+// Past the buffer, at most this many bytes of one answer are read out (an
+// IPMI message is far shorter).
+constexpr size_t kKcsDropLimit = 1024;
 
 // The handshake on the two registers, compiled once for each port type.
 template <class P>
@@ -53,14 +56,21 @@ class KcsRegisters {
 
   TransportResult Read(uint8_t* buffer, size_t capacity, size_t* count) {
     *count = 0;
-    while (*count < capacity) {
+    // Bytes past the buffer are read and dropped, so that the BMC ends its
+    // answer and the interface is idle for the next request; then the answer
+    // is reported as too long. A BMC that never ends is given up.
+    size_t dropped = 0;
+    for (;;) {
       if (!WaitInputEmpty(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
       const uint8_t state = State();
       if (state == kKcsStateRead) {
         if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
-        buffer[*count] = io_.In8(data_);
+        const uint8_t byte = io_.In8(data_);
         io_.Out8(data_, kKcsReadByte);
-        ++*count;
+        if (*count < capacity)
+          buffer[(*count)++] = byte;
+        else if (++dropped > kKcsDropLimit)
+          return TransportResult::KcsOverflow;
         continue;
       }
       if (state != kKcsStateIdle) {
@@ -70,9 +80,8 @@ class KcsRegisters {
       }
       if (!WaitOutputFull(kKcsTimeoutMs)) return TransportResult::KcsTimeout;
       (void)io_.In8(data_);  // closing dummy byte
-      return TransportResult::Ok;
+      return dropped ? TransportResult::KcsOverflow : TransportResult::Ok;
     }
-    return TransportResult::KcsOverflow;
   }
 
   TransportResult ErrorExit() {

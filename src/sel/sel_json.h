@@ -18,6 +18,7 @@ class RecordingSelSource final : public SelSource {
   explicit RecordingSelSource(SelSource& source) : source_(source) {}
   ErrorCode ReadInfo(SelInfo* info) override;
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
+  void ReadSensors(SensorLoad* out, const SdrStop& stop) override { source_.ReadSensors(out, stop); }
   const std::vector<SelRecord>& Records() const { return records_; }
 
  private:
@@ -47,11 +48,12 @@ std::string SelJsonString(std::u16string_view text);
 // that hold records. 0, -17 when `output` refused a line, or -5.
 ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output);
 
-// The two kinds of line on their own, for writers that stream a SEL in
-// parts: the SEL information with the counts of the records and of those
-// without texts, and one record (`row` null: a record without texts).
+// One record's line as WriteSelJson writes it, LF included; `row` null for
+// a record without texts.
+std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row);
+// The SEL information line with the counts of the records and of those
+// without texts, for writers that stream a SEL in parts.
 std::string SelJsonInfoLine(const SelInfo& info, size_t records, size_t undecoded);
-std::string SelJsonRecordLine(const uint8_t* record, const SelRow* row);
 
 // WriteSelJson into the file `path`, replaced only once complete: 0, -11
 // (cannot be created), -17 or -5.

@@ -144,14 +144,22 @@ TEST_F(KcsTest, ResponseFrameLengths) {
   }
 }
 
-TEST_F(KcsTest, ReadCountsToCapacityWhileBmcStaysInRead) {
-  KcsDevice device(std::vector<uint8_t>(64, 0x22));
-  Use(device);
-  ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
-  uint8_t buffer[64];
-  size_t count = 0;
-  EXPECT_EQ(kcs.Read(buffer, sizeof buffer, &count), TransportResult::KcsOverflow);
-  EXPECT_EQ(count, 64u);
+// A frame that fills the buffer exactly fits; a longer one is read out to
+// its end (the BMC is idle again for the next request) and reported as too
+// long, with the buffer full.
+TEST_F(KcsTest, ReadCountsToCapacityAndReadsOutALongerAnswer) {
+  for (size_t length : {64u, 65u, 300u}) {
+    KcsDevice device(std::vector<uint8_t>(length, 0x22));
+    Use(device);
+    ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
+    uint8_t buffer[64];
+    size_t count = 0;
+    EXPECT_EQ(kcs.Read(buffer, sizeof buffer, &count),
+              length == 64 ? TransportResult::Ok : TransportResult::KcsOverflow)
+        << length;
+    EXPECT_EQ(count, 64u) << length;
+    EXPECT_EQ(device.kcs.ReadStatus() & kKcsStateMask, kKcsStateIdle) << length;
+  }
 }
 
 TEST_F(KcsTest, WrongStateInReadPhaseAbortsAndKeepsTheBytesSoFar) {
