@@ -29,7 +29,6 @@ namespace {
 
 constexpr uint16_t kEndOfChain = 0xFFFF;
 constexpr int32_t kMaxEntryReads = 0x10000;
-constexpr uint8_t kCmdGetDeviceGuid = 0x08;
 
 uint16_t IdOf(const uint8_t* r) { return static_cast<uint16_t>(r[0] | r[1] << 8); }
 
@@ -72,7 +71,12 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 SelWatcher::SelWatcher(SelSource& source, std::function<bool()> clear, WatchSink& sink, std::string bmc,
                        WatchSettings settings)
-    : source_(source), clear_(std::move(clear)), sink_(sink), bmc_(std::move(bmc)), settings_(std::move(settings)) {
+    : source_(source),
+      clear_(std::move(clear)),
+      sink_(sink),
+      bmc_(std::move(bmc)),
+      settings_(std::move(settings)),
+      decoder_(settings_.readSensors) {
   state_.bmc = bmc_;
 }
 
@@ -209,7 +213,7 @@ PollOutcome SelWatcher::Archive(const SelInfo& info) {
   // The whole SEL, as /save /json writes it.
   RecordingSelSource recording(source_);
   SelLog log;
-  Decoder decoder;
+  Decoder decoder(settings_.readSensors);
   const ErrorCode loaded = LoadSelText(recording, decoder, settings_.layout, &log, {});
   if (loaded < 0) return PollOutcome::Unreachable;
   const std::vector<SelRecord>& chain = recording.Records();
@@ -272,6 +276,13 @@ PollOutcome SelWatcher::Poll() {
   SelInfo info{};
   if (source_.ReadInfo(&info) != kOk) return finish(PollOutcome::Unreachable);
   Reachable(true);
+  if (decoder_.ReadsSensors() && !sensorsRead_) {
+    SensorLoad sensors;
+    source_.ReadSensors(&sensors, {});
+    decoder_.SetSensors(std::move(sensors.sensors));
+    if (!sensors.note.empty()) sink_.Note(kPriorityNotice, sensors.note);
+    sensorsRead_ = true;
+  }
   metrics_.selKnown = true;
   metrics_.entries = info.entryCount;
   metrics_.freeBytes = info.freeSpace;
@@ -421,6 +432,7 @@ ErrorCode RunWatch(AppState* app) {
 
   WatchSettings settings;
   settings.all = o.all != 0;
+  settings.readSensors = !o.noSdr;
   settings.archiveDir = o.archiveDir;
   settings.layout = ConfiguredLayout(*app->config);
   const std::string stateDir = WatchStateDirectory();
@@ -433,7 +445,9 @@ ErrorCode RunWatch(AppState* app) {
   if (!settings.archiveDir.empty() && PathKindOf(settings.archiveDir.c_str()) != PathKind::Directory)
     sink->Note(kPriorityErr, WideFormatString(Str(S::WatchArchiveNotDirectory), o.archiveDir));
 
-  BmcSelSource source(app->bmc);
+  SdrOptions sdr;
+  sdr.read = !o.noSdr;
+  BmcSelSource source(app->bmc, sdr);
   Bmc* bmc = app->bmc;
   SelWatcher watcher(source, [bmc] {
     if (!bmc) return false;

@@ -21,6 +21,7 @@ struct WatchSettings {
   std::string statePath;     // empty: no state file
   std::string archiveDir;    // empty: no archive
   TableLayout layout;        // for the archive's texts
+  bool readSensors = true;   // names and readings from the SDR (false: /nosdr)
 };
 
 enum class PollOutcome {
@@ -64,6 +65,7 @@ class SelWatcher {
   std::string bmc_;
   WatchSettings settings_;
   Decoder decoder_;
+  bool sensorsRead_ = false;  // the SDR is read once, at the first poll that reaches the BMC
   WatchState state_;
   bool stateReady_ = false;  // state_ matches the BMC (read, or made at a first poll)
   bool dirty_ = false;

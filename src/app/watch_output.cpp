@@ -83,6 +83,11 @@ WatchEvent MakeWatchEvent(Decoder& decoder, const SelRecord& record, int32_t num
   }
   std::copy(record.bytes, record.bytes + kSelRecordSize, event.row.record.begin());
   event.row.hasRecord = true;
+  SensorFacts facts = decoder.Facts(record.bytes);
+  event.row.sensorName = std::move(facts.name);
+  event.row.reading = std::move(facts.reading);
+  event.row.threshold = std::move(facts.threshold);
+  event.row.unit = std::move(facts.unit);
   return event;
 }
 
@@ -134,7 +139,7 @@ std::vector<JournalField> EventJournalFields(const WatchEvent& e, const std::str
     f.push_back({"KESTRIX_SENSOR_NUMBER", HexByte(r[11])});
   }
   if (e.decoded) {
-    f.push_back({"KESTRIX_SENSOR_NAME", sensor});
+    f.push_back({"KESTRIX_SENSOR_NAME", e.row.sensorName.empty() ? sensor : Cell(e.row.sensorName)});
     f.push_back({"KESTRIX_EVENT", event});
     f.push_back({"KESTRIX_GENERATOR", generator});
   }

@@ -100,7 +100,10 @@ uint32_t LivePollIntervalMs() { return static_cast<uint32_t>(10 * WatchSecondMs(
 
 void LiveSelPoll(AppState* app) {
   if (app->fileLoaded || !app->reloaded || !app->bmc || !app->tableWindow || MenuBarPullDownShown()) return;
-  BmcSelSource source(app->bmc);
+  const bool readSdr = !(app->options && app->options->noSdr);
+  SdrOptions sdr;
+  sdr.read = readSdr;
+  BmcSelSource source(app->bmc, sdr);
   const BmcOperation operation(app->bmc);
   SelInfo info{};
   if (source.ReadInfo(&info) != kOk) return;
@@ -116,7 +119,7 @@ void LiveSelPoll(AppState* app) {
   if (cleared || !last) {
     // Loaded anew, as a reload does, with a note instead of a box.
     const TableLayout layout = ConfiguredLayout(*app->config);
-    Decoder decoder;
+    Decoder decoder(readSdr);
     const ErrorCode r = app->textMode ? LoadSelText(source, decoder, layout, &app->log, {})
                                       : LoadSelHex(source, layout, &app->log, {});
     if (r < 0) return;
@@ -131,7 +134,14 @@ void LiveSelPoll(AppState* app) {
     return;
   }
 
-  Decoder decoder;
+  // The new rows are named as the load named the others (the SDR comes from
+  // its cache while the repository is unchanged).
+  Decoder decoder(readSdr);
+  if (readSdr && app->textMode) {
+    SensorLoad sensors;
+    source.ReadSensors(&sensors, {});
+    decoder.SetSensors(std::move(sensors.sensors));
+  }
   int32_t number = last->number;
   uint32_t added = 0;
   for (const SelRecord& record : fresh) {

@@ -25,7 +25,8 @@ grep -qF "$(str 1517 | sed 's/%d.*//')" adds.err || fail "no closing line"
 python3 - adds.jsonl <<'PY' || fail "the record lines are not the /json form"
 import json, sys
 rows = [json.loads(l) for l in open(sys.argv[1])]
-keys = ["record_id", "record_type", "raw", "timestamp", "number", "time_stamp", "sensor", "description", "generator"]
+keys = ["record_id", "record_type", "raw", "timestamp", "number", "time_stamp", "sensor", "description", "generator",
+        "sensor_name", "reading", "threshold", "unit"]
 assert all(list(r) == keys for r in rows), rows
 assert rows[0]["sensor"] == "Temperature #0x30" and rows[0]["description"].endswith("- Asserted"), rows[0]
 assert rows[1]["description"].endswith("- Deasserted"), rows[1]

@@ -16,6 +16,7 @@ button="00 00 02 00 00 00 00 20 00 04 14 90 6F 00 FF FF"
 start live "interface kcs
 sel 01 00 02 E1 E7 97 65 20 00 04 14 90 6F 00 FF FF
 sel 02 00 02 E4 E7 97 65 20 00 04 09 91 EF 00 FF FF
+sdr 01 00 51 02 1E 20 00 01 0A 01 63 40 08 6F FF 7F FF 7F FF 7F C0 00 00 02 81 00 00 00 00 00 00 C3 50 53 55
 sel-add-after 2500 $crit
 sel-add-after 2500 $crit
 sel-add-after 2500 $button
