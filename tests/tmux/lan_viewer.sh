@@ -43,6 +43,9 @@ past_splash() {
 start_remote view secret
 past_splash
 expect_row 0 "Kestrix Ver 1.1.1 - $host"
+# The SDR is read over the session too: ipmi_sim's repository is empty.
+wait_for "sensor data repository is empty"
+keys Enter
 expect_row 5 "│1   │"
 expect_row 7 "Processor #0x01"
 keys Tab Down Down
