@@ -27,6 +27,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/decoder.h"
+#include "sel/sdr_load.h"
 #include "sel/sel_file.h"
 #include "sel/sel_json.h"
 #include "sel/sel_load.h"
@@ -187,8 +188,9 @@ ErrorCode ReadRecords(Bmc& bmc, SelInfo* info, std::vector<SelRecord>* records) 
 // The JSON lines of a SEL, the same as /save /json writes, decoded a part at
 // a time: only the records' bytes are held, not their texts.
 ErrorCode StreamJson(const TableLayout& layout, const SelInfo& info, const std::vector<SelRecord>& records,
-                     const SelOutput& output) {
+                     SensorDirectory sensors, const SelOutput& output) {
   Decoder decoder;
+  decoder.SetSensors(std::move(sensors));  // read once, for every part
   const auto decodeChunk = [&](size_t start, SelLog* log) {
     const size_t count = std::min(kChunkRecords, records.size() - start);
     ReplaySource replay(info, std::span<const SelRecord>(records).subspan(start, count));
@@ -277,6 +279,14 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
     std::vector<SelRecord> records;
     if (ErrorCode e = ReadRecords(bmc, &info, &records); e != kOk) return failed(e);
     result.records = static_cast<int64_t>(records.size());
+    // The sensor names, as a load reads them (the SDR cache of each BMC).
+    SensorLoad sensors;
+    if (!run.options->noSdr && !records.empty()) {
+      BmcSelSource sdrSource(bmc);
+      sdrSource.ReadSensors(&sensors, SdrStop());
+      if (!sensors.note.empty())
+        *diagnostics += "kestrix: " + CleanedControls(target.host) + ": " + ConsoleUtf8(sensors.note) + "\n";
+    }
     if (run.directory.empty()) {
       std::string block;
       const SelOutput output = [&](std::string_view line) {
@@ -287,7 +297,7 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
         }
         return true;
       };
-      if (ErrorCode e = StreamJson(run.layout, info, records, output); e != kOk) {
+      if (ErrorCode e = StreamJson(run.layout, info, records, std::move(sensors.sensors), output); e != kOk) {
         result.code = e;
         result.error = ErrorMessageText(e, nullptr);
         return result;
@@ -301,7 +311,8 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
     if (!file.Open(path)) {
       e = kErrFileOpen;
     } else {
-      e = StreamJson(run.layout, info, records, [&](std::string_view bytes) { return file.Write(bytes); });
+      e = StreamJson(run.layout, info, records, std::move(sensors.sensors),
+                     [&](std::string_view bytes) { return file.Write(bytes); });
       if (e == kOk && !file.Commit()) e = kErrFileWrite;
     }
     if (e != kOk) {
@@ -315,9 +326,11 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
 
   // The text and hex files: the whole log, as /save writes it (their first
   // lines count what follows).
-  BmcSelSource source(bmc);
+  SdrOptions sdr;
+  sdr.read = !run.options->noSdr && !hex;
+  BmcSelSource source(bmc, sdr);
   RecordingSelSource recording(source);
-  Decoder decoder;
+  Decoder decoder(sdr.read);
   SelLog log;
   ErrorCode loaded = hex ? LoadSelHex(recording, run.layout, &log, LoadProgress())
                          : LoadSelText(recording, decoder, run.layout, &log, LoadProgress());
