@@ -4,8 +4,10 @@
 // write calls to standard output are counted by tracing its system calls.
 //
 // Start-up is everything up to the report box of the demo's skipped records
-// (the splash is passed with a key when it waits); a Down is measured after
-// Enter (the box closed) and Tab (the keys in the table), over kDowns keys.
+// (the splash is passed with a key when it waits). The Downs follow Enter
+// (the box closed) and Tab (the keys in the table): kMoves that move the
+// highlight down the rows shown (down_*), then kScrolls that scroll the
+// table by one line (scroll_*); both report the mean per key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr int kDowns = 20;
+// 80 x 25 with the info window: the table shows 10 lines.
+constexpr int kMoves = 9;
+constexpr int kScrolls = 10;
 constexpr auto kQuiet = std::chrono::milliseconds(300);
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
@@ -222,19 +226,26 @@ void BM_TerminalBytes(benchmark::State& state) {
     rec.Send("\t");  // the keys go to the table
     rec.Settle(kQuiet);
     rec.Take();
-    Counts downs;
-    for (int i = 0; i < kDowns; ++i) {
-      rec.Send("\033[B");
-      rec.Settle(std::chrono::milliseconds(150));
-      const Counts one = rec.Take();
-      downs.bytes += one.bytes;
-      downs.writes += one.writes;
-    }
+    auto downs = [&rec](int count) {
+      Counts sum;
+      for (int i = 0; i < count; ++i) {
+        rec.Send("\033[B");
+        rec.Settle(std::chrono::milliseconds(150));
+        const Counts one = rec.Take();
+        sum.bytes += one.bytes;
+        sum.writes += one.writes;
+      }
+      return sum;
+    };
+    const Counts moves = downs(kMoves);
+    const Counts scrolls = downs(kScrolls);
     rec.Stop();
     state.counters["startup_bytes"] = static_cast<double>(startUp.bytes);
     state.counters["startup_writes"] = static_cast<double>(startUp.writes);
-    state.counters["down_bytes"] = static_cast<double>(downs.bytes) / kDowns;
-    state.counters["down_writes"] = static_cast<double>(downs.writes) / kDowns;
+    state.counters["down_bytes"] = static_cast<double>(moves.bytes) / kMoves;
+    state.counters["down_writes"] = static_cast<double>(moves.writes) / kMoves;
+    state.counters["scroll_bytes"] = static_cast<double>(scrolls.bytes) / kScrolls;
+    state.counters["scroll_writes"] = static_cast<double>(scrolls.writes) / kScrolls;
   }
   std::error_code ignored;
   fs::remove_all(work, ignored);

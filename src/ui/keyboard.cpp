@@ -65,6 +65,12 @@ int32_t Wrap(const char16_t* text, uint32_t width, Emit emit) {
 }  // namespace
 
 KeyCode KeyRead() {
+  // Until the main screen has been laid out anew, every loop is left as
+  // Escape leaves it; the keys typed meanwhile wait for the new screen.
+  if (g_resized) {
+    g_inputEnded = false;
+    return Key::kEscape;
+  }
   for (;;) {
     const KeyEvent event = Keys().Read();
     switch (event.type) {
@@ -82,9 +88,11 @@ KeyCode KeyRead() {
   }
 }
 
-bool KeyReady() { return Keys().KeyReady(); }
+bool KeyReady() { return !g_resized && Keys().KeyReady(); }
 
 bool KeyInputEnded() { return g_inputEnded; }
+
+bool KeyResizePending() { return g_resized; }
 
 bool KeyTakeResize() {
   const bool resized = g_resized;

@@ -216,7 +216,7 @@ uint32_t MenuBarRun(MenuBar* bar) {
   };
   for (;;) {
     const KeyCode key = KeyRead();
-    if (KeyInputEnded()) {
+    if (KeyInputEnded() || KeyResizePending()) {
       closePullDown();
       return kMenuBarClosed;
     }
@@ -251,7 +251,7 @@ uint32_t MenuBarRun(MenuBar* bar) {
       if (!MenuItemSelectable(item)) continue;
       if (item.subMenu) {
         const uint32_t result = ListBoxRun(item.subMenu.get());
-        if (KeyInputEnded()) {
+        if (KeyInputEnded() || KeyResizePending()) {
           closePullDown();
           return kMenuBarClosed;
         }

@@ -42,7 +42,8 @@ void MenuBarHighlight(MenuBar* bar, bool on);
 // Results of MenuBarRun besides a command id: Tab and Space as their
 // characters, any other key the closed menu does not use as its scan code
 // (kScanHome, kScanF1, ...), and kMenuBarClosed when nothing can be chosen
-// (the bar has no items, or the keyboard is gone: KeyInputEnded()).
+// (the bar has no items, the keyboard is gone: KeyInputEnded(), or the
+// terminal changed its size: KeyResizePending()).
 inline constexpr uint32_t kMenuBarTab = kCharTab;
 inline constexpr uint32_t kMenuBarSpace = kCharSpace;
 inline constexpr uint32_t kMenuBarClosed = kScanEscape;  // Escape itself is never handed back

@@ -56,7 +56,10 @@ void Show(uint32_t percent) {
   ProgressState& p = g_progress;
   const uint32_t clamped = std::min<uint32_t>(percent, 100);
   const auto filled = static_cast<uint16_t>(p.barLength * clamped / 100);
-  if (filled > p.filled) ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, Colors::kProgressFilled);
+  if (filled > p.filled) {
+    ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, Colors::kProgressFilled);
+    ScreenFlush();  // one update per step of the bar, not per record
+  }
   p.barX += static_cast<int32_t>(filled) - static_cast<int32_t>(p.filled);
   p.filled = filled;
 }
@@ -69,9 +72,13 @@ void ProgressReset() { g_progress = ProgressState{}; }
 void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t count,
                  uint16_t align, uint32_t flags, uint32_t percent) {
   ScreenSetMirroring(false);
-  if (flags & kProgressDraw) Open(title, lines, count, align);
+  if (flags & kProgressDraw) {
+    Open(title, lines, count, align);
+    ScreenFlush();
+  }
   if (flags & kProgressShow) Show(percent);
   if (flags & kProgressRemove) {
+    ScreenFlush();
     SystemClock().SleepMs(kRemoveDelayMs);
     const ProgressState& p = g_progress;
     ScreenRestoreRect(p.left, p.top, p.right, p.bottom);
