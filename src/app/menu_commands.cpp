@@ -10,6 +10,7 @@
 #include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
+#include "base/name_text.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
 #include "ipmi/bmc.h"
@@ -82,7 +83,7 @@ bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
     return false;
   path->copy(app->options->fileName8, path->size());
   app->options->fileName8[path->size()] = 0;
-  WideCopyN(app->options->fileName, kTextUnits, params.fileName.c_str());
+  WideCopyN(app->options->fileName, kTextUnits, NameForScreen(params.fileName).c_str());
   return true;
 }
 

@@ -24,6 +24,9 @@ expect_layout() {
 resize_to() {
   tm resize-window -t v -x "$1" -y "$2"
   expect_layout "$1" "$2"
+  # tmux may tell the pane of its size more than once: let it settle.
+  sleep 0.5
+  expect_layout "$1" "$2"
   bar_at=0  # the menus are built anew
 }
 # The keys work: Help > About opens and closes.
@@ -59,6 +62,7 @@ run_resizes() {
   local d name marker how
   for d in "${dialogs[@]}"; do
     IFS='|' read -r name marker how <<<"$d"
+    echo "resize with the $name up"
     # shellcheck disable=SC2086
     menu $how
     wait_for "$marker"
