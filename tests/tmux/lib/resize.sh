@@ -57,7 +57,7 @@ run_resizes() {
     "message box|BMC IPMI Version|3 Down Enter"
     "SEL information|Free Space (bytes)|1 Down Enter"
     "help viewer|Help Topics|3 Enter"
-    "file dialog|Directories|0 Enter"
+    "file dialog|Open SEL File|0 Enter"
   )
   local d name marker how
   for d in "${dialogs[@]}"; do
