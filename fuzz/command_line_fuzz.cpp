@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CommandLineOptions options{};
   const ErrorCode result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options);
   FUZZ_CHECK(result == kOk || result == -26 || result == -27);
+  // --version takes every command line; /y only one that saves.
+  FUZZ_CHECK(!options.version || result == kOk);
+  FUZZ_CHECK(result != kOk || !options.yes || options.save || options.help || options.version);
   FUZZ_CHECK(std::memchr(options.fileName8, 0, sizeof options.fileName8) != nullptr);
   FUZZ_CHECK(WideLength(options.fileName) < kTextUnits && WideLength(options.badOption) < kTextUnits);
   // The batch save checks the name against the Linux limits and splits it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/clean_text.h"
 #include "fuzz_support.h"
 #include "sel/decoder.h"
 #include "sel/hex_view.h"
@@ -18,10 +19,16 @@
 
 namespace {
 SimMemory* g_memory = nullptr;
+
+bool NoControls(const std::u16string& text) {
+  return std::none_of(text.begin(), text.end(), [](char16_t unit) { return IsControlUnit(unit); });
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_memory = new SimMemory(SmbiosBuildImage({"CPU 0", "CPU 1 Socket"}, {{"DIMM_A1", "BANK 0"}, {"DIMM_B1", "DIMM_B1"}}));
+  // Names as a hostile firmware may give them: escape sequences and controls.
+  g_memory = new SimMemory(SmbiosBuildImage({"CPU\x1b]0;owned\x07", "CPU 1 Socket"},
+                                            {{"DIMM_\x1b[2J\r", "BANK\x7f 0"}, {"DIMM_B1\t", "DIMM_B1\t"}}));
   SetMemory(g_memory);
   FuzzBuiltTexts();
   FuzzUseBuiltStrings();
@@ -40,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t units = std::min<size_t>(data[pos + 2], (size - pos - 3) / 2);
       pos += 3;
       std::u16string text;
-      for (size_t i = 0; i < units; ++i, pos += 2)
-        text.push_back(static_cast<char16_t>(data[pos] | (data[pos + 1] << 8)));
+      // The string file is trusted (its own rule keeps others' out): only
+      // the record and the firmware's names are hostile here.
+      for (size_t i = 0; i < units; ++i, pos += 2) {
+        const char16_t unit = static_cast<char16_t>(data[pos] | (data[pos + 1] << 8));
+        text.push_back(IsControlUnit(unit) ? u'?' : unit);
+      }
       texts[number] = text;
     }
     if (!FuzzUseStringImage(FuzzStringFileImage(texts))) FuzzFail("a built string file image does not load");
@@ -59,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.ColumnText(text, row.record.data(), c, 7);
     FUZZ_CHECK(std::find(std::begin(text), std::end(text), u'\0') != std::end(text));
     row.cells[c] = text;
+    FUZZ_CHECK(NoControls(row.cells[c]));
   }
   char16_t hex[kSelTextUnits] = {};
   HexLineText(hex, kSelTextUnits, row.record.data());
@@ -67,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TableLineText(row, log.layout);
   for (TableForm form : {TableForm::Text, TableForm::Hex}) {
     log.form = form;
-    RowLineText(log, row);
-    for (const std::u16string& line : InfoWindowLines(log, row)) FUZZ_CHECK(line.size() <= kInfoLineUnits);
+    FUZZ_CHECK(NoControls(RowLineText(log, row)));
+    for (const std::u16string& line : InfoWindowLines(log, row)) {
+      FUZZ_CHECK(line.size() <= kInfoLineUnits);
+      FUZZ_CHECK(NoControls(line));
+    }
   }
   return 0;
 }

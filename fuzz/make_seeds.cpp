@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
   Seed("decoder", "override-format", std::string(16, '\x02') + std::string("\x64\x00\x03%\0s\0d\0", 9));
 
   const std::string lines[] = {"/save\0sel.txt"s, "/save\0/hex\0x.hex"s, "/clear"s, "/h"s, "-?"s, "/SAVE\0a\0b"s,
-                               "/clear\0/save\0f"s, "/x"s, ""s, "-save\0/HEX\0sel.hex"s};
+                               "/clear\0/save\0f"s, "/x"s, ""s, "-save\0/HEX\0sel.hex"s,
+                               "/save\0/y\0sel.txt"s, "/y\0/clear"s, "/x\0--version"s, "-V"s};
   int n = 0;
   for (const std::string& line : lines) Seed("command_line", "args" + std::to_string(n++), line);
 

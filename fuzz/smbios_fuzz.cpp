@@ -6,11 +6,24 @@
 #include <cstring>
 #include <vector>
 
+#include "base/clean_text.h"
 #include "fuzz_support.h"
 #include "platform/physical_memory.h"
 #include "sel/smbios.h"
 
 namespace {
+
+bool NoControls(const char* text) {
+  for (; *text; ++text)
+    if (IsControlUnit(static_cast<unsigned char>(*text))) return false;
+  return true;
+}
+
+bool NoControls(const char16_t* text) {
+  for (; *text; ++text)
+    if (IsControlUnit(*text)) return false;
+  return true;
+}
 
 constexpr uint64_t kBiosArea = 0xF0000;
 constexpr size_t kBiosAreaSize = 0x10000;
@@ -53,14 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       char out[256] = "unchanged";
       reader.FindProcessorSocket(out, i);
       FUZZ_CHECK(std::memchr(out, 0, sizeof out) != nullptr);
+      FUZZ_CHECK(NoControls(out));
       reader.FindMemoryDevice(out, i);
       FUZZ_CHECK(std::memchr(out, 0, sizeof out) != nullptr);
+      FUZZ_CHECK(NoControls(out));
     }
     SmbiosNames names;
     char16_t text[256];
     for (uint32_t i = 0; i < 3; ++i) {
+      text[0] = 0;
       names.ProcessorName(i, text);
+      FUZZ_CHECK(NoControls(text));
+      text[0] = 0;
       names.MemoryDeviceName(i, i * 7, text);
+      FUZZ_CHECK(NoControls(text));
     }
   }
   SetMemory(nullptr);

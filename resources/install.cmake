@@ -1,9 +1,9 @@
 # What an installation holds beside the program and the three resource files:
 # the manual page (compressed, as man finds it), the commented sample
-# sel.ini, and the copyright and changelog a Debian package carries.
+# sel.ini, and the copyright and changelog a Debian package carries (made
+# from resources/debian/*.in by the top CMakeLists.txt).
 find_program(KESTRIX_GZIP gzip REQUIRED)
 set(KESTRIX_MAN_PAGE ${CMAKE_SOURCE_DIR}/docs/kestrix.1)
-set(KESTRIX_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
 add_custom_command(
   OUTPUT ${KESTRIX_OUT}/kestrix.1.gz ${KESTRIX_OUT}/changelog.gz
   COMMAND ${KESTRIX_GZIP} -9nc ${KESTRIX_MAN_PAGE} > ${KESTRIX_OUT}/kestrix.1.gz
@@ -13,6 +13,10 @@ add_custom_command(
 add_custom_target(install_docs ALL DEPENDS ${KESTRIX_OUT}/kestrix.1.gz ${KESTRIX_OUT}/changelog.gz)
 
 install(FILES ${KESTRIX_OUT}/kestrix.1.gz DESTINATION share/man/man1)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/sel.ini.sample ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
-              ${KESTRIX_OUT}/changelog.gz
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/sel.ini.sample ${KESTRIX_COPYRIGHT} ${KESTRIX_OUT}/changelog.gz
         DESTINATION share/doc/kestrix)
+
+# Shell completion: the options, and file names after /save.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/kestrix.bash DESTINATION share/bash-completion/completions
+        RENAME kestrix)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/_kestrix DESTINATION share/zsh/vendor-completions)

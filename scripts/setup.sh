@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages a purpose needs, when missing.
+#   setup.sh build   what the program's build needs (the demo, scripts/build.sh)
+#   setup.sh test    that and what the tests, the benchmarks, the fuzz
+#                    targets, the QEMU rig and the package check need (default)
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
-          tmux qemu-system-x86 busybox-static cpio python3 man-db dpkg-dev lintian
-          strace clang libclang-rt-dev)
+purpose=${1:-test}
+build_packages=(cmake g++ make libncurses-dev libfreeipmi-dev libsystemd-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-system-x86 busybox-static cpio
+               clang libclang-rt-dev lintian strace python3 man-db dpkg-dev
+               openipmi ipmitool freeipmi-tools inotify-tools zsh)
+case $purpose in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

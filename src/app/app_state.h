@@ -31,6 +31,10 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  // Scripts: /y answers yes to the overwrite question; --version (/v)
+  // prints the version and ignores everything else.
+  uint8_t yes;
+  uint8_t version;
 };
 
 struct AppState {
@@ -49,6 +53,7 @@ struct AppState {
   // The result of the last load from the BMC (the menu states follow it).
   ErrorCode loadResult = kOk;
   bool reloaded = false;  // a reload from the BMC has run
+  std::u16string searchText;  // the text the table's search looks for
   AppConfig* config = nullptr;
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units

@@ -16,6 +16,8 @@ constexpr OptionName kOptions[] = {
     {"clear", &CommandLineOptions::clear}, {"hex", &CommandLineOptions::hex},
     {"save", &CommandLineOptions::save},   {"h", &CommandLineOptions::help},
     {"?", &CommandLineOptions::help},      {"json", &CommandLineOptions::json},
+    // Scripts: the answer to the overwrite question.
+    {"y", &CommandLineOptions::yes},
 };
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
@@ -26,6 +28,13 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
     if (x != y) return false;
   }
   return *a == *b;
+}
+
+// --version and /v (-v) ask for the version whatever else the command line
+// holds.
+bool AsksForVersion(const char* arg) {
+  return (arg[0] == '/' || arg[0] == '-') &&
+         (EqualsIgnoringCase(arg + 1, "v") || EqualsIgnoringCase(arg, "--version"));
 }
 
 // On Linux an absolute path starts with '/': an argument that holds a
@@ -54,6 +63,12 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
   options->json = 0;
   options->fileNameTooLong = 0;
+  options->yes = options->version = 0;
+  for (int i = 0; i < argc; ++i)
+    if (AsksForVersion(argv[i])) {
+      options->version = 1;
+      return kOk;
+    }
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];

@@ -1,5 +1,5 @@
-// The batch command line: /clear, /save [/hex | /json] FILE, /h, /? (prefix
-// / or -). FILE "-" is standard output.
+// The batch command line: /clear, /save [/hex | /json] [/y] FILE, /h, /?,
+// --version, /v (prefix / or -). FILE "-" is standard output.
 #pragma once
 #include "app/app_state.h"
 

@@ -6,7 +6,7 @@ int ExitCodeFromError(ErrorCode code) {
     case kInfoSelEmpty: return 2;
     case kErrStringFile: case -2: return 6;
     case kErrOutOfMemory: case kErrMenu: case kErrWindow: return 7;
-    case kErrFileOpen: case kErrFileWrite: return 4;
+    case kErrFileOpen: case kErrFileWrite: case kErrNotOverwritten: return 4;
     case kErrSelClear: return 1;
     case kErrSelRead: return 3;
     case kErrBadCombination: case kErrUnknownOption: return 5;

@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
   const auto selectBmc = [&bmc] { BmcSelectInterface(bmc, InterfaceFromEnvironment()); };
 
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
-  if (app.options->batch) {
+  if (app.options->version) {
+    SetStdOut(nullptr);  // on standard output, whatever else the command line holds
+    result = RunBatch(&app);  // its own lines, no title; no hardware
+  } else if (app.options->batch) {
     ScreenSetColor(7);
     ConsolePrintf(u"%s\n%s\n\n", Str(S::ProgramIdentification), Str(S::ProgramSubtitle));
     if (result != kOk) {

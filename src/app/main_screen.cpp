@@ -1,19 +1,27 @@
 #include "app/main_screen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/command_ids.h"
 #include "app/info_window.h"
 #include "app/report.h"
 #include "app/table_view.h"
+#include "base/clean_text.h"
+#include "base/name_text.h"
+#include "base/path_text.h"
 #include "base/wide.h"
+#include "base/wide_format.h"
 #include "ipmi/bmc.h"
 #include "ipmi/interface_select.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_load.h"
+#include "sel/sel_search.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/edit_field.h"
+#include "ui/keyboard.h"
 #include "ui/menu_bar.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
@@ -25,6 +33,22 @@ constexpr uint32_t kFreeSpaceLow = 16;
 
 // The key handlers have no context of their own.
 AppState* g_app = nullptr;
+
+// Ctrl+L in a window: the command loop's repaint of the whole screen.
+void (*g_repaint)(AppState*) = nullptr;
+
+// A note for the status line that the menu bar shows once it has the keys
+// again (its highlight would write over it at once).
+std::u16string g_statusNote;
+// The table's key loop shows its hint again after the key that follows a note.
+bool g_noteOnTable = false;
+
+// The search field: a one-line box over the middle of the table.
+constexpr int32_t kSearchLeft = 10, kSearchRight = 69;
+constexpr int32_t kSearchLabelX = 12;
+constexpr int32_t kSearchFieldX = 19;
+constexpr uint32_t kSearchFieldWidth = 49;
+constexpr uint32_t kSearchUnits = 256;
 
 struct ScreenSize {
   int32_t columns, rows;
@@ -90,11 +114,89 @@ std::u16string RefusalText() {
   return text;
 }
 
+// The line the table's highlight is on, or 0.
+size_t SelectedIndex(const AppState* app) {
+  const Window* table = app->tableWindow;
+  if (table->selectedRow < 0) return 0;
+  return table->topLine + static_cast<uint32_t>(table->selectedRow);
+}
+
+// Asks for the text to find, the last one offered; false when cancelled
+// or left empty.
+bool AskSearchText(AppState* app) {
+  int32_t size[2] = {80, 25};
+  ScreenGetTextSize(size);
+  const int32_t top = std::max(size[1] / 2 - 2, 2);
+  ScreenBuffer* screen = Screen();
+  const bool mirroring = screen ? screen->mirroring : true;
+  ScreenSetMirroring(false);
+  if (screen) screen->shadowFromBuffer = true;
+  DrawBox(kSearchLeft, top, kSearchRight, top + 2, Str(S::SearchTitle), FrameSingle, Colors::kDialogFrame,
+          Colors::kDialog, true);
+  if (screen) screen->shadowFromBuffer = false;
+  ScreenPutText(kSearchLabelX, top + 1, Str(S::SearchLabel), 0, Colors::kDialog);
+  StatusLineShow(Str(S::SearchHint));
+  char16_t text[kSearchUnits] = {};
+  WideCopyN(text, kSearchUnits, app->searchText.c_str());
+  int32_t end = 0;
+  do {
+    end = EditField(kSearchFieldX, top + 1, text, kSearchFieldWidth, kSearchUnits, Colors::kEditField,
+                    Colors::kEditFieldSelected);
+  } while (end != kEditEndEnter && end != kEditEndEscape);
+  ScreenRestoreRect(kSearchLeft, top, kSearchRight + 1, top + 3);
+  if (screen) screen->shadowFromBuffer = true;
+  ScreenSetMirroring(mirroring);
+  if (end != kEditEndEnter || text[0] == 0) return false;
+  app->searchText = text;
+  return true;
+}
+
+bool IsSearchKey(KeyCode key) {
+  return key == Key::Char('/') || key == Key::Char('n') || key == Key::Function(7) || key == Key::kShiftF7;
+}
+
 }  // namespace
+
+void NoteOnStatusLine(const std::u16string& note) {
+  g_statusNote = note;
+  g_noteOnTable = true;
+  StatusLineShow(note.c_str());
+}
+
+void ShowPendingNote() {
+  if (g_statusNote.empty()) return;
+  StatusLineShow(g_statusNote.c_str());
+  g_statusNote.clear();
+}
+
+bool IsViewerCommandKey(KeyCode key) {
+  return key == Key::kF1 || key == Key::kAltX || key == Key::kCtrlQ;
+}
+
+bool MenuBarHandsBack(KeyCode key) {
+  return IsViewerCommandKey(key) || IsSearchKey(key) || key == Key::kCtrlL;
+}
+
+void SearchTable(AppState* app, KeyCode key) {
+  const bool ask = key == Key::Char('/') || app->searchText.empty();
+  if (ask && !AskSearchText(app)) return;
+  const bool forward = key != Key::kShiftF7;
+  const int64_t found = FindRow(app->log, SelectedIndex(app), forward, app->searchText);
+  if (found < 0) {
+    // The text as typed, cut to what the status line can show.
+    const std::u16string shown = CleanedControls(std::u16string_view(app->searchText).substr(0, 70));
+    NoteOnStatusLine(WideFormatString(Str(S::SearchNotFound), shown.c_str()));
+    return;
+  }
+  g_statusNote.clear();
+  WindowSelectLine(app->tableWindow, static_cast<uint32_t>(found));
+  FollowRow(app, true);
+}
 
 bool InfoShown(const AppState* app) { return app->infoWindowVisible && !app->fileLoaded; }
 
 void AttachMainScreen(AppState* app) { g_app = app; }
+void SetMainScreenRepaint(void (*repaint)(AppState* app)) { g_repaint = repaint; }
 
 StatusWord CreateTableWindow(AppState* app, bool selectable) {
   const ScreenSize s = Size();
@@ -105,6 +207,15 @@ StatusWord CreateTableWindow(AppState* app, bool selectable) {
                               text ? app->columnHeader.c_str() : nullptr, Colors::kWindowFrame,
                               Colors::kWindowActiveFrame, Colors::kWindowScrollBar, TableKeyHandler);
   if (r != kStatusOk) return r;
+  if (app->fileLoaded && !app->shownFile.empty()) {
+    // The file on the screen names itself in the table's top frame.
+    const std::u16string name =
+        ShortenPath(NameForScreen(WideFromNarrow(app->shownFile)), static_cast<size_t>(std::max(s.columns - 8, 8)));
+    table->title[0] = 0;
+    WideAppendN(table->title, kWindowTextUnits, u" ");
+    WideAppendN(table->title, kWindowTextUnits, name.c_str());
+    WideAppendN(table->title, kWindowTextUnits, u" ");
+  }
   if (text) {
     uint32_t widths[kColumnCount];
     for (int c = 0; c < kColumnCount; ++c) widths[c] = static_cast<uint32_t>(app->log.layout.widths[c]);
@@ -153,9 +264,9 @@ void ReloadSel(AppState* app) {
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
     if (app->textMode) {
       Decoder decoder;
-      r = LoadSelText(source, decoder, layout, &app->log, progress);
+      r = LoadSelText(source, decoder, layout, &app->log, progress, ProgressCancelled);
     } else {
-      r = LoadSelHex(source, layout, &app->log, progress);
+      r = LoadSelHex(source, layout, &app->log, progress, ProgressCancelled);
     }
   }
   if (r != kOk && r != kInfoSelEmpty && r != kInfoSkippedRevision && r != kInfoSkippedType &&
@@ -188,10 +299,41 @@ void UpdateMenuStates(AppState* app) {
                      Str(app->textMode ? S::MenuHexViewHint : S::MenuTextViewHint));
 }
 
+// The viewer's own keys in the table or the info window: true when `key`
+// was one of them. The commands (F1, Alt+X, Ctrl+Q) are handed back.
+bool ViewerKeyInWindow(Window* window, KeyCode key) {
+  if (!g_app) return false;
+  if (g_noteOnTable) {
+    g_noteOnTable = false;
+    g_statusNote.clear();
+    StatusLineShow(Str(S::TableKeysHint));
+  }
+  if (key == Key::kCtrlL) {
+    if (g_repaint) g_repaint(g_app);
+    StatusLineShow(Str(S::TableKeysHint));
+    return true;
+  }
+  if (IsSearchKey(key)) {
+    SearchTable(g_app, key);
+    // A note stays until the next key of this window, not for the menu bar.
+    g_statusNote.clear();
+    if (!g_noteOnTable) StatusLineShow(Str(S::TableKeysHint));
+    return true;
+  }
+  if (window == g_app->tableWindow && (key == Key::kCtrlHome || key == Key::kCtrlEnd)) {
+    WindowSelectLine(window, key == Key::kCtrlHome ? 0 : UINT32_MAX);
+    FollowRow(g_app, true);
+    return true;
+  }
+  return false;
+}
+
 int32_t TableKeyHandler(Window* window) {
   for (;;) {
     const KeyCode key = KeyRead();
     if (IsCancelKey(key)) return kScanF9;
+    if (IsViewerCommandKey(key)) return static_cast<int32_t>(key);
+    if (ViewerKeyInWindow(window, key)) continue;
     const int32_t r = WindowHandleKey(window, key);
     if (r != 0) return r;
     if (g_app) FollowRow(g_app, true);
@@ -202,6 +344,8 @@ int32_t InfoKeyHandler(Window* window) {
   for (;;) {
     const KeyCode key = KeyRead();
     if (IsCancelKey(key)) return kScanF9;
+    if (IsViewerCommandKey(key)) return static_cast<int32_t>(key);
+    if (ViewerKeyInWindow(window, key)) continue;
     if (const int32_t r = WindowHandleKey(window, key)) return r;
   }
 }

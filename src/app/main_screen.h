@@ -3,6 +3,7 @@
 // states. The command loop (main_window) and the commands build on it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/app_state.h"
 
@@ -11,6 +12,8 @@
 bool InfoShown(const AppState* app);
 // The state the key handlers work on (they have no context of their own).
 void AttachMainScreen(AppState* app);
+// What Ctrl+L in the table or the info window calls to draw everything again.
+void SetMainScreenRepaint(void (*repaint)(AppState* app));
 
 // The table window in the rectangle of the current layout (header and
 // columns in the text form), and the info window below it.
@@ -37,3 +40,18 @@ void UpdateMenuStates(AppState* app);
 // keeps the info window on the selected row.
 int32_t TableKeyHandler(Window* window);
 int32_t InfoKeyHandler(Window* window);
+
+// The viewer's keys beyond the menus: F1, Alt+X and Ctrl+Q, which the
+// windows hand back to the command loop like the menu bar does.
+bool IsViewerCommandKey(KeyCode key);
+// The keys the menu bar hands back (MenuBar::handsBack): the command keys,
+// the search keys and Ctrl+L.
+bool MenuBarHandsBack(KeyCode key);
+// "/" asks for a text (F7 too the first time), then the next line holding
+// it is selected; "n" and F7 find the next, Shift+F7 the previous. No such
+// line: a note on the status line.
+void SearchTable(AppState* app, KeyCode key);
+// Shows a note on the status line; the menu bar shows it again once it has
+// the keys (ShowPendingNote).
+void NoteOnStatusLine(const std::u16string& note);
+void ShowPendingNote();

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/table_view.h"
 #include "base/wide.h"
+#include "platform/console.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/sel_file.h"
@@ -19,27 +20,35 @@
 
 namespace {
 
+// A key a window handed back: a command key for the loop, or 0.
+uint32_t CommandOf(int32_t handedBack) {
+  const KeyCode key = static_cast<KeyCode>(handedBack);
+  return IsViewerCommandKey(key) ? key : 0;
+}
+
 // Tab or F10 on the menu bar: the table, then the info window, get the keys.
-void MoveFocus(AppState* app) {
+// Returns a command key they handed back (F1, Alt+X, Ctrl+Q), or 0.
+uint32_t MoveFocus(AppState* app) {
   Window* table = app->tableWindow;
   Window* info = app->infoWindow;
   ScreenSetMirroring(false);
-  StatusLineShow(Str(S::WindowHint));
+  StatusLineShow(Str(S::TableKeysHint));
   Screen()->activeWindow = table;
   WindowDrawFrame(table, true);
   if (!InfoShown(app)) {
-    table->keyHandler(table);
+    const int32_t r = table->keyHandler(table);
     Screen()->activeWindow = nullptr;
     WindowDrawFrame(table, false);
-    return;
+    return CommandOf(r);
   }
-  if (TableKeyHandler(table) != kWindowKeyTab) return;
+  if (const int32_t r = TableKeyHandler(table); r != kWindowKeyTab) return CommandOf(r);
   Screen()->activeWindow = info;
   WindowDrawFrame(table, false);
   WindowDrawFrame(info, true);
-  if (InfoKeyHandler(info) != kWindowKeyTab) return;
+  if (const int32_t r = InfoKeyHandler(info); r != kWindowKeyTab) return CommandOf(r);
   Screen()->activeWindow = nullptr;
   WindowDrawFrame(info, false);
+  return 0;
 }
 
 void DestroyWindows(AppState* app) {
@@ -83,16 +92,16 @@ ErrorCode BuildMenus(AppState* app) {
   if (bar->itemCount > 0) MenuBarDestroy(bar);
   *bar = MenuBar{};
   const MenuItemSpec barItems[] = {
-      {Str(S::MenuFile), CmdFileMenu, Str(S::MenuBarHint), 1},
-      {Str(S::MenuSel), CmdSelMenu, Str(S::MenuBarHint), 1},
-      {Str(S::MenuView), CmdViewMenu, Str(S::MenuBarHint), 1},
-      {Str(S::MenuHelp), CmdHelpMenu, Str(S::MenuBarHint), 1},
+      {Str(S::MenuFile), CmdFileMenu, Str(S::MenuBarKeysHint), 1},
+      {Str(S::MenuSel), CmdSelMenu, Str(S::MenuBarKeysHint), 1},
+      {Str(S::MenuView), CmdViewMenu, Str(S::MenuBarKeysHint), 1},
+      {Str(S::MenuHelp), CmdHelpMenu, Str(S::MenuBarKeysHint), 1},
   };
   const MenuItemSpec file[] = {
       {Str(S::MenuOpen), CmdOpenFile, Str(S::MenuOpenHint), 1},
       {Str(S::MenuSaveAs), CmdSaveFile, Str(S::MenuSaveAsHint), 1},
       {nullptr, CmdSeparator, nullptr, 0},
-      {Str(S::MenuExit), CmdExit, Str(S::MenuExitHint), 1},
+      {Str(S::MenuExit), CmdExit, Str(S::MenuExitKeysHint), 1},
   };
   const MenuItemSpec sel[] = {
       {Str(S::MenuReloadSel), CmdReloadSel, Str(S::MenuReloadSelHint), 1},
@@ -107,7 +116,7 @@ ErrorCode BuildMenus(AppState* app) {
       {Str(S::MenuResolution), CmdResolutionMenu, Str(S::MenuResolutionHint), 1},
   };
   const MenuItemSpec help[] = {
-      {Str(S::MenuHelpTopics), CmdHelp, Str(S::MenuHelpTopicsHint), 1},
+      {Str(S::MenuHelpTopics), CmdHelp, Str(S::MenuHelpKeysHint), 1},
       {Str(S::MenuAbout), CmdAbout, Str(S::MenuAboutHint), 1},
   };
   const MenuItemSpec sort[] = {
@@ -136,6 +145,7 @@ ErrorCode BuildMenus(AppState* app) {
     if (MenuBarAttachMenu(bar, m.id, m.specs, nullptr, m.count, Colors::kMenu, Colors::kMenuSelected,
                           FrameSingle, Colors::kMenuFrame, true) != kStatusOk)
       return kErrMenu;
+  bar->handsBack = MenuBarHandsBack;
   return kOk;
 }
 
@@ -164,8 +174,21 @@ void DrawTitleBar(MenuBar* bar, Window* table) {
   WindowShow(table);
 }
 
+void RepaintMainScreen(AppState* app) {
+  TextConsole().Repaint();
+  ScreenBuffer* screen = Screen();
+  const bool mirroring = screen ? screen->mirroring : true;
+  ScreenSetMirroring(true);
+  ScreenClear(Colors::kWorkArea);
+  DrawTitleBar(app->menuBar, app->tableWindow);
+  if (InfoShown(app)) WindowShow(app->infoWindow);
+  if (screen && screen->activeWindow) WindowDrawFrame(screen->activeWindow, true);
+  ScreenSetMirroring(mirroring);
+}
+
 LoopEnd RunMainLoop(AppState* app, bool reload) {
   AttachMainScreen(app);
+  SetMainScreenRepaint(RepaintMainScreen);
   MenuBar* bar = app->menuBar;
   DrawTitleBar(bar, app->tableWindow);
   if (InfoShown(app)) WindowShow(app->infoWindow);
@@ -189,13 +212,25 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
 
   for (;;) {
     MenuBarHighlight(bar, true);
-    const uint32_t command = MenuBarRun(bar);
+    ShowPendingNote();
+    uint32_t command = MenuBarRun(bar);
     MenuBarHighlight(bar, false);
     if (KeyInputEnded()) return Leave();  // the keyboard is gone: end as Exit does
+    // The windows get the keys; a command key they hand back is acted on here.
+    if (command == kWindowKeyTab || command == kWindowKeyF10) command = MoveFocus(app);
+    if (KeyInputEnded()) return Leave();
     switch (command) {
       case CmdOpenFile: OpenFileCommand(app); break;
       case CmdSaveFile: SaveFileCommand(app); break;
-      case CmdExit: return Leave();
+      case CmdExit:
+      case Key::kAltX:
+      case Key::kCtrlQ: return Leave();
+      case Key::kF1: HelpCommand(app); break;
+      case Key::kCtrlL: RepaintMainScreen(app); break;
+      case Key::Char('/'):
+      case Key::Char('n'):
+      case Key::Function(7):
+      case Key::kShiftF7: SearchTable(app, command); break;
       case CmdReloadSel: {
         // Reloading ends the file view; the info window comes back when the
         // user had it shown.
@@ -204,7 +239,12 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
         app->shownFile.clear();
         if (fileShown && InfoShown(app)) {
           app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
-          if (CreateInfoWindow(app) == kStatusOk) WindowLink(app->infoWindow);
+          // Drawn blank at once, so that no line of the file stays behind
+          // the box that reports the load.
+          if (CreateInfoWindow(app) == kStatusOk) {
+            WindowLink(app->infoWindow);
+            ResetInfoWindow(app);
+          }
         }
         ReloadSel(app);
         if (fileShown && InfoShown(app)) WindowShow(app->infoWindow);
@@ -247,8 +287,6 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
         break;
       case CmdHelp: HelpCommand(app); break;
       case CmdAbout: AboutCommand(app); break;
-      case kWindowKeyTab:
-      case kWindowKeyF10: MoveFocus(app); break;
       default: break;
     }
     if (KeyInputEnded()) return Leave();

@@ -14,6 +14,9 @@ ErrorCode BuildMenus(AppState* app);
 // Menus and both windows for the current screen size; draws nothing. 0, -6, -7.
 ErrorCode CreateMainWindows(AppState* app);
 void DrawTitleBar(MenuBar* bar, Window* table);
+// Ctrl+L: every cell of the terminal drawn again from the menus and the
+// windows (the status line is the caller's).
+void RepaintMainScreen(AppState* app);
 // Until Exit or a change of screen size; `reload` reads the view anew, else
 // the lines in memory are shown again.
 LoopEnd RunMainLoop(AppState* app, bool reload);

@@ -11,6 +11,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/name_text.h"
+#include "base/path_text.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
 #include "ipmi/bmc.h"
@@ -35,6 +36,9 @@ constexpr uint8_t kAboutFrameAttr = Colors::kDialogFrame;
 constexpr uint8_t kAboutTextAttr = Colors::kDialog;
 constexpr uint16_t kSelFullBytes = 15;
 
+// Where the last file dialog of this run ended: the next one starts there.
+std::u16string g_dialogDirectory;
+
 const LoadProgress kProgressBar = [](int64_t done, int64_t total) {
   ProgressUpdate(static_cast<uint32_t>(total > 0 ? done * 100 / total : 100));
 };
@@ -48,7 +52,9 @@ FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
   FileDialogParams p;
   p.mode = mode;
   p.title = Str(mode == kFileDialogSave ? S::SaveFileTitle : S::OpenFileTitle);
-  p.filter = Str(S::FileFilterAll);
+  // Open lists the forms the viewer saves first; "*" lists every file.
+  p.filter = Str(mode == kFileDialogSave ? S::FileFilterAll : S::OpenFilePatterns);
+  p.startDirectory = g_dialogDirectory;
   p.labelText = Str(S::FileNameLabel);
   p.hintText = Str(S::FileDialogHint);
   p.ovrText = Str(S::EditOverwriteMode);
@@ -79,6 +85,7 @@ bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
   PleaseWait(true);
   const StatusWord chosen = FileDialog(&params);
   PleaseWait(false);
+  if (!params.directory.empty()) g_dialogDirectory = params.directory;
   if (chosen != kStatusOk || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
     return false;
   path->copy(app->options->fileName8, path->size());
@@ -116,7 +123,12 @@ void SaveFileCommand(AppState* app) {
   ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
   const ErrorCode r = SaveSelFile(app->log, path.c_str(), kProgressBar);
   ProgressClose();
-  if (r != kOk) ReportError(r, app);
+  if (r != kOk) {
+    ReportError(r, app);
+    return;
+  }
+  const std::u16string shown = ShortenPath(NameForScreen(WideFromNarrow(path)), 50);
+  NoteOnStatusLine(WideFormatString(Str(S::SavedNote), shown.c_str()));
 }
 
 void HelpCommand(AppState* app) {
@@ -144,6 +156,7 @@ bool ClearSelCommand(AppState* app) {
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
   WindowShow(app->tableWindow);
   UpdateMenuStates(app);
+  NoteOnStatusLine(Str(S::ClearedNote));
   return true;
 }
 

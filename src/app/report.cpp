@@ -1,7 +1,9 @@
 #include "app/report.h"
 
+#include "base/clean_text.h"
 #include "base/wide.h"
 #include "platform/console_print.h"
+#include "platform/replace_file.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
@@ -43,6 +45,19 @@ constexpr MessageRow kMessages[] = {
 
 constexpr size_t kMessageUnits = 256;
 
+// Why the writer refused the output file, when it refused this one.
+std::u16string RefusalText(const AppState* app, const char16_t* fileName) {
+  const ReplaceRefusalInfo& refusal = LastReplaceRefusal();
+  if (refusal.kind == ReplaceRefusal::None || !app || !app->options || refusal.path != app->options->fileName8)
+    return {};
+  uint32_t string = S::RefusedNotRegular;
+  if (refusal.kind == ReplaceRefusal::ForeignLink) string = S::RefusedForeignLink;
+  if (refusal.kind == ReplaceRefusal::ForeignFile) string = S::RefusedForeignFile;
+  char16_t text[kMessageUnits];
+  WideFormat(text, kMessageUnits, Str(string), fileName, static_cast<int32_t>(refusal.owner));
+  return text;
+}
+
 }  // namespace
 
 std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
@@ -58,9 +73,13 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
     return text;
   }
   const char16_t* format = Str(row->string);
-  const char16_t* fileName = app && app->options ? app->options->fileName : u"";
-  const char16_t* badOption = app && app->options ? app->options->badOption : u"";
-  const char16_t* helpFile = app && app->config ? app->config->helpFileW : u"";
+  // A name from a directory listing may hold anything.
+  const std::u16string cleanName = CleanedControls(app && app->options ? app->options->fileName : u"");
+  const char16_t* fileName = cleanName.c_str();
+  const std::u16string cleanOption = CleanedControls(app && app->options ? app->options->badOption : u"");
+  const char16_t* badOption = cleanOption.c_str();
+  const std::u16string cleanHelp = CleanedControls(app && app->config ? app->config->helpFileW : u"");
+  const char16_t* helpFile = cleanHelp.c_str();
   int32_t revCount = app ? app->log.skipped.unknownRevision : 0;
   int32_t typeCount = app ? app->log.skipped.unknownType : 0;
   uint32_t lastRev = app ? app->log.skipped.lastRevision : 0;
@@ -76,6 +95,10 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
       WideFormat(text, kMessageUnits, format, revCount, lastRev, typeCount, lastType);
       break;
     case Args::BadOption: WideFormat(text, kMessageUnits, format, badOption); break;
+  }
+  if (code == kErrFileOpen) {
+    const std::u16string why = RefusalText(app, fileName);
+    if (!why.empty()) return std::u16string(text) + u"\n" + why;
   }
   return text;
 }
@@ -93,7 +116,7 @@ void ReportStartupError(ErrorCode code, AppState* app) {
   char16_t message[kMessageUnits];
   if (code == kErrStringFile || code == kErrWrongStringFile) {
     char16_t name[256];
-    WideFromNarrow(name, 256, app && app->config ? app->config->stringFile : "");
+    WideFromNarrow(name, 256, app && app->config ? CleanedControls(app->config->stringFile).c_str() : "");
     WideFormat(message, kMessageUnits,
                code == kErrStringFile ? u"*ERROR* String file '%s' was not found."
                                       : u"*ERROR* Incorrect string file '%s' for this program.",

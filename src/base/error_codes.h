@@ -25,6 +25,9 @@ inline constexpr ErrorCode kErrSelRead = -21;
 inline constexpr ErrorCode kErrBadCombination = -26;
 inline constexpr ErrorCode kErrUnknownOption = -27;
 inline constexpr ErrorCode kErrDriveNotWritable = -30;
+// An existing output file was kept because nobody answered the overwrite
+// question (exit code 4, as for a file that could not be written).
+inline constexpr ErrorCode kErrNotOverwritten = -31;
 
 inline constexpr ErrorCode kInfoSelAlmostFull = 1;
 inline constexpr ErrorCode kInfoSelEmpty = 2;

@@ -5,6 +5,7 @@
 
 #include "base/byte_order.h"
 #include "ipmi/delay.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ SelResult SelReadReservation(Bmc& bmc, uint16_t* reservationId) {
 }
 
 SelResult SelClearAll(Bmc& bmc) {
+  Clock& clock = SystemClock();
+  const uint64_t deadline = clock.Milliseconds() + kSelClearDeadlineMs;
   uint16_t reservation = 0;
   if (SelResult r = SelReadReservation(bmc, &reservation); r != SelResult::Ok) return r;
   IpmiResponse response{};
@@ -90,7 +93,7 @@ SelResult SelClearAll(Bmc& bmc) {
   for (int polls = 0;; ++polls) {
     if (!Answered(response, kEraseProgressLength)) return SelResult::ClearLength;
     if (response.data[0] == kEraseCompleted) return SelResult::Ok;
-    if (polls == kSelErasePollLimit) return SelResult::ClearFailed;
+    if (polls == kSelErasePollLimit || clock.Milliseconds() > deadline) return SelResult::ClearFailed;
     DelayMs(kSelErasePollMs);
     if (SelResult r = SelCmdClear(bmc, reservation, kClearSelStatus, response); r != SelResult::Ok) return r;
   }

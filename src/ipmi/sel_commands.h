@@ -20,6 +20,9 @@ inline constexpr uint16_t kSelLastEntry = 0xFFFF;
 inline constexpr int kSelErasePollLimit = 600;  // 100 ms apart: one minute
 inline constexpr int kSelEntryRetryLimit = 8;
 inline constexpr uint16_t kSelErasePollMs = 100;
+// A whole clear, on the system clock, however long each exchange takes: ten
+// seconds more than the polls themselves.
+inline constexpr uint64_t kSelClearDeadlineMs = 10000 + uint64_t{kSelErasePollLimit} * kSelErasePollMs;
 
 enum class SelResult : uint8_t {
   Ok,

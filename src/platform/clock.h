@@ -17,6 +17,11 @@ class Clock {
 Clock& SystemClock();
 // null restores the real clock.
 void SetSystemClock(Clock* clock);
+// The clock of the person at the screen: the real one, even while the
+// simulated server runs SystemClock on its virtual time (waits a user is
+// to see, such as the splash screen). null restores the real clock.
+Clock& WallClock();
+void SetWallClock(Clock* clock);
 
 // A clock that moves only when told, and by `pollStepMs` on every poll, so
 // that time-outs end at once in tests and in the simulated server.

@@ -33,6 +33,9 @@ class Console {
   virtual void SetCursorShape(uint16_t shape) = 0;
   // Makes everything drawn so far visible.
   virtual void Flush() {}
+  // The next Flush writes every cell again, whatever the display shows now
+  // (something outside the program spoilt it).
+  virtual void Repaint() {}
 };
 
 // The console the program draws on: the terminal unless a test replaced it.

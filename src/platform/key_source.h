@@ -33,12 +33,22 @@ inline constexpr uint16_t kScanF9 = 19;
 inline constexpr uint16_t kScanF10 = 20;
 inline constexpr uint16_t kScanEscape = 23;
 
+// Keys the PC keyboard read does not give but terminals send, which the
+// viewer gives a meaning: scan codes past the UEFI numbering.
+inline constexpr uint16_t kScanCtrlHome = 0x7E01;
+inline constexpr uint16_t kScanCtrlEnd = 0x7E02;
+inline constexpr uint16_t kScanShiftF7 = 0x7E03;
+inline constexpr uint16_t kScanAltX = 0x7E04;
+
 // Characters with a meaning of their own to the toolkit.
 inline constexpr uint16_t kCharBackspace = 8;
 inline constexpr uint16_t kCharTab = 9;
 inline constexpr uint16_t kCharLineFeed = 10;  // Ctrl+Enter
 inline constexpr uint16_t kCharEnter = 13;
 inline constexpr uint16_t kCharSpace = 32;
+inline constexpr uint16_t kCharCtrlL = 12;  // repaint
+inline constexpr uint16_t kCharCtrlQ = 17;  // quit
+inline constexpr uint16_t kCharCtrlU = 21;  // clear the field
 
 constexpr uint16_t KeyScan(KeyCode key) { return static_cast<uint16_t>(key & 0xFFFF); }
 constexpr uint16_t KeyChar(KeyCode key) { return static_cast<uint16_t>(key >> 16); }
@@ -65,6 +75,13 @@ inline constexpr KeyCode kBackspace = KeyFromChar(kCharBackspace);
 inline constexpr KeyCode kTab = KeyFromChar(kCharTab);
 inline constexpr KeyCode kEnter = KeyFromChar(kCharEnter);
 inline constexpr KeyCode kSpace = KeyFromChar(kCharSpace);
+inline constexpr KeyCode kCtrlHome = KeyFromScan(kScanCtrlHome);
+inline constexpr KeyCode kCtrlEnd = KeyFromScan(kScanCtrlEnd);
+inline constexpr KeyCode kShiftF7 = KeyFromScan(kScanShiftF7);
+inline constexpr KeyCode kAltX = KeyFromScan(kScanAltX);
+inline constexpr KeyCode kCtrlL = KeyFromChar(kCharCtrlL);
+inline constexpr KeyCode kCtrlQ = KeyFromChar(kCharCtrlQ);
+inline constexpr KeyCode kCtrlU = KeyFromChar(kCharCtrlU);
 // F1..F10 by number (1..10).
 constexpr KeyCode Function(int n) { return KeyFromScan(static_cast<uint16_t>(kScanF1 + n - 1)); }
 // An ordinary character key: the code page byte the keyboard delivered.

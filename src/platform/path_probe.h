@@ -2,6 +2,8 @@
 // (a path holding a unit above 0xFF names nothing).
 #pragma once
 
+#include <string>
+
 // What a probe found.
 enum class ProbeResult {
   Ok,              // exists, can be entered, accepts a new file
@@ -27,3 +29,8 @@ ProbeResult MediumWritable(const char16_t* directory);
 // of its directory ("." when it has none; the nearest existing one above it
 // when it does not exist).
 ProbeResult TargetMediumWritable(const char16_t* fileName);
+
+// Why the last probe above that failed did so, as the system says it
+// ("Permission denied", "No such file or directory"); empty when the last
+// probe succeeded or failed without a system call refusing it.
+std::string LastProbeReason();

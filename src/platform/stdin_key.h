@@ -6,3 +6,6 @@
 // without waiting for Enter, and is put back as it was afterwards, also when
 // a signal ends the process during the read. 0 at end of input or on an error.
 int ReadStdinKey();
+
+// Whether standard input is a terminal, that is, someone who can answer.
+bool StdinIsTerminal();

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/wide.h"
-#include "platform/path_probe.h"
 #include "res/ini.h"
+#include "res/resource_path.h"
 
 namespace {
 
@@ -43,10 +43,6 @@ void SetDefaults(AppConfig* config) {
   config->infoWindowVisible = 1;
   config->iniReadCleanly = 0;
   config->iniFile[0] = 0;
-}
-
-bool Exists(const std::string& path) {
-  return FileExists(WideFromNarrow(path.c_str()).c_str()) == ProbeResult::Ok;
 }
 
 // An environment variable that holds an absolute path, or empty.
@@ -90,8 +86,11 @@ void LanguageGet(char* language, char* country) {
   CopyCut(country, value.substr(underscore + 1));
 }
 
+// ./sel.ini when it and the current directory pass the rule of what is
+// read, else the user's own; a file that is there but fails the rule is
+// passed over with a line saying why.
 std::string ConfigIniPath() {
-  if (Exists(kIniFile)) return kIniFile;
+  if (TrustedCandidate(kIniFile, kIniMaxBytes)) return kIniFile;
   std::string base = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
   if (base.empty()) {
     base = AbsoluteFromEnvironment("HOME");
@@ -99,7 +98,7 @@ std::string ConfigIniPath() {
     base += "/.config";
   }
   const std::string path = base + kUserIniFile;
-  if (path.size() >= static_cast<size_t>(kConfigPathSize) || !Exists(path)) return {};
+  if (path.size() >= static_cast<size_t>(kConfigPathSize) || !TrustedCandidate(path, kIniMaxBytes)) return {};
   return path;
 }
 

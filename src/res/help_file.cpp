@@ -60,7 +60,7 @@ char16_t UnitAt(const std::vector<uint8_t>& b, uint64_t at) {
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  std::FILE* file = OpenRegularFile(path);
+  std::FILE* file = OpenTrustedFile(path, kHelpFileMaxBytes).file;
   if (!file) return false;
   const uint64_t size = OpenFileSize(file);
   bool ok = size <= kHelpFileMaxBytes && !MemInjectedFailure();

@@ -10,6 +10,7 @@
 #include "base/mem.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
+#include "res/resource_path.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ void IniFree() {
 int IniLoad(const char* fileName) {
   if (!g_cache.cachedFile.empty() && g_cache.cachedFile == fileName) return 0;
   IniFree();
-  File f(OpenRegularFile(fileName));
+  File f(OpenTrustedFile(fileName, kIniMaxBytes).file);
   if (!f) return kIniCannotOpen;
   int result;
   try {
@@ -288,7 +289,7 @@ int IniWriteString(const char* fileName, const char* section, const char* key, c
   // point leaves the former file as it was.
   const std::string_view newValue = value ? value : "";
   if (!ValueReadsBack(newValue)) return kIniCannotOpen;
-  File in(OpenRegularFile(fileName));
+  File in(OpenTrustedFile(fileName, kIniMaxBytes).file);
   if (!in) return kIniCannotOpen;
   try {
     std::string before, out, line, bytes;

@@ -8,6 +8,7 @@
 #include "base/mem.h"
 #include "base/wide.h"
 #include "platform/regular_file.h"
+#include "res/resource_path.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int32_t SplashLoad(const char16_t* path, std::vector<uint8_t>* cells, uint8_t* c
                    uint16_t* height) {
   std::string narrow;
   if (!path || !NarrowExact(path, &narrow)) return kSplashReadError;
-  std::FILE* file = OpenRegularFile(narrow.c_str());
+  std::FILE* file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
   if (!file) return kSplashReadError;
   FileCloser closer(file);
 

@@ -99,7 +99,7 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   std::string narrow;
   if (!NarrowExact(std::u16string_view(path, length), &narrow)) return LoadFailed(table, kStrPathCopy);
 
-  table->file = OpenRegularFile(narrow.c_str());
+  table->file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
   if (!table->file) return LoadFailed(table, kStrOpen);
 
   uint16_t sum = 0;

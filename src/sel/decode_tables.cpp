@@ -64,7 +64,7 @@ constexpr RangeText kSensorTypesIpmi10[] = {
     {S::SensorOemRange, 0xC0, 0xFF},
 };
 
-// Sensor types, event message revision 4 (IPMI 1.5).
+// Sensor types, event message revision 4 (IPMI 1.5 and 2.0).
 constexpr RangeText kSensorTypesIpmi15[] = {
     {S::SensorReserved, 0x00, 0x00},
     {S::SensorTemperature, 0x01, 0x01},
@@ -108,7 +108,10 @@ constexpr RangeText kSensorTypesIpmi15[] = {
     {S::SensorLan, 0x27, 0x27},
     {S::SensorManagementHealth, 0x28, 0x28},
     {S::SensorBattery, 0x29, 0x29},
-    {S::SensorReservedRange, 0x2A, 0xBF},
+    {S::SensorSessionAudit, 0x2A, 0x2A},
+    {S::SensorVersionChange, 0x2B, 0x2B},
+    {S::SensorFruState, 0x2C, 0x2C},
+    {S::SensorReservedRange, 0x2D, 0xBF},
     {S::SensorOemRange, 0xC0, 0xFF},
 };
 
@@ -226,6 +229,9 @@ constexpr RangeText kSensor07[] = {
     {S::ProcessorPresent, 0x07, 0x07},
     {S::ProcessorDisabled, 0x08, 0x08},
     {S::ProcessorTerminatorPresent, 0x09, 0x09},
+    {S::ProcessorThrottled, 0x0A, 0x0A},
+    {S::ProcessorMachineCheck, 0x0B, 0x0B},
+    {S::ProcessorCorrectableMachineCheck, 0x0C, 0x0C},
 };
 
 // Sensor-specific offsets, sensor type 08h.
@@ -236,6 +242,8 @@ constexpr RangeText kSensor08[] = {
     {S::PowerSupplyInputLost, 0x03, 0x03},
     {S::PowerSupplyInputLostOrOutOfRange, 0x04, 0x04},
     {S::PowerSupplyInputOutOfRange, 0x05, 0x05},
+    {S::PowerSupplyConfigurationError, 0x06, 0x06},
+    {S::PowerSupplyInactive, 0x07, 0x07},
 };
 
 // Sensor-specific offsets, sensor type 09h.
@@ -251,6 +259,9 @@ constexpr RangeText kSensor0C[] = {
     {S::MemoryCorrectableEcc, 0x00, 0x00}, {S::MemoryUncorrectableEcc, 0x01, 0x01},
     {S::MemoryParityError, 0x02, 0x02},    {S::MemoryScrubFailed, 0x03, 0x03},
     {S::MemoryDeviceDisabled, 0x04, 0x04}, {S::MemoryEccLoggingLimit, 0x05, 0x05},
+    {S::MemoryPresent, 0x06, 0x06},        {S::MemoryConfigurationError, 0x07, 0x07},
+    {S::MemorySpare, 0x08, 0x08},          {S::MemoryThrottled, 0x09, 0x09},
+    {S::MemoryCriticalOvertemperature, 0x0A, 0x0A},
 };
 
 // Sensor-specific offsets, sensor type 0Fh.
@@ -266,6 +277,9 @@ constexpr RangeText kSensor10[] = {
     {S::LoggingEventTypeDisabled, 0x01, 0x01},
     {S::LogAreaCleared, 0x02, 0x02},
     {S::LoggingAllDisabled, 0x03, 0x03},
+    {S::SelFull, 0x04, 0x04},
+    {S::SelAlmostFull, 0x05, 0x05},
+    {S::LoggingMachineCheckDisabled, 0x06, 0x06},
 };
 
 // Sensor-specific offsets, sensor type 11h.
@@ -298,6 +312,8 @@ constexpr RangeText kSensor13[] = {
     {S::BusCorrectableError, 0x07, 0x07},
     {S::BusUncorrectableError, 0x08, 0x08},
     {S::FatalNmi, 0x09, 0x09},
+    {S::BusFatalError, 0x0A, 0x0A},
+    {S::BusDegraded, 0x0B, 0x0B},
 };
 
 // Sensor-specific offsets, sensor type 14h.
@@ -305,13 +321,16 @@ constexpr RangeText kSensor14[] = {
     {S::PowerButtonPressed, 0x00, 0x00},
     {S::SleepButtonPressed, 0x01, 0x01},
     {S::ResetButtonPressed, 0x02, 0x02},
+    {S::FruLatchOpen, 0x03, 0x03},
+    {S::FruServiceRequest, 0x04, 0x04},
 };
 
 // Sensor-specific offsets, sensor type 1Dh.
 constexpr RangeText kSensor1D[] = {
     {S::BootOnPowerUp, 0x00, 0x00},    {S::BootOnHardReset, 0x01, 0x01},
     {S::BootOnWarmReset, 0x02, 0x02},  {S::BootPxeRequested, 0x03, 0x03},
-    {S::BootToDiagnostic, 0x04, 0x04},
+    {S::BootToDiagnostic, 0x04, 0x04}, {S::BootOsHardReset, 0x05, 0x05},
+    {S::BootOsWarmReset, 0x06, 0x06},  {S::SystemRestart, 0x07, 0x07},
 };
 
 // Sensor-specific offsets, sensor type 1Eh.
@@ -330,11 +349,17 @@ constexpr RangeText kSensor1F[] = {
     {S::OsBootCdRom, 0x04, 0x04},
     {S::OsBootRom, 0x05, 0x05},
     {S::OsBootDeviceUnspecified, 0x06, 0x06},
+    {S::OsInstallStarted, 0x07, 0x07},
+    {S::OsInstallCompleted, 0x08, 0x08},
+    {S::OsInstallAborted, 0x09, 0x09},
+    {S::OsInstallFailed, 0x0A, 0x0A},
 };
 
 // Sensor-specific offsets, sensor type 20h.
 constexpr RangeText kSensor20[] = {
-    {S::OsStopDuringLoad, 0x00, 0x00}, {S::OsStopRunTime, 0x01, 0x01},
+    {S::OsStopDuringLoad, 0x00, 0x00},   {S::OsStopRunTime, 0x01, 0x01},
+    {S::OsGracefulStop, 0x02, 0x02},     {S::OsGracefulShutdown, 0x03, 0x03},
+    {S::PefSoftShutdown, 0x04, 0x04},    {S::AgentNotResponding, 0x05, 0x05},
 };
 
 // Sensor-specific offsets, sensor type 21h.
@@ -343,7 +368,7 @@ constexpr RangeText kSensor21[] = {
     {S::SlotDeviceInstalled, 0x02, 0x02}, {S::SlotReadyForInstallation, 0x03, 0x03},
     {S::SlotReadyForRemoval, 0x04, 0x04}, {S::SlotPowerOff, 0x05, 0x05},
     {S::SlotRemovalRequest, 0x06, 0x06},  {S::SlotInterlock, 0x07, 0x07},
-    {S::SlotDisabled, 0x08, 0x08},
+    {S::SlotDisabled, 0x08, 0x08},        {S::SlotSpareDevice, 0x09, 0x09},
 };
 
 // Sensor-specific offsets, sensor type 22h.
@@ -388,6 +413,8 @@ constexpr RangeText kSensor28[] = {
     {S::ControllerAccessDegraded, 0x01, 0x01},
     {S::ControllerOffLine, 0x02, 0x02},
     {S::ControllerUnavailable, 0x03, 0x03},
+    {S::SensorFailure, 0x04, 0x04},
+    {S::FruFailure, 0x05, 0x05},
 };
 
 // Sensor-specific offsets, sensor type 29h.
@@ -408,6 +435,30 @@ constexpr RangeText kSensor0D[] = {
 constexpr RangeText kSensor19[] = {
     {S::ChipsetSoftPowerControlFailure, 0x00, 0x00},
     {S::ChipsetThermalTrip, 0x01, 0x01},
+};
+
+// Chipset soft power control failure: the requested power state (event data
+// 2). The states are those of the ACPI power state sensor, 00h-0Ch.
+constexpr RangeText kChipsetRequestedStates[] = {
+    {S::AcpiS0Working, 0x00, 0x00},        {S::AcpiS1Sleeping, 0x01, 0x01},
+    {S::AcpiS2Sleeping, 0x02, 0x02},       {S::AcpiS3Sleeping, 0x03, 0x03},
+    {S::AcpiS4Suspend, 0x04, 0x04},        {S::AcpiS5SoftOff, 0x05, 0x05},
+    {S::AcpiS4S5Undetermined, 0x06, 0x06}, {S::AcpiG3MechanicalOff, 0x07, 0x07},
+    {S::AcpiS1S2S3Sleeping, 0x08, 0x08},   {S::AcpiG1Sleeping, 0x09, 0x09},
+    {S::AcpiS5Override, 0x0A, 0x0A},       {S::AcpiLegacyOn, 0x0B, 0x0B},
+    {S::AcpiLegacyOff, 0x0C, 0x0C},
+};
+
+// Chipset soft power control failure: the power state at the time of the
+// request (event data 3): the same states, and 0Dh for unknown.
+constexpr RangeText kChipsetStatesAtRequest[] = {
+    {S::AcpiS0Working, 0x00, 0x00},        {S::AcpiS1Sleeping, 0x01, 0x01},
+    {S::AcpiS2Sleeping, 0x02, 0x02},       {S::AcpiS3Sleeping, 0x03, 0x03},
+    {S::AcpiS4Suspend, 0x04, 0x04},        {S::AcpiS5SoftOff, 0x05, 0x05},
+    {S::AcpiS4S5Undetermined, 0x06, 0x06}, {S::AcpiG3MechanicalOff, 0x07, 0x07},
+    {S::AcpiS1S2S3Sleeping, 0x08, 0x08},   {S::AcpiG1Sleeping, 0x09, 0x09},
+    {S::AcpiS5Override, 0x0A, 0x0A},       {S::AcpiLegacyOn, 0x0B, 0x0B},
+    {S::AcpiLegacyOff, 0x0C, 0x0C},        {S::ChipsetStateUnknown, 0x0D, 0x0D},
 };
 
 // Sensor-specific offsets, sensor type 1Bh.
@@ -660,25 +711,34 @@ constexpr RangeText kPostErrorCodes[] = {
     {S::PostSecondaryBiosChecksum, 0x8603, 0x8603},
 };
 
+// A sensor type's offsets: the first `olderEntries` entries of the table hold
+// for every event message revision, the rest (the IPMI 1.5 and 2.0 additions)
+// for revision 4 only.
 struct SensorSpecific {
   uint8_t sensorType;
-  bool revision4Only;
+  uint8_t olderEntries;
   RangeTable table;
 };
 
 constexpr SensorSpecific kSensorSpecific[] = {
-    {0x05, false, kSensor05}, {0x06, false, kSensor06}, {0x07, false, kSensor07},
-    {0x08, false, kSensor08}, {0x09, false, kSensor09}, {0x0C, false, kSensor0C},
-    {0x0F, true, kSensor0F},  {0x10, false, kSensor10}, {0x11, false, kSensor11},
-    {0x12, false, kSensor12}, {0x13, false, kSensor13}, {0x14, false, kSensor14},
-    {0x1D, false, kSensor1D}, {0x1E, false, kSensor1E}, {0x1F, false, kSensor1F},
-    {0x20, false, kSensor20}, {0x21, false, kSensor21}, {0x22, false, kSensor22},
-    {0x23, false, kSensor23}, {0x24, false, kSensor24}, {0x25, false, kSensor25},
-    {0x27, false, kSensor27}, {0x28, true, kSensor28},  {0x29, true, kSensor29},
-    // Offsets that IPMI 2.0 added: event message revision 4 only.
-    {0x0D, true, kSensor0D},  {0x19, true, kSensor19},  {0x1B, true, kSensor1B},
-    {0x2A, true, kSensor2A},  {0x2B, true, kSensor2B},  {0x2C, true, kSensor2C},
+    {0x05, 7, kSensor05},  {0x06, 6, kSensor06},  {0x07, 10, kSensor07},
+    {0x08, 6, kSensor08},  {0x09, 8, kSensor09},  {0x0C, 6, kSensor0C},
+    {0x0F, 0, kSensor0F},  {0x10, 4, kSensor10},  {0x11, 8, kSensor11},
+    {0x12, 6, kSensor12},  {0x13, 10, kSensor13}, {0x14, 3, kSensor14},
+    {0x1D, 5, kSensor1D},  {0x1E, 5, kSensor1E},  {0x1F, 7, kSensor1F},
+    {0x20, 2, kSensor20},  {0x21, 9, kSensor21},  {0x22, 14, kSensor22},
+    {0x23, 6, kSensor23},  {0x24, 4, kSensor24},  {0x25, 3, kSensor25},
+    {0x27, 2, kSensor27},  {0x28, 0, kSensor28},  {0x29, 0, kSensor29},
+    {0x0D, 0, kSensor0D},  {0x19, 0, kSensor19},  {0x1B, 0, kSensor1B},
+    {0x2A, 0, kSensor2A},  {0x2B, 0, kSensor2B},  {0x2C, 0, kSensor2C},
 };
+
+constexpr bool OlderEntriesFit() {
+  for (const SensorSpecific& s : kSensorSpecific)
+    if (s.olderEntries > s.table.size()) return false;
+  return true;
+}
+static_assert(OlderEntriesFit());
 
 }  // namespace
 
@@ -717,8 +777,7 @@ RangeTable SeverityTable() { return kGeneric07; }
 RangeTable SensorSpecificTable(uint8_t sensorType, uint8_t evmRevision) {
   for (const SensorSpecific& s : kSensorSpecific) {
     if (s.sensorType != sensorType) continue;
-    if (s.revision4Only && evmRevision != 4) return {};
-    return s.table;
+    return evmRevision == 4 ? s.table : s.table.first(s.olderEntries);
   }
   return {};
 }
@@ -729,7 +788,8 @@ RangeTable ClockChangeHighTable() { return kClockChangeHigh; }
 RangeTable ClockChangeLowTable() { return kClockChangeLow; }
 RangeTable PefActionTable() { return kPefActions; }
 RangeTable PostErrorCodeTable() { return kPostErrorCodes; }
-RangeTable AcpiPowerStateTable() { return kSensor22; }
+RangeTable ChipsetRequestedStateTable() { return kChipsetRequestedStates; }
+RangeTable ChipsetStateAtRequestTable() { return kChipsetStatesAtRequest; }
 RangeTable SessionDeactivationTable() { return kSessionDeactivations; }
 RangeTable VersionChangeTypeTable() { return kVersionChangeTypes; }
 RangeTable FruStateTable() { return kSensor2C; }

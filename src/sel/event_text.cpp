@@ -25,9 +25,16 @@ struct Event {
   uint8_t type;    // event/reading type
   uint8_t offset;  // event data 1 bits 3:0
   uint8_t ed1, ed2, ed3;
+  EventDataUse ed2Use, ed3Use;  // as event data 1 marks the bytes
   const SystemEventRecord& record;
   SmbiosNames& names;
+  const ThresholdValueTexts& values;
 };
+
+// Event data 3 holds a code (OEM or sensor-specific extension).
+bool Ed3HoldsCode(const Event& e) {
+  return e.ed3Use == EventDataUse::Oem || e.ed3Use == EventDataUse::Extension;
+}
 
 void WriteOneText(char16_t* buffer, uint32_t stringNumber) {
   TextWrite(buffer, S::OneTextFormat, Str(stringNumber));
@@ -48,18 +55,26 @@ void ThresholdEventText(char16_t* buffer, const Event& e) {
     TextWrite(buffer, S::ThresholdReservedOffset, e.offset);
     return;
   }
-  if ((e.ed2 & 0xC0) == 0x40) TextWrite(buffer, S::ThresholdTriggerReading, e.ed2);
-  switch (e.ed3 & 0x30) {
-    case 0x10: TextAppend(buffer, S::EventData3, e.ed3); break;
-    case 0x20: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
-    default: break;
-  }
+  ThresholdEventDataText(buffer, e.ed1, e.ed2, e.ed3, e.values);
 }
 
+// Two-state types: event data 2 holds the severity (its previous state is the
+// other state), event data 3 at most a code.
 void DiscreteStateText(char16_t* buffer, const Event& e) {
   TextLookup(buffer, TwoStateTable(e.type), e.ed1 & 0x01);
-  AppendSeverity(buffer, e.ed2 >> 4);
-  if ((e.ed1 & 0x30) == 0x20) TextAppend(buffer, S::TwoStateOemCode, e.ed3);
+  switch (e.ed2Use) {
+    case EventDataUse::Trigger: AppendSeverity(buffer, e.ed2 >> 4); break;
+    case EventDataUse::Oem:
+    case EventDataUse::Extension:
+      if (e.ed2 != 0xFF) TextAppend(buffer, S::EventData2, e.ed2);
+      break;
+    case EventDataUse::Unspecified: break;
+  }
+  switch (e.ed3Use) {
+    case EventDataUse::Oem: TextAppend(buffer, S::TwoStateOemCode, e.ed3); break;
+    case EventDataUse::Extension: TextAppend(buffer, S::EventData3, e.ed3); break;
+    default: break;
+  }
 }
 
 void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
@@ -79,7 +94,7 @@ void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
       e.names.MemoryDeviceName(e.ed2 & 0x3F, e.ed2 >> 6, name);
       TextWrite(buffer, e.offset != 0 ? S::MemoryErrorOn : S::MemoryCorrectableOn, name);
     }
-    if (e.ed3 != 0xFF) TextAppend(buffer, S::MemoryEventData3, e.ed3);
+    if (Ed3HoldsCode(e) && e.ed3 != 0xFF) TextAppend(buffer, S::MemoryEventData3, e.ed3);
     return;
   }
   TextLookup(buffer, table, e.offset);
@@ -136,7 +151,8 @@ void ProcessorSocketText(char16_t* buffer, const Event& e, RangeTable table) {
 bool AppendEventData2(char16_t* buffer, const Event& e) {
   const bool revision4 = e.record.evmRevision == 4;
   if (e.record.sensorType == kSensorFirmwareProgress && revision4) {
-    if (e.offset == 0 && e.ed3 != 0xFF) {
+    // Event data 3 as the high byte of a 16-bit POST error code.
+    if (e.offset == 0 && Ed3HoldsCode(e) && e.ed3 != 0xFF) {
       const size_t len = TextLength(buffer);
       PostErrorText(buffer + len, kSelTextUnits - len, static_cast<uint16_t>(e.ed3 * 256 + e.ed2));
       return false;
@@ -171,10 +187,11 @@ bool AppendEventData2(char16_t* buffer, const Event& e) {
   return true;
 }
 
+// Event data 3 of a discrete event; 01b is reserved for it.
 void EventDataTail(char16_t* buffer, const Event& e) {
-  switch (e.ed2 & 0x60) {
-    case 0x20: TextAppend(buffer, S::EventData3, e.ed3); break;
-    case 0x40: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
+  switch (e.ed3Use) {
+    case EventDataUse::Oem: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
+    case EventDataUse::Extension: TextAppend(buffer, S::EventData3, e.ed3); break;
     default: break;
   }
 }
@@ -195,16 +212,16 @@ void AppendNamed(char16_t* buffer, uint32_t format, RangeTable table, uint16_t v
 // 5:4 = 11b for event data 3). False when the sensor type defines none or
 // event data 1 marks neither byte: the text then goes on as for any type.
 bool SensorSpecificDataText(char16_t* buffer, const Event& e) {
-  const bool ed2 = (e.ed1 & 0xC0) == 0xC0;
-  const bool ed3 = (e.ed1 & 0x30) == 0x30;
+  const bool ed2 = e.ed2Use == EventDataUse::Extension;
+  const bool ed3 = e.ed3Use == EventDataUse::Extension;
   switch (e.record.sensorType) {
     case kSensorChipset:  // soft power control failure: requested and actual state
       if (e.offset != 0 || (!ed2 && !ed3)) return false;
       if (ed2)
-        AppendNamed(buffer, S::ChipsetRequestedState, AcpiPowerStateTable(), e.ed2,
+        AppendNamed(buffer, S::ChipsetRequestedState, ChipsetRequestedStateTable(), e.ed2,
                     S::ChipsetRequestedStateCode);
       if (ed3)
-        AppendNamed(buffer, S::ChipsetStateAtRequest, AcpiPowerStateTable(), e.ed3,
+        AppendNamed(buffer, S::ChipsetStateAtRequest, ChipsetStateAtRequestTable(), e.ed3,
                     S::ChipsetStateAtRequestCode);
       return true;
     case kSensorSessionAudit:  // user ID; channel and deactivation cause
@@ -257,16 +274,38 @@ void DiscreteEventText(char16_t* buffer, const Event& e) {
 
   if (!TextLookup(buffer, table, e.offset)) return;
   if (e.type == kSensorSpecificType && SensorSpecificDataText(buffer, e)) return;
-  if ((e.ed1 & 0xC0) == 0x40) {
+  if (e.ed2Use == EventDataUse::Trigger) {
     AppendSeverity(buffer, e.ed2 >> 4);
     if ((e.ed2 & 0x0F) != 0x0F) TextAppend(buffer, S::PreviousState, e.ed2 & 0x0F);
-  } else if (!(e.ed2 == 0xFF && e.ed1 != 0xA0)) {
+  } else if (e.ed2Use != EventDataUse::Unspecified && !(e.ed2 == 0xFF && e.ed1 != 0xA0)) {
     if (!AppendEventData2(buffer, e)) return;
   }
   EventDataTail(buffer, e);
 }
 
 }  // namespace
+
+void ThresholdEventDataText(char16_t* buffer, uint8_t ed1, uint8_t ed2, uint8_t ed3,
+                            const ThresholdValueTexts& values) {
+  switch (EventData2Use(ed1)) {
+    case EventDataUse::Trigger:
+      if (values.reading) TextAppend(buffer, S::ThresholdReadingText, values.reading);
+      else TextAppend(buffer, S::ThresholdReadingRaw, ed2);
+      break;
+    case EventDataUse::Oem:
+    case EventDataUse::Extension: TextAppend(buffer, S::EventData2, ed2); break;
+    case EventDataUse::Unspecified: break;
+  }
+  switch (EventData3Use(ed1)) {
+    case EventDataUse::Trigger:
+      if (values.threshold) TextAppend(buffer, S::ThresholdValueText, values.threshold);
+      else TextAppend(buffer, S::ThresholdValueRaw, ed3);
+      break;
+    case EventDataUse::Oem: TextAppend(buffer, S::EventData3OemCode, ed3); break;
+    case EventDataUse::Extension: TextAppend(buffer, S::EventData3, ed3); break;
+    case EventDataUse::Unspecified: break;
+  }
+}
 
 void PostErrorText(char16_t* out, size_t capacity, uint16_t code) {
   char16_t text[kSelTextUnits];
@@ -276,14 +315,19 @@ void PostErrorText(char16_t* out, size_t capacity, uint16_t code) {
     WideFormat(out, capacity, Str(S::PostErrorCode), code);
 }
 
-void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names) {
+void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names,
+                          const ThresholdValueTexts& values) {
+  const uint8_t ed1 = record.eventData[0];
   const Event e{static_cast<uint8_t>(record.eventDirType & 0x7F),
-                static_cast<uint8_t>(record.eventData[0] & 0x0F),
-                record.eventData[0],
+                static_cast<uint8_t>(ed1 & 0x0F),
+                ed1,
                 record.eventData[1],
                 record.eventData[2],
+                EventData2Use(ed1),
+                EventData3Use(ed1),
                 record,
-                names};
+                names,
+                values};
   buffer[0] = 0;
   if (e.type >= 0x70 && e.type <= 0x7F) {
     TextWrite(buffer, S::OemEventType, e.ed1, e.ed2, e.ed3);

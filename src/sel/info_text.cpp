@@ -16,8 +16,10 @@ constexpr std::u16string_view kContinuationLabel = u"                  :";
 
 constexpr size_t kTextPiece = 58;
 constexpr size_t kHexPiece = 77;
-// The description as the loader keeps it for this window.
+// The description as the loader keeps it for this window; one that fills
+// it (the loader's text buffer cut it) ends with kMoreMark.
 constexpr size_t kDescriptionUnits = 255;
+constexpr std::u16string_view kMoreMark = u"...";
 
 std::u16string InfoLine(std::u16string_view label, std::u16string_view text) {
   std::u16string line(label);
@@ -46,6 +48,27 @@ void AppendPieces(std::vector<std::u16string>* lines, std::u16string_view label,
   }
 }
 
+// The same in lines that end at a blank where the text has one: a piece
+// that would end inside a word ends before the last blank of its 58 units
+// instead, and the blank a line ends at is dropped.
+void AppendWrapped(std::vector<std::u16string>* lines, std::u16string_view label, std::u16string_view text) {
+  std::u16string_view rest = text;
+  bool first = true;
+  for (;;) {
+    std::u16string_view piece = rest.substr(0, std::min(rest.size(), kTextPiece));
+    if (rest.size() > kTextPiece && rest[kTextPiece] != u' ' && rest[kTextPiece - 1] != u' ') {
+      const size_t blank = piece.rfind(u' ');
+      if (blank != std::u16string_view::npos && blank >= 1) piece = piece.substr(0, blank);
+    }
+    lines->push_back(InfoLine(first ? label : kContinuationLabel, piece));
+    first = false;
+    if (rest.size() < kTextPiece) break;
+    rest.remove_prefix(piece.size());
+    // The blank the line ended at goes, when the text goes on after it.
+    if (!rest.empty() && rest[0] == u' ' && rest.size() > 1) rest.remove_prefix(1);
+  }
+}
+
 }  // namespace
 
 std::vector<std::u16string> InfoWindowLines(const SelLog& log, const SelRow& row) {
@@ -62,17 +85,21 @@ std::vector<std::u16string> InfoWindowLines(const SelLog& log, const SelRow& row
   for (int c = 0; c < kColumnCount - 1; ++c) fields[c] = TrimEnd(TableCellText(row, log.layout, c));
   // The last field runs to the end of the line, the blank that ends it included.
   if (log.layout.WidthSum() >= 0) fields[4] = TableCellText(row, log.layout, 4) + u' ';
-  std::u16string_view description(row.Description());
-  description = description.substr(0, std::min(description.find(u'\0'), kDescriptionUnits));
+  std::u16string_view whole(row.Description());
+  whole = whole.substr(0, std::min(whole.find(u'\0'), whole.size()));
+  std::u16string description(whole.substr(0, kDescriptionUnits));
+  // A description that fills the decoder's 255 units was cut there.
+  if (whole.size() >= kDescriptionUnits) {
+    description.resize(kDescriptionUnits - kMoreMark.size());
+    description.append(kMoreMark);
+  }
 
-  size_t count = 5 + description.size() / kTextPiece;
-  for (int c : {0, 1, 2, 4}) count += fields[c].size() / kTextPiece;
-  lines.reserve(count);
   lines.push_back(InfoLine(kNumberLabel, fields[0]));
   lines.push_back(InfoLine(kTimeLabel, fields[1]));
   AppendPieces(&lines, kSensorLabel, fields[2]);
   AppendPieces(&lines, kGeneratorLabel, fields[4]);
-  AppendPieces(&lines, kDescriptionLabel, description);
-  lines.resize(count);
+  AppendWrapped(&lines, kDescriptionLabel, description);
+  // Long number and time fields leave their extra lines blank at the end.
+  lines.resize(lines.size() + fields[0].size() / kTextPiece + fields[1].size() / kTextPiece);
   return lines;
 }

@@ -10,10 +10,11 @@ inline constexpr size_t kInfoLineUnits = 256;
 
 // The info window's lines for `row` of `log`. Text form: the labelled
 // fields number, time stamp, sensor (58-unit pieces), generator and the
-// row's whole event description (58-unit pieces), the fields as the table
-// line shows them with trailing white space removed from the first four;
-// the line count is 5 plus each field's length / 58, the lines not filled
-// left empty at the end. Hex form: the hex line as the table shows it in
+// row's whole event description (lines of up to 58 units that end at a
+// blank where the text has one; a description of 255 units or more, which
+// the decoder's buffer cut, ends with "..." after its first 252), the fields as the table line shows them
+// with trailing white space removed from the first four; the number and
+// time fields add length / 58 empty lines at the end. Hex form: the hex line as the table shows it in
 // 77-unit pieces, length / 77 + 1 lines. No line is longer than
 // kInfoLineUnits.
 std::vector<std::u16string> InfoWindowLines(const SelLog& log, const SelRow& row);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/clean_text.h"
 #include "base/wide.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
@@ -265,6 +266,9 @@ ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* l
         separatorError = true;
         break;
       }
+      // Whatever else the file holds, no control character is shown or saved again.
+      CleanControls(&row.hex);
+      for (std::u16string& cell : row.cells) CleanControls(&cell);
       read.rows.push_back(std::move(row));
       ReportProgress(progress, j + 1, n);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/clean_text.h"
 #include "base/cp437.h"
 #include "platform/replace_file.h"
 #include "sel/column_text.h"
@@ -103,7 +104,8 @@ std::string SelJsonString(std::u16string_view text) {
   };
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t u = text[i];
-    if (u != u'"' && u != u'\\' && u >= 0x20) continue;
+    // Controls and DEL as \u00XX escapes: none reaches a terminal raw.
+    if (u != u'"' && u != u'\\' && !IsControlUnit(u)) continue;
     flush(i);
     if (u == u'"') {
       out += "\\\"";

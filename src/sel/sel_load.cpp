@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/clock.h"
 #include "sel/hex_view.h"
 #include "sel/text_buffer.h"
 
@@ -17,13 +18,16 @@ using MakeRow = std::function<bool(const SelRecord& record, int32_t number, SelR
 
 // The frame of both loads.
 ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout, SelLog* log,
-                   const LoadProgress& progress, const MakeRow& make) {
+                   const LoadProgress& progress, const LoadStop& stop, const MakeRow& make) {
+  Clock& clock = SystemClock();
+  const uint64_t started = clock.Milliseconds();
   *log = SelLog{};
   log->form = form;
   log->layout = layout;
   if (ErrorCode r = source.ReadInfo(&log->info)) return r;
   const int32_t n = log->info.entryCount;
   if (n == 0) return kInfoSelEmpty;
+  const uint64_t deadline = started + kLoadBaseMs + kLoadPerEntryMs * static_cast<uint64_t>(n > 0 ? n : 0);
   try {
     log->rows.reserve(static_cast<size_t>(n));
     uint16_t recordId = 0;
@@ -34,6 +38,7 @@ ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout,
          ++reads) {
       const int32_t made = static_cast<int32_t>(log->rows.size());
       ReportProgress(progress, made + 1, n);
+      if (clock.Milliseconds() > deadline || (stop && stop())) return kErrSelRead;
       SelRecord record{};
       if (ErrorCode r = source.ReadEntry(recordId, &nextId, &record)) return r;
       row = SelRow{};
@@ -75,10 +80,10 @@ bool Decodable(const SelRecord& record, SkipCounts* skipped) {
 }  // namespace
 
 ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
-                      const LoadProgress& progress) {
+                      const LoadProgress& progress, const LoadStop& stop) {
   SkipCounts skipped;
   const ErrorCode result = LoadRows(
-      source, TableForm::Text, layout, log, progress,
+      source, TableForm::Text, layout, log, progress, stop,
       [&](const SelRecord& record, int32_t number, SelRow* row) {
         if (!Decodable(record, &skipped)) return false;
         for (int c = 0; c < kColumnCount; ++c) {
@@ -93,8 +98,8 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
 }
 
 ErrorCode LoadSelHex(SelSource& source, const TableLayout& layout, SelLog* log,
-                     const LoadProgress& progress) {
-  return LoadRows(source, TableForm::Hex, layout, log, progress,
+                     const LoadProgress& progress, const LoadStop& stop) {
+  return LoadRows(source, TableForm::Hex, layout, log, progress, stop,
                   [](const SelRecord& record, int32_t, SelRow* row) {
                     char16_t line[kSelTextUnits] = {};
                     HexLineText(line, kSelTextUnits, record.bytes);

@@ -1,5 +1,8 @@
 // Loading the BMC's SEL as data, in the text or the hex form.
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "base/error_codes.h"
 #include "sel/decoder.h"
 #include "sel/sel_log.h"
@@ -10,12 +13,21 @@
 // `progress` advancing per entry. A failed read keeps the rows made before it
 // and returns its code; an empty SEL is result 2.
 
+// A whole load has a deadline of kLoadBaseMs plus kLoadPerEntryMs for every
+// entry the SEL information announces, on the system clock; past it the load
+// ends as a failed read does (result -21, the rows read stay). `stop`, asked
+// before every exchange, ends it the same way (the operator cancelled, the
+// program is asked to quit).
+inline constexpr uint64_t kLoadBaseMs = 10000;
+inline constexpr uint64_t kLoadPerEntryMs = 100;
+using LoadStop = std::function<bool()>;
+
 // One row of five cell texts per decodable record. Results besides those
 // above: 3/4/5 records skipped for an unknown event message revision / record
 // type / both; -5.
 ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
-                      const LoadProgress& progress);
+                      const LoadProgress& progress, const LoadStop& stop = {});
 
 // One hex row per entry, whatever its type.
 ErrorCode LoadSelHex(SelSource& source, const TableLayout& layout, SelLog* log,
-                     const LoadProgress& progress);
+                     const LoadProgress& progress, const LoadStop& stop = {});

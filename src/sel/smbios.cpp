@@ -8,6 +8,7 @@
 
 #include "base/wide.h"
 #include "platform/physical_memory.h"
+#include "base/clean_text.h"
 #include "res/string_ids.h"
 #include "sel/text_buffer.h"
 
@@ -52,6 +53,11 @@ void FirstWord(char* out, size_t capacity, const char* text) {
     ++n;
   }
   out[n] = 0;
+}
+// The firmware's text: no control character goes any further.
+void CleanName(char* name) {
+  for (; *name; ++name)
+    if (IsControlUnit(static_cast<unsigned char>(*name))) *name = '?';
 }
 }  // namespace
 
@@ -135,6 +141,7 @@ void SmbiosReader::FindProcessorSocket(char* out, uint32_t instance) {
   StructureString(s, s.length > kSocketDesignation ? table_[s.start + kSocketDesignation] : 0,
                   socket);
   FirstWord(out, kNameBytes, socket);
+  CleanName(out);
 }
 
 void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
@@ -148,6 +155,7 @@ void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
     CopyText(out, kNameBytes, device);
   else
     std::snprintf(out, kNameBytes, "%s %s ", device, bank);
+  CleanName(out);
 }
 
 bool SmbiosReader::Loaded() {

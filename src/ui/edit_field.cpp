@@ -69,6 +69,7 @@ class Editor {
   void Apply(KeyCode key) {
     const uint16_t ch = KeyChar(key), scan = KeyScan(key);
     if (ch == kCharBackspace) Backspace();
+    else if (ch == kCharCtrlU) DropSelection();  // the whole text goes
     else if (ch >= kCharSpace) Type(ch);
     else if (scan == kScanLeft) Left();
     else if (scan == kScanRight) Right();

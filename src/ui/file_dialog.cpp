@@ -56,8 +56,9 @@ constexpr char16_t kDefaultBadCharacter[] =
 constexpr char16_t kDefaultNameTooLong[] = u"*ERROR* A name in the path is longer than 255 bytes.";
 constexpr char16_t kDefaultPathTooLong[] = u"*ERROR* The path is longer than 4095 bytes.";
 constexpr char16_t kDefaultMoreEntries[] = u"... more entries, not listed";
-constexpr char16_t kWriteProtected[] = u"*ERROR* Drive Write Protected.";
-constexpr char16_t kNotAccessible[] = u"*ERROR* Unable to access drive.";
+// A refusal the system gives no reason for.
+constexpr char16_t kNotAccessible[] = u"*ERROR* The directory cannot be entered.";
+constexpr char16_t kErrorPrefix[] = u"*ERROR* ";
 constexpr char16_t kInvalidNameTitle[] = u"Error";
 
 void Default(const char16_t*& text, const char16_t* builtIn) {
@@ -91,6 +92,14 @@ bool Bytes(std::u16string_view path, std::string* bytes) { return !path.empty() 
 PathKind KindOf(std::u16string_view path) {
   std::string bytes;
   return Bytes(path, &bytes) ? PathKindOf(bytes.c_str()) : PathKind::Missing;
+}
+
+// The message for the refusal of the probe that just failed: the system's
+// reason when it gave one.
+std::u16string Refusal(const char16_t* fallback) {
+  const std::string reason = LastProbeReason();
+  if (reason.empty()) return fallback;
+  return kErrorPrefix + WideFromNarrow(reason) + u".";
 }
 
 bool Accessible(std::u16string_view directory) {
@@ -173,6 +182,23 @@ std::vector<DirectoryEntry> Listing(std::u16string_view directory) {
   return entries;
 }
 
+// A pattern of several blank-separated patterns ("*.txt *.hex") matches a
+// name that any of them matches.
+bool AnyPatternMatches(std::u16string_view patterns, std::u16string_view name) {
+  bool any = false;
+  size_t start = 0;
+  while (start < patterns.size()) {
+    size_t end = patterns.find(u' ', start);
+    if (end == std::u16string_view::npos) end = patterns.size();
+    if (end > start) {
+      any = true;
+      if (PatternMatches(patterns.substr(start, end - start), name)) return true;
+    }
+    start = end + 1;
+  }
+  return !any && PatternMatches(patterns, name);
+}
+
 enum class Focus { Edit, Files, Dirs };
 
 // One run of the dialog.
@@ -194,7 +220,14 @@ class DialogRun {
     }
     p_.directory = WideFromNarrow(current);
     if (!IsRootPath(p_.directory)) p_.directory.push_back(kSeparator);
-    start_ = lastGood_ = p_.directory;
+    start_ = p_.directory;
+    // Where the caller's last dialog ended, while it can still be entered.
+    std::u16string resume = p_.startDirectory;
+    if (!resume.empty() && resume.back() != kSeparator) resume.push_back(kSeparator);
+    if (!resume.empty() && resume[0] == kSeparator && CheckPathName(resume) == PathNameProblem::None &&
+        Accessible(resume))
+      p_.directory = resume;
+    lastGood_ = p_.directory;
     home_ = WideFromNarrow(HomeDirectory());
     RebuildLists();
     Draw(Edit());
@@ -308,14 +341,14 @@ class DialogRun {
 
   // The create probe a save runs once, when a name is accepted: null when
   // the directory takes a new file, else the message.
-  const char16_t* SaveRefusal() const {
+  std::u16string SaveRefusal() const {
     switch (ProbeWritable(p_.directory.c_str())) {
-      case ProbeResult::Ok: return nullptr;
-      case ProbeResult::WriteProtected: return kWriteProtected;
+      case ProbeResult::Ok: return {};
       case ProbeResult::NotPermitted: return p_.notPermittedText;
+      case ProbeResult::WriteProtected:
       case ProbeResult::NotAccessible: break;
     }
-    return kNotAccessible;
+    return Refusal(kNotAccessible);
   }
 
   // Save mode: the default extension on a name without a full stop.
@@ -371,7 +404,7 @@ class DialogRun {
       Draw(Shown(entered_));
       return Outcome::Stay;
     }
-    if (!Accessible(p_.directory)) return ChainError(p_.pathNotFoundText, false, false);
+    if (!Accessible(p_.directory)) return ChainError(Refusal(p_.pathNotFoundText).c_str(), false, false);
     if (wildcard) {
       SetEdit(pattern_);
       lastGood_ = p_.directory;
@@ -382,10 +415,10 @@ class DialogRun {
       DrawList(&dirs_);
       return Outcome::Stay;
     }
-    // A directory, however it was typed, is no file name.
+    // A directory, however it was typed ("logs/", "logs", ".."), is entered.
     if (entered_.empty() || entered_ == u"." || entered_ == u".." ||
         KindOf(p_.directory + entered_) == PathKind::Directory)
-      return ChainError(p_.noNameText, true, false);
+      return EnterTypedDirectory();
     const std::u16string name = WithExtension(entered_);
     if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
       p_.directory = lastGood_;
@@ -399,12 +432,35 @@ class DialogRun {
       if (KindOf(p_.fullPath) != PathKind::Regular) return ChainError(p_.fileNotFoundText, false, true);
       return Outcome::Accept;
     }
-    if (const char16_t* refusal = SaveRefusal()) return ChainError(refusal, false, true);
+    if (const std::u16string refusal = SaveRefusal(); !refusal.empty())
+      return ChainError(refusal.c_str(), false, true);
     if (FileExists(p_.fullPath.c_str()) != ProbeResult::Ok) return Outcome::Accept;
     if (AskOverwrite()) return Outcome::Accept;
     // Not this file: back to the directory the lists show.
     p_.directory = lastGood_;
     Draw(Edit());
+    return Outcome::Stay;
+  }
+
+  // The directory the field named becomes the dialog's; the field shows the
+  // pattern again.
+  Outcome EnterTypedDirectory() {
+    if (!entered_.empty()) p_.directory = NormalizePath(p_.directory, entered_ + kSeparator);
+    if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
+      p_.directory = lastGood_;
+      InvalidName(problem);
+      Draw(entered_);
+      return Outcome::Stay;
+    }
+    if (!Accessible(p_.directory)) return ChainError(Refusal(p_.pathNotFoundText).c_str(), true, false);
+    lastGood_ = p_.directory;
+    SetEdit(pattern_);
+    entered_ = pattern_;
+    DrawDirectoryLine();
+    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+    RebuildLists();
+    DrawList(&files_);
+    DrawList(&dirs_);
     return Outcome::Stay;
   }
 
@@ -461,7 +517,7 @@ class DialogRun {
 
   Outcome TakeFile() {
     if (files_.current >= files_.itemCount || files_.items[files_.current].id != kEntryName) return Outcome::Stay;
-    if (!save_ && !Accessible(p_.directory)) return ListError(kNotAccessible);
+    if (!save_ && !Accessible(p_.directory)) return ListError(Refusal(kNotAccessible).c_str());
     const std::u16string picked = ListEntryText(files_, files_.current);
     const std::u16string name = WithExtension(picked);
     if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
@@ -472,7 +528,7 @@ class DialogRun {
       return Outcome::Stay;
     }
     if (save_)
-      if (const char16_t* refusal = SaveRefusal()) return ListError(refusal);
+      if (const std::u16string refusal = SaveRefusal(); !refusal.empty()) return ListError(refusal.c_str());
     p_.fileName = name;
     p_.fullPath = p_.directory + name;
     if (!save_) return Outcome::Accept;
@@ -525,8 +581,8 @@ class DialogRun {
     const std::u16string text = ListEntryText(dirs_, dirs_.current);
     if (id == kEntryParent) {
       p_.directory = ParentDirectory(p_.directory);
-      if (!Accessible(p_.directory)) return DirectoryError(kNotAccessible);
-      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(kWriteProtected);
+      if (!Accessible(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
+      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
     } else if (id == kEntryName) {
       p_.directory += text;
       if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
@@ -535,16 +591,16 @@ class DialogRun {
         Draw(Edit());
         return;
       }
-      if (!Accessible(p_.directory)) return DirectoryError(kNotAccessible);
-      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(kWriteProtected);
+      if (!Accessible(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
+      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
     } else if (id == kEntryPlace) {
       if (!Accessible(text)) {
         p_.directory = start_;
-        Error(kNotAccessible);
+        Error(Refusal(kNotAccessible).c_str());
         Draw(Edit());
       } else if (save_ && ReadOnlyMedium(text)) {
         p_.directory = start_;
-        Error(kWriteProtected);
+        Error(Refusal(kNotAccessible).c_str());
         Draw(Edit());
       } else {
         p_.directory = text;
@@ -609,7 +665,7 @@ void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect, s
     std::vector<std::string> names;
     for (DirectoryEntry& entry : Listing(directory)) {
       if (entry.kind != PathKind::Regular || entry.name.empty() || entry.name[0] == '.') continue;
-      if (!PatternMatches(pattern, WideFromNarrow(entry.name))) continue;
+      if (!AnyPatternMatches(pattern, WideFromNarrow(entry.name))) continue;
       names.push_back(std::move(entry.name));
     }
     AddNames(&entries, std::move(names), "", kListEntriesMax, moreText ? moreText : kDefaultMoreEntries);

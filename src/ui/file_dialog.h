@@ -28,7 +28,10 @@ inline constexpr size_t kListEntriesMax = 0xFFFF;
 // The caller's record. A null text takes its built-in default.
 struct FileDialogParams {
   const char16_t* title = nullptr;
-  const char16_t* filter = nullptr;  // the first file pattern
+  const char16_t* filter = nullptr;  // the first file pattern; blanks separate several
+  // Where the dialog starts (a directory ending with '/', or empty: the
+  // current directory); one that cannot be entered is passed over.
+  std::u16string startDirectory;
   // Results: the chosen name, the dialog's directory (ending with '/') and
   // the two together, whole.
   std::u16string fileName;
@@ -69,7 +72,8 @@ struct ListRect {
   uint32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The regular files of `directory` (links followed) that match `pattern`,
+// The regular files of `directory` (links followed) that match `pattern`
+// (or any of its blank-separated patterns),
 // sorted by name; names starting with a dot are left out. An unreadable
 // directory, or no memory, leaves the list without entries.
 void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect,

@@ -389,6 +389,10 @@ uint32_t ListBoxRun(ListBox* box) {
   ListBoxDraw(box);
   for (;;) {
     const KeyCode key = KeyRead();
+    if (key != 0 && box->handsBack && box->handsBack(key)) {
+      ListBoxRestoreArea(box);
+      return key;
+    }
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
     if (ch == kCharEnter) {
@@ -401,6 +405,7 @@ uint32_t ListBoxRun(ListBox* box) {
         ListBoxRestoreArea(box);
         return item.id;
       }
+      item.subMenu->handsBack = box->handsBack;
       const uint32_t result = ListBoxRun(item.subMenu.get());
       if (result == kListBoxCancelled) {
         ListBoxDraw(box);

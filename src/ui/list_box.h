@@ -58,6 +58,9 @@ struct ListBox {
   std::unique_ptr<ScrollBar> hScroll;
   uint32_t hOffset = 0;   // first text column shown
   uint32_t topIndex = 0;  // first item shown
+  // Keys ListBoxRun hands back as their key codes (the menu bar's, in its
+  // sub-menus); null: none.
+  bool (*handsBack)(KeyCode key) = nullptr;
 };
 
 // Copies an item description (text with a leading blank); false when out of
@@ -75,7 +78,8 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
 void ListBoxDraw(ListBox* box);
 void ListBoxHighlight(ListBox* box, bool on);
 void ListBoxHandleKey(ListBox* box, KeyCode key);
-// Modal loop of a nested sub-menu: the chosen id, or kListBoxCancelled.
+// Modal loop of a nested sub-menu: the chosen id, kListBoxCancelled, or a
+// key `handsBack` takes.
 uint32_t ListBoxRun(ListBox* box);
 void ListBoxDestroy(ListBox* box);
 // Repaints the area the box covered (shadow included).

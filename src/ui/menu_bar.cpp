@@ -220,6 +220,10 @@ uint32_t MenuBarRun(MenuBar* bar) {
       closePullDown();
       return kMenuBarClosed;
     }
+    if (key != 0 && bar->handsBack && bar->handsBack(key)) {
+      closePullDown();
+      return key;
+    }
     const uint16_t ch = KeyChar(key);
     const uint16_t scan = KeyScan(key);
     if (scan == kScanLeft || scan == kScanRight) {
@@ -250,6 +254,7 @@ uint32_t MenuBarRun(MenuBar* bar) {
       MenuItem& item = pullDown->items[pullDown->current];
       if (!MenuItemSelectable(item)) continue;
       if (item.subMenu) {
+        item.subMenu->handsBack = bar->handsBack;  // F1 and the like work in sub-menus too
         const uint32_t result = ListBoxRun(item.subMenu.get());
         if (KeyInputEnded() || KeyResizePending()) {
           closePullDown();

@@ -21,6 +21,9 @@ struct MenuBar {
   std::vector<MenuBarPosition> positions;
   uint32_t framed = 0;  // 0: no frame
   uint8_t frameAttr = 0, normalAttr = 0, selectedAttr = 0;
+  // Keys the caller acts on wherever the bar has the keys (an open
+  // pull-down closes): MenuBarRun hands them back as their key codes.
+  bool (*handsBack)(KeyCode key) = nullptr;
 };
 
 // Creates the ScreenBuffer too. 0, 0xC0020003 or the buffer's failure.
@@ -41,7 +44,8 @@ void MenuBarDraw(MenuBar* bar);
 void MenuBarHighlight(MenuBar* bar, bool on);
 // Results of MenuBarRun besides a command id: Tab and Space as their
 // characters, any other key the closed menu does not use as its scan code
-// (kScanHome, kScanF1, ...), and kMenuBarClosed when nothing can be chosen
+// (kScanHome, kScanF1, ...), the keys `handsBack` takes as their key codes,
+// and kMenuBarClosed when nothing can be chosen
 // (the bar has no items, the keyboard is gone: KeyInputEnded(), or the
 // terminal changed its size: KeyResizePending()).
 inline constexpr uint32_t kMenuBarTab = kCharTab;

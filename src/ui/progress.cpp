@@ -5,12 +5,15 @@
 #include "base/wide.h"
 #include "platform/clock.h"
 #include "ui/box.h"
+#include "platform/key_source.h"
 #include "ui/colors.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace {
 
 ProgressState g_progress;
+bool g_cancelled = false;
 
 const char16_t kZero[] = u"0% ";
 const char16_t kHundred[] = u" 100%";
@@ -48,6 +51,7 @@ void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, u
   p.barX = p.left + 5;
   p.barY = barRow;
   p.filled = 0;
+  g_cancelled = false;
   ++p.right;
   ++p.bottom;
 }
@@ -83,6 +87,15 @@ void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t c
     const ProgressState& p = g_progress;
     ScreenRestoreRect(p.left, p.top, p.right, p.bottom);
   }
+}
+
+bool ProgressCancelled() {
+  while (!g_cancelled && KeyReady()) {
+    const KeyEvent event = Keys().Read();
+    g_cancelled = event.type == KeyEvent::Type::EndOfInput ||
+                  (event.type == KeyEvent::Type::Key && event.key == Key::kEscape);
+  }
+  return g_cancelled;
 }
 
 void ProgressUpdate(uint32_t percent) { ProgressBox(nullptr, nullptr, 0, 0, kProgressShow, percent); }

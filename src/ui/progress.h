@@ -19,4 +19,8 @@ inline constexpr uint32_t kProgressRemove = 8;
 void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t count,
                  uint16_t align, uint32_t flags, uint32_t percent);
 void ProgressUpdate(uint32_t percent);
+// True once Escape was pressed while the box is up, or the keyboard went
+// away (a quit signal, a closed terminal); the keys waiting are read, and
+// the others dropped. Drawing a new box starts again from false.
+bool ProgressCancelled();
 void ProgressClose();

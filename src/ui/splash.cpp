@@ -12,9 +12,10 @@
 
 namespace {
 
-// Waits for a key or the end of the show time on the monotonic clock.
+// Waits for a key or the end of the show time on the real clock (the
+// simulated server's virtual one would end it at once).
 void WaitForKeyOrTime() {
-  Clock& clock = SystemClock();
+  Clock& clock = WallClock();
   const uint64_t start = clock.Milliseconds();
   for (;;) {
     if (KeyReady()) {

@@ -536,6 +536,22 @@ int32_t WindowHandleKey(Window* window, KeyCode key) {
   }
 }
 
+void WindowSelectLine(Window* window, uint32_t line) {
+  if (!window->vScroll || !window->hScroll || window->lineCount == 0 || window->selectedRow < 0) return;
+  const uint32_t page = PageRows(window);
+  if (page == 0) return;
+  line = std::min(line, window->lineCount - 1);
+  uint32_t top = window->topLine;
+  if (line < top) top = line;
+  else if (line >= top + page) top = line - page + 1;
+  top = std::min(top, window->lineCount - page);
+  const bool scrolled = top != window->topLine;
+  window->topLine = top;
+  window->selectedRow = static_cast<int32_t>(line - top);
+  WindowDrawLines(window);
+  if (scrolled && window->hasVScroll) MoveThumb(window, true, window->topLine, window->lineCount);
+}
+
 int32_t WindowDefaultHandler(Window* window) {
   for (;;) {
     const KeyCode key = KeyRead();

@@ -90,6 +90,9 @@ void WindowUnlink(Window* window);
 
 // kWindowKeyHandled, kWindowKeyTab or kWindowKeyF10.
 int32_t WindowHandleKey(Window* window, KeyCode key);
+// Puts the highlight on list line `line` (the last one when past the end),
+// scrolling the least that shows it, and draws the lines.
+void WindowSelectLine(Window* window, uint32_t line);
 // Reads keys until WindowHandleKey hands one back: kWindowKeyTab or
 // kWindowKeyF10 (also when the keyboard is gone).
 int32_t WindowDefaultHandler(Window* window);

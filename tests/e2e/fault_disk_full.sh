@@ -29,7 +29,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k,mode=0755 kestrix-test "$f
     printf '%s' "$old" >"$full/sel.txt"
     # Leave about 16 KB: less than the demo log's file in either form.
     head -c 45000 /dev/zero >"$full/filler"
-    run_save "$demo" y /save $form "$full/sel.txt"
+    run_save "$demo" "" /y /save $form "$full/sel.txt"
     check_full "$full" "tmpfs full $form"
     rm -f "$full/filler"
   done
@@ -42,9 +42,9 @@ limited=$work/limited
 mkdir -p "$limited"
 for form in "" /hex; do
   printf '%s' "$old" >"$limited/sel.txt"
-  printf y >"$work/in"
+  : >"$work/in"
   (cd "$run" && ulimit -f 40 && trap '' XFSZ &&
-    KESTRIX_SIMULATE="$demo" "$build/kestrix" /save $form "$limited/sel.txt" >"$work/out" 2>"$work/err" <"$work/in")
+    KESTRIX_SIMULATE="$demo" "$build/kestrix" /y /save $form "$limited/sel.txt" >"$work/out" 2>"$work/err" <"$work/in")
   status=$?
   check_full "$limited" "file-size limit $form"
 done

@@ -16,8 +16,8 @@ strays() { ls "$1" | grep -F ".kestrix-" || true; }
 # The nth write of a save that goes to the new file: a traced run finds how
 # many writes (to the console) come before the first one to it.
 printf '%s' "$old" >"$run/sel.txt"
-(cd "$run" && printf y | KESTRIX_SIMULATE="$demo" strace -o "$work/trace" -e trace=openat,write \
-  "$build/kestrix" /save sel.txt >/dev/null 2>&1)
+(cd "$run" && KESTRIX_SIMULATE="$demo" strace -o "$work/trace" -e trace=openat,write \
+  "$build/kestrix" /y /save sel.txt >/dev/null 2>&1 </dev/null)
 fd=$(sed -n 's/.*openat(.*sel\.txt\.kestrix-.*) = \([0-9]*\)$/\1/p' "$work/trace" | head -n 1)
 before=$(awk -v fd="$fd" '/^openat\(.*sel\.txt\.kestrix-/ { open = 1 }
   /^write\(/ { if (open && index($0, "write(" fd ",") == 1) { print n; exit } n++ }' "$work/trace")
@@ -26,16 +26,16 @@ writes_to_file=$(sed -n '/^openat(.*sel\.txt\.kestrix-/,$p' "$work/trace" | grep
 [ "${writes_to_file:-0}" -ge 4 ] || fail "the save wrote its file in $writes_to_file writes only"
 
 printf '%s' "$old" >"$run/sel.txt"
-for point in "write:when=$((before + 3))" fsync rename; do
+for point in "write:when=$((before + 3))" fsync renameat; do
   syscall=${point%%:*}
-  (cd "$run" && printf y | KESTRIX_SIMULATE="$demo" strace -o /dev/null -e "inject=$syscall:signal=KILL${point#"$syscall"}" \
-    "$build/kestrix" /save sel.txt >/dev/null 2>&1) 2>/dev/null
+  (cd "$run" && KESTRIX_SIMULATE="$demo" strace -o /dev/null -e "inject=$syscall:signal=KILL${point#"$syscall"}" \
+    "$build/kestrix" /y /save sel.txt >/dev/null 2>&1 </dev/null) 2>/dev/null
   status=$?
   [ "$status" -eq 137 ] || fail "kill at $point: exit status $status, not the kill's"
   [ "$(cat "$run/sel.txt")" = "$old" ] || fail "kill at $point: the old file changed"
   [ -n "$(strays "$run")" ] || fail "kill at $point: no new file was being written"
   # The next run saves and leaves nothing else.
-  run_save "$demo" y /save sel.txt
+  run_save "$demo" "" /y /save sel.txt
   expect_status 0 "save after the kill at $point"
   [ "$(ls "$run")" = "sel.txt" ] || fail "after the kill at $point: files left: $(ls "$run")"
   cmp -s "$run/sel.txt" "$source_dir/tests/golden/demo.txt" || fail "after the kill at $point: not the demo log"
@@ -49,7 +49,7 @@ mkdir -p "$work/ini"
 sed 's/^Mode = Text$/Mode = text/' "$build/sel.ini" >"$work/ini/sel.ini"
 cp "$work/ini/sel.ini" "$work/sel.ini.before"
 grep -q "^Mode = text" "$work/sel.ini.before" || fail "the sample sel.ini has no 'Mode = Text' line"
-for point in fsync rename; do
+for point in fsync renameat; do
   viewer_start ini "$quiet" strace -o /dev/null -e "inject=$point:signal=KILL"
   wait_for "│1   │01/05/2024"
   menu 0 PageDown Enter

@@ -42,6 +42,7 @@ viewer_start() {
   (($#)) && wrapper=$(printf '%q ' "$@")
   tm new-session -d -s v -x 80 -y 25 \
     "cd '$viewer_dir' && KESTRIX_SIMULATE='$machine_file' $wrapper'$build/kestrix'; echo \$? >rc; sleep 60"
+  skip_splash
 }
 
 viewer_wait_end() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The usage text and a bad command line leave the hardware and the kernel's
-# IPMI driver alone: run as an ordinary user, they say nothing about the
+# The usage text, the version and a bad command line leave the hardware and
+# the kernel's IPMI driver alone: run as an ordinary user, they say nothing about the
 # BMC on standard error and never ask for the I/O ports or open an IPMI
 # device, whatever KESTRIX_INTERFACE says. A run that needs the BMC does.
 set -euo pipefail
@@ -46,6 +46,22 @@ for c in "${cases[@]}"; do
   expect_err_empty "${args[*]}: nothing about the BMC"
   expect_out "$usage" "${args[*]}"
 done
+
+# --version and /v: the version, the interfaces built in and the licence,
+# whatever else the command line holds; no title, exit code 0.
+version=$(str 0 | sed 's/^Kestrix Ver //')
+versions=("--version" "/v" "-V /save a.txt b.txt" "/x /v" "/clear --VERSION log.txt" "/save /json - -v")
+for v in "${versions[@]}"; do
+  read -r -a args <<<"$v"
+  user_run "${args[@]}"
+  expect_rc 0 "$v"
+  expect_err_empty "$v"
+  [ "$(head -n 1 <<<"$OUT")" = "kestrix $version" ] || fail "$v: first line is not 'kestrix $version'"
+  grep -qx 'Interfaces: driver, kcs, ssif.*' <<<"$OUT" || fail "$v: no interfaces line"
+  expect_out "GPL-3.0-or-later" "$v"
+  expect_no_out "$(str 1)" "$v: the title"
+done
+cases+=("${versions[@]/#/0|}")
 
 # The system calls say the same where they can be watched.
 if strace -qq -o /dev/null true 2>/dev/null; then

@@ -35,6 +35,19 @@ run_save() {
   status=$?
 }
 
+# run_save_tty MACHINE KEYS ARGS...: as run_save, with a terminal for
+# standard input on which KEYS are typed once the overwrite question shows
+# (none typed when KEYS is empty).
+run_save_tty() {
+  local machine_file=$1 keys=$2 prompt
+  shift 2
+  prompt=$(str 71)
+  [ -n "$keys" ] || prompt=""
+  (cd "$run" && KESTRIX_SIMULATE="$machine_file" python3 "$source_dir/tests/e2e/lib/tty_stdin.py" \
+    "$prompt" "$keys" "$work/out" "$work/err" "$build/kestrix" "$@")
+  status=$?
+}
+
 show() {
   echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"
 }

@@ -4,8 +4,9 @@
 # a clear runs. The exchange lock keeps their bytes apart: no transport
 # error, no answer for another command; each ends with a whole result.
 # Two saves at once both write the whole log; a save that meets a clear
-# either reads the whole log or ends with the read error and writes nothing,
-# and the clear always empties the SEL.
+# reads the whole log, finds it empty (exit code 2) or ends with the read
+# error, and writes nothing in the last two cases; the clear always empties
+# the SEL.
 source "$(dirname "$0")/rig.sh" "$@"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -81,7 +82,7 @@ for delay in $delays; do
   file "c$delay.txt"
   case "$save" in
     0) whole "c$delay.txt" || rig_fail "clear during a save ($delay us): the save succeeded with a partial file" ;;
-    3) [ -f "$work/c$delay.txt" ] && rig_fail "clear during a save ($delay us): a failed save wrote a file" ;;
+    2 | 3) [ -f "$work/c$delay.txt" ] && rig_fail "clear during a save ($delay us): a failed save wrote a file" ;;
     *) rig_fail "clear during a save ($delay us): save exit code '$save'" ;;
   esac
   echo "clear during a save after $delay us: the save ended with $save"
@@ -93,7 +94,7 @@ for i in 1 2 3 4 5 6; do
     0) head=$(cd "$work" && "$RIG_BUILD/sel_guest_helper" readback "s$i.txt" | head -n 1)
        count=$(head -n 2 "$work/s$i.txt" | tail -n 1 | tr -cd '0-9')
        [ "$head" = "rc=0 lines=$count" ] || rig_fail "save $i among clears: the file reads back as '$head' ($count announced)" ;;
-    3) [ -f "$work/s$i.txt" ] && rig_fail "save $i among clears: a failed save wrote a file" ;;
+    2 | 3) [ -f "$work/s$i.txt" ] && rig_fail "save $i among clears: a failed save wrote a file" ;;
     *) rig_fail "save $i among clears: exit code '$save'" ;;
   esac
   echo "save $i among clears and additions: ended with $save"
@@ -108,7 +109,7 @@ rig_expect "after-last-clear info rc=0 entries=0 version=51" "save during a clea
 file d.txt
 case "$save" in
   0) whole d.txt || rig_fail "save during a clear: the save succeeded with a partial file" ;;
-  3) [ -f "$work/d.txt" ] && rig_fail "save during a clear: a failed save wrote a file" ;;
+  2 | 3) [ -f "$work/d.txt" ] && rig_fail "save during a clear: a failed save wrote a file" ;;
   *) rig_fail "save during a clear: save exit code '$save'" ;;
 esac
 echo "save during a clear: the save ended with $save"

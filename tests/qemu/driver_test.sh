@@ -76,7 +76,7 @@ rig_expect "RESULT kcs-err-lines 1" "KESTRIX_INTERFACE=kcs beside ipmi_si: one l
 grep -q "^KCS-ERR kestrix: KESTRIX_INTERFACE=kcs refused: the kernel's ipmi_si driver drives the KCS registers" \
   "$RIG_LOG" || rig_fail "KESTRIX_INTERFACE=kcs beside ipmi_si is not refused with its line"
 rig_expect "RESULT clear-exit 0" "kestrix /clear through the driver"
-rig_expect "RESULT after-exit 3" "the SEL is empty after the clear through the driver"
+rig_expect "RESULT after-exit 2" "the SEL is empty after the clear through the driver (exit code 2)"
 rig_expect "RESULT driver-lines 0" "the kernel driver logs nothing while kestrix runs beside it"
 rig_expect "info rc=0 entries=0 version=51" "the BMC's SEL is empty, seen over KCS after rmmod"
 

@@ -97,7 +97,7 @@ rig_static_build() {
 rig_initramfs() {
   local root
   root=$(mktemp -d)
-  mkdir -p "$root"/{bin,sbin,proc,sys,dev,tmp,kestrix,modules}
+  mkdir -p "$root"/{bin,sbin,proc,sys,dev,tmp,run,kestrix,modules}
   cp "$(command -v busybox)" "$root/bin/busybox"
   cp "$RIG_WORK"/modules/*.ko "$root/modules/"
   cp "$RIG_STATIC/kestrix" "$RIG_STATIC/ipmi_guest_helper" "$root/kestrix/"

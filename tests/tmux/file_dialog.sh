@@ -72,11 +72,16 @@ deadline=$((SECONDS + 5))
 while [ ! -s "$work/saves/demo.txt" ] && ((SECONDS <= deadline)); do sleep 0.1; done
 cmp -s "$work/saves/demo.txt" "$batch/demo.txt" || fail "the saved file differs from the batch save"
 
+# A finished save says so on the status line.
+wait_for "The table was saved to"
+
 # --- The overwrite question, both ways --------------------------------------
+# Each dialog starts where the last one ended: in saves/.
 echo "precious" >"$work/saves/demo.txt"
 menu 0 Down Enter
 wait_for "$save_title"
-type_text "saves/demo"
+expect_row 8 "$work/saves/"
+type_text "demo"
 keys Enter
 wait_for "$question"
 keys Escape
@@ -98,12 +103,31 @@ wait_gone "$save_title"
 expect_row 5 "$first_row"
 
 # --- Open the saved file ------------------------------------------------------
+# Open lists the forms the viewer saves first; "*" lists every file.
+echo "other" >"$work/saves/notes.log"
 menu 0 Enter
 wait_for "$open_title"
-type_text "saves/demo.txt"
+wait_for "File Name: *.txt *.hex *.json"
+wait_for " demo.txt "
+screen_text | grep -qF " notes.log " && fail "Open listed a file of another form"
+type_text "*"
+keys Enter
+wait_for " notes.log "
+# A typed directory is entered (and Ctrl+U clears what was typed).
+type_text "no such name"
+keys C-u
+type_text "../"
+keys Enter
+expect_row 8 "$work/ "
+type_text "saves/"
+keys Enter
+expect_row 8 "$work/saves/"
+type_text "demo.txt"
 keys Enter
 wait_gone "$open_title"
 expect_row 5 "$first_row"
+# The file shown names itself in the table's top frame.
+row 2 | grep -qF " $work/saves/demo.txt " || fail "the table's frame does not name the file"
 # The info window gives its place to the table.
 row 16 | grep -qF "┌──────" && fail "the info window is still shown"
 row 23 | grep -q "^└" || fail "the table does not take the work area"
@@ -126,7 +150,7 @@ expect_row 5 "$first_row"
 echo "not a SEL file" >"$work/saves/junk.txt"
 menu 0 Enter
 wait_for "$open_title"
-type_text "saves/junk.txt"
+type_text "junk.txt"
 keys Enter
 wait_for "is not a saved SEL file"
 keys Enter
@@ -161,6 +185,11 @@ expect_status 1 "Erase all entries" Up
 # --- Reload the SEL ends the file view -----------------------------------------
 menu 1 Enter
 wait_for "$skipped"
+# The info window comes back blank at once: no line of the file stays
+# behind the box that reports the load.
+for r in $(seq 32 37); do
+  row "$r" | grep -qE '^│ +│ *$' || fail "row $r still shows a line of the file behind the report"
+done
 keys Enter
 wait_gone "$skipped"
 expect_row 5 "$first_row"

@@ -67,7 +67,7 @@ screen_text | grep -qF "There is no mouse" && fail "the end of a long topic is s
 keys Tab
 sleep 0.2
 keys PageDown
-wait_for "There is no mouse and there are no hot keys" 5
+wait_for "There is no mouse: everything is done" 5
 keys Tab
 sleep 0.2
 keys Down

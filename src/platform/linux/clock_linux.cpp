@@ -28,8 +28,11 @@ class MonotonicClock : public Clock {
 
 MonotonicClock g_monotonic;
 Clock* g_clock = &g_monotonic;
+Clock* g_wall = &g_monotonic;
 
 }  // namespace
 
 Clock& SystemClock() { return *g_clock; }
 void SetSystemClock(Clock* clock) { g_clock = clock ? clock : &g_monotonic; }
+Clock& WallClock() { return *g_wall; }
+void SetWallClock(Clock* clock) { g_wall = clock ? clock : &g_monotonic; }

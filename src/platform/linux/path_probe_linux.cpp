@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,19 @@ std::string DirectoryAbove(const std::string& directory) {
   return directory.substr(0, slash + 1);
 }
 
+// The errno behind the last probe's answer (0: none).
+int g_lastError = 0;
+
+ProbeResult Failed(int error, ProbeResult result = ProbeResult::NotAccessible) {
+  g_lastError = error;
+  return result;
+}
+
+ProbeResult Succeeded() {
+  g_lastError = 0;
+  return ProbeResult::Ok;
+}
+
 std::string ProbeName() {
   static unsigned counter = 0;
   return ".kestrix-probe-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
@@ -52,37 +66,38 @@ ProbeResult FileExists(const char16_t* path) {
 ProbeResult DirectoryAccessible(const char16_t* directory) {
   std::string bytes;
   struct stat st {};
-  if (!NarrowPath(directory, &bytes) || ::stat(bytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      ::faccessat(AT_FDCWD, bytes.c_str(), X_OK, AT_EACCESS) != 0)
-    return ProbeResult::NotAccessible;
-  return ProbeResult::Ok;
+  if (!NarrowPath(directory, &bytes)) return Failed(0);
+  if (::stat(bytes.c_str(), &st) != 0) return Failed(errno);
+  if (!S_ISDIR(st.st_mode)) return Failed(ENOTDIR);
+  if (::faccessat(AT_FDCWD, bytes.c_str(), X_OK, AT_EACCESS) != 0) return Failed(errno);
+  return Succeeded();
 }
 
 ProbeResult ProbeWritable(const char16_t* directory) {
   std::string prefix;
-  if (directory && directory[0] && !NarrowPath(directory, &prefix)) return ProbeResult::NotAccessible;
+  if (directory && directory[0] && !NarrowPath(directory, &prefix)) return Failed(0);
   if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
   for (int attempt = 0; attempt < kProbeNameAttempts; ++attempt) {
     std::string probe = prefix + ProbeName();
     int error = Files().CreateExclusive(probe.c_str());
     if (error == 0) {
       Files().Remove(probe.c_str());
-      return ProbeResult::Ok;
+      return Succeeded();
     }
     if (error == EEXIST) continue;
-    if (error == EROFS) return ProbeResult::WriteProtected;
-    if (error == EACCES || error == EPERM) return ProbeResult::NotPermitted;
-    return ProbeResult::NotAccessible;
+    if (error == EROFS) return Failed(error, ProbeResult::WriteProtected);
+    if (error == EACCES || error == EPERM) return Failed(error, ProbeResult::NotPermitted);
+    return Failed(error);
   }
-  return ProbeResult::NotAccessible;
+  return Failed(EEXIST);
 }
 
 ProbeResult MediumWritable(const char16_t* directory) {
   std::string bytes;
-  if (!NarrowPath(directory, &bytes)) return ProbeResult::NotAccessible;
+  if (!NarrowPath(directory, &bytes)) return Failed(0);
   bool readOnly = false;
-  if (Files().MediumReadOnly(bytes.c_str(), &readOnly) != 0) return ProbeResult::NotAccessible;
-  return readOnly ? ProbeResult::WriteProtected : ProbeResult::Ok;
+  if (const int error = Files().MediumReadOnly(bytes.c_str(), &readOnly)) return Failed(error);
+  return readOnly ? Failed(EROFS, ProbeResult::WriteProtected) : Succeeded();
 }
 
 ProbeResult TargetMediumWritable(const char16_t* fileName) {
@@ -102,3 +117,5 @@ ProbeResult TargetMediumWritable(const char16_t* fileName) {
     directory = std::move(up);
   }
 }
+
+std::string LastProbeReason() { return g_lastError ? std::strerror(g_lastError) : std::string(); }

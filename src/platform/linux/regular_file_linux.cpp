@@ -36,3 +36,53 @@ bool SeekOpenFile(std::FILE* file, uint64_t offset) {
   if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
   return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
+
+namespace {
+
+TrustProblem Judge(const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return TrustProblem::ForeignOwner;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return TrustProblem::OthersMayWrite;
+  return TrustProblem::None;
+}
+
+}  // namespace
+
+TrustedFile OpenTrustedFile(const char* path, uint64_t maxBytes) {
+  TrustedFile result;
+  if (!path || !path[0]) return result;
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    struct stat link {};
+    if (errno == ELOOP && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+      result.problem = TrustProblem::Link;
+      result.owner = link.st_uid;
+    }
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return result;
+  }
+  result.owner = st.st_uid;
+  result.size = static_cast<uint64_t>(st.st_size);
+  result.problem = !S_ISREG(st.st_mode) ? TrustProblem::NotRegular : Judge(st);
+  if (result.problem == TrustProblem::None && result.size > maxBytes) result.problem = TrustProblem::TooLarge;
+  if (result.problem == TrustProblem::None && ::fcntl(fd, F_SETFL, 0) == 0) result.file = ::fdopen(fd, "rb");
+  if (!result.file) {
+    ::close(fd);
+    if (result.problem == TrustProblem::None) result.problem = TrustProblem::Missing;
+  }
+  return result;
+}
+
+TrustProblem DirectoryTrust(const char* path, uint32_t* owner) {
+  struct stat st {};
+  if (!path || ::stat(path, &st) != 0) return TrustProblem::Missing;
+  if (owner) *owner = st.st_uid;
+  if (!S_ISDIR(st.st_mode)) return TrustProblem::NotRegular;
+  return Judge(st);
+}

@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <random>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
 ReplaceStep g_failAt = ReplaceStep::None;
+std::function<void(const std::string&)> g_beforeRename;
+ReplaceRefusalInfo g_lastRefusal;
 
 bool Injected(ReplaceStep step) {
   if (g_failAt != step) return false;
@@ -21,116 +25,220 @@ bool Injected(ReplaceStep step) {
   return true;
 }
 
-// Makes the rename itself durable; a directory that cannot be synced changes
-// nothing about the result.
-void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // New files are named "<target>.kestrix-<pid>-XXXXXX", so that one a killed
 // process left behind can be told from one another process is writing.
 constexpr char kTempTag[] = ".kestrix-";
+constexpr size_t kTempTagLength = sizeof kTempTag - 1;
+constexpr size_t kSuffixLength = 6;
+constexpr int kTempNameAttempts = 100;
 
-std::string TempPattern(const std::string& path) {
-  return path + kTempTag + std::to_string(::getpid()) + "-XXXXXX";
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Removes the new files of earlier replacements of `path` whose process is
-// gone (killed before it could rename or remove them).
-void RemoveStrays(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempTag;
-  DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return;
+// The pid in a new file's name, or 0 when the name is not one.
+long PidOfTempName(const std::string& name) {
+  const size_t tag = name.rfind(kTempTag);
+  if (tag == std::string::npos || tag == 0) return 0;
+  const std::string_view rest = std::string_view(name).substr(tag + kTempTagLength);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || rest.size() != dash + 1 + kSuffixLength || !IsDigits(rest.substr(0, dash)))
+    return 0;
+  if (dash > 9) return 0;
+  return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+}
+
+// Removes from the directory the new files of earlier replacements (of any
+// target) whose process is gone: killed before it could rename or remove
+// them. Only this user's own regular files are touched.
+void RemoveStrays(int dirFd) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  ::rewinddir(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    // <pid>-XXXXXX
-    const std::string rest = name.substr(prefix.size());
-    const size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 7 ||
-        rest.find_first_not_of("0123456789") != dash)
-      continue;
-    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    const long pid = PidOfTempName(name);
     if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(dirFd, name.c_str(), 0);
   }
   ::closedir(dir);
+}
+
+std::string RandomSuffix() {
+  // Unpredictable, so that names planted in advance cannot use up the tries.
+  static std::mt19937 generator(std::random_device{}());
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix;
+  for (size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kLetters[generator() % (sizeof kLetters - 1)]);
+  return suffix;
+}
+
+// "<name>.kestrix-<pid>-" with the name cut so the whole stays a valid name.
+std::string TempPrefix(const std::string& name) {
+  const std::string tail = kTempTag + std::to_string(::getpid()) + "-";
+  const size_t room = NAME_MAX - tail.size() - kSuffixLength;
+  return name.substr(0, room) + tail;
+}
+
+bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+// Others may put names into it: sticky (as /tmp) or writable by everyone.
+bool SharedDirectory(const struct stat& dir) { return (dir.st_mode & (S_ISVTX | S_IWOTH)) != 0; }
+
+mode_t UmaskMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
 void ReplaceFailAt(ReplaceStep step) { g_failAt = step; }
+void ReplaceBeforeRename(std::function<void(const std::string&)> hook) { g_beforeRename = std::move(hook); }
+const ReplaceRefusalInfo& LastReplaceRefusal() { return g_lastRefusal; }
+
+FileReplacement::~FileReplacement() { Abort(); }
+
+bool FileReplacement::Refuse(ReplaceRefusal kind, uid_t owner) {
+  refusal_ = {kind, path_, owner};
+  g_lastRefusal = refusal_;
+  CloseDirectory();
+  errno = kind == ReplaceRefusal::NotRegular ? EINVAL : EPERM;
+  return false;
+}
+
+void FileReplacement::CloseDirectory() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = -1;
+}
 
 bool FileReplacement::Open(const std::string& path) {
   Abort();
   failed_ = false;
   path_ = path;
-  if (path_.empty()) {
-    errno = ENOENT;
+  refusal_ = {};
+  g_lastRefusal = {};
+  const size_t slash = path.rfind('/');
+  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (name_.empty()) {
+    errno = path.empty() ? ENOENT : EISDIR;
     return false;
   }
-  // Through a symbolic link the file it names is replaced, as a write in
-  // place would do; a link to nothing yet can only be written through.
-  struct stat link {};
-  if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* resolved = ::realpath(path_.c_str(), nullptr);
-    if (!resolved) return OpenInPlace();
-    path_ = resolved;
-    std::free(resolved);
+  // The directory is resolved here once; every later step works on it.
+  do {
+    dirFd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (dirFd_ < 0 && errno == EINTR);
+  if (dirFd_ < 0) return false;
+  struct stat dir {};
+  if (::fstat(dirFd_, &dir) != 0) {
+    const int error = errno;
+    CloseDirectory();
+    errno = error;
+    return false;
   }
-  struct stat st {};
-  const bool exists = ::stat(path_.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    errno = EINVAL;  // nothing can be renamed over a device or a directory
-    return OpenInPlace();
-  }
-  // A file this process may not write is not replaced either.
-  if (exists && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
-  RemoveStrays(path_);
-  std::string pattern = TempPattern(path_);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  const int fd = Injected(ReplaceStep::Create) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return OpenInPlace();
-  mode_t mode;
-  if (exists) {
-    // The owner where the process may give it (root may); the mode after it,
-    // as a change of owner can clear the set-id bits.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+  struct stat target {};
+  bool exists = false;
+  bool keepOwnerAndMode = false;
+  if (::fstatat(dirFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    exists = true;
+    if (S_ISLNK(target.st_mode)) {
+      // The link itself is replaced; only one this user (or root) made, in a
+      // directory nobody else may have put it into.
+      if (!OwnedByUserOrRoot(target) || !OwnedByUserOrRoot(dir) ||
+          (SharedDirectory(dir) && target.st_uid != ::geteuid()))
+        return Refuse(ReplaceRefusal::ForeignLink, target.st_uid);
+      exists = false;
+    } else if (!S_ISREG(target.st_mode)) {
+      return Refuse(ReplaceRefusal::NotRegular, target.st_uid);
+    } else if (SharedDirectory(dir) && target.st_uid != ::geteuid()) {
+      return Refuse(ReplaceRefusal::ForeignFile, target.st_uid);
+    } else {
+      // A file this process may not write is not replaced either.
+      if (::faccessat(dirFd_, name_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        CloseDirectory();
+        errno = error;
+        return false;
+      }
+      keepOwnerAndMode = target.st_uid == ::geteuid();
     }
-    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    CloseDirectory();
+    errno = error;
+    return false;
+  }
+
+  RemoveStrays(dirFd_);
+  const std::string prefix = TempPrefix(name_);
+  int fd = -1;
+  if (Injected(ReplaceStep::Create)) {
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
+      temp_ = prefix + RandomSuffix();
+      fd = ::openat(dirFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+    }
+  }
+  if (fd < 0) {
+    const int error = errno;
+    temp_.clear();
+    if (exists && OpenInPlace(target)) return true;
+    CloseDirectory();
+    errno = error;
+    return false;
+  }
+  mode_t mode = UmaskMode();
+  if (keepOwnerAndMode) {
+    // The group where the process may give it; the mode after it, as a
+    // change of owner can clear the set-id bits.
+    if (::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0) {
+    }
+    mode = target.st_mode & 07777;
   }
   ::fchmod(fd, mode);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     const int error = errno;
     ::close(fd);
-    ::unlink(name.data());
+    ::unlinkat(dirFd_, temp_.c_str(), 0);
+    temp_.clear();
+    CloseDirectory();
     errno = error;
-    return OpenInPlace();
+    return false;
   }
-  temp_ = name.data();
   return true;
 }
 
-bool FileReplacement::OpenInPlace() {
-  if (fallback_ != ReplaceFallback::WriteInPlace) return false;
-  file_ = std::fopen(path_.c_str(), "wb");
-  return file_ != nullptr;
+// The regular file found by the look-up, opened through the directory and
+// checked to be that same file before it is truncated.
+bool FileReplacement::OpenInPlace(const struct stat& target) {
+  if (fallback_ != ReplaceFallback::WriteInPlace || !S_ISREG(target.st_mode)) return false;
+  const int fd = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != target.st_dev || st.st_ino != target.st_ino ||
+      ::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    errno = EAGAIN;
+    return false;
+  }
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 bool FileReplacement::Write(std::string_view bytes) {
@@ -142,9 +250,8 @@ bool FileReplacement::Write(std::string_view bytes) {
 
 bool FileReplacement::Commit() {
   if (!file_) return false;
-  // A device written in place may not know fsync; only the new file is synced.
-  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_) &&
-            (temp_.empty() || (!Injected(ReplaceStep::Sync) && ::fsync(::fileno(file_)) == 0));
+  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_) && !Injected(ReplaceStep::Sync) &&
+            ::fsync(::fileno(file_)) == 0;
   int error = errno;
   if (std::fclose(file_) != 0) {
     if (ok) error = errno;
@@ -152,11 +259,14 @@ bool FileReplacement::Commit() {
   }
   file_ = nullptr;
   if (ok && !temp_.empty()) {
-    ok = !Injected(ReplaceStep::Rename) && ::rename(temp_.c_str(), path_.c_str()) == 0;
+    if (g_beforeRename) g_beforeRename(path_);
+    ok = !Injected(ReplaceStep::Rename) && ::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) == 0;
     error = errno;
     if (ok) {
       temp_.clear();
-      SyncDirectoryOf(path_);
+      // Makes the rename itself durable; a directory that cannot be synced
+      // changes nothing about the result.
+      ::fsync(dirFd_);
     }
   }
   Abort();
@@ -167,8 +277,9 @@ bool FileReplacement::Commit() {
 void FileReplacement::Abort() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, temp_.c_str(), 0);
   temp_.clear();
+  CloseDirectory();
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, ReplaceFallback fallback) {

@@ -29,6 +29,8 @@ int ReadByte() {
 
 }  // namespace
 
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 int ReadStdinKey() {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved) != 0) return ReadByte();
   termios raw = g_saved;

@@ -9,6 +9,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -332,6 +333,9 @@ class TerminalConsoleImpl : public Console {
   void Flush() override {
     if (g_term.started) terminal::Refresh();
   }
+  void Repaint() override {
+    if (g_term.started) clearok(curscr, TRUE);
+  }
 
  private:
   static void Remode() {
@@ -370,6 +374,15 @@ void ShowSizeMessage() {
     mvwaddnstr(stdscr, row, column, word, std::max(COLS - column, 0));
     column += length;
   }
+}
+
+// Ctrl+Q (and Ctrl+S) reach the program as keys instead of starting and
+// stopping the output; the shell's mode, saved by curses, comes back at the end.
+void ProgramKeysNotFlowControl() {
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) != 0) return;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
 }
 
 // The terminal can put text at a position: it has cursor addressing.
@@ -431,6 +444,7 @@ bool Start() {
   // lines to give it up for keys typed ahead.
   typeahead(-1);
   cbreak();
+  ProgramKeysNotFlowControl();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);

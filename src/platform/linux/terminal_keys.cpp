@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/cp437.h"
@@ -48,6 +49,15 @@ const TerminalKey kTerminalKeys[] = {
     {KEY_F(6), "[17~", Key::Function(6)},  {KEY_F(7), "[18~", Key::Function(7)},
     {KEY_F(8), "[19~", Key::Function(8)},  {KEY_F(9), "[20~", Key::Function(9)},
     {KEY_F(10), "[21~", Key::Function(10)},
+    // Keys of the viewer beyond the PC's: Ctrl+Home and Ctrl+End (xterm,
+    // rxvt, vt forms), Shift+F7 (xterm; rxvt and the Linux console send F17),
+    // Alt+X (Escape and the letter).
+    {0, "[1;5H", Key::kCtrlHome},  {0, "O5H", Key::kCtrlHome},
+    {0, "[1;5~", Key::kCtrlHome},  {0, "[7^", Key::kCtrlHome},
+    {0, "[1;5F", Key::kCtrlEnd},   {0, "O5F", Key::kCtrlEnd},
+    {0, "[4;5~", Key::kCtrlEnd},   {0, "[8^", Key::kCtrlEnd},
+    {0, "[18;2~", Key::kShiftF7},  {0, "[31~", Key::kShiftF7},
+    {0, "x", Key::kAltX},          {0, "X", Key::kAltX},
 };
 
 constexpr uint32_t kEscapeChar = 27;
@@ -56,18 +66,26 @@ constexpr uint32_t kDeleteChar = 127;
 // of the separate cursor block, so the character typed as E0h is no key.
 constexpr uint8_t kExtendedMark = 0xE0;
 
-KeyCode FromCursesKey(uint32_t code) {
-  for (const TerminalKey& k : kTerminalKeys) {
-    if (k.curses != 0 && static_cast<uint32_t>(k.curses) == code) return k.key;
-  }
-  return Key::kUnknown;
-}
-
 KeyCode FromSequence(const char* text) {
   for (const TerminalKey& k : kTerminalKeys) {
     if (k.sequence && strcmp(k.sequence, text) == 0) return k.key;
   }
   return Key::kUnknown;
+}
+
+KeyCode FromCursesKey(uint32_t code) {
+  for (const TerminalKey& k : kTerminalKeys) {
+    if (k.curses != 0 && static_cast<uint32_t>(k.curses) == code) return k.key;
+  }
+  // Codes not in the table (F11 and up, the keys a terminal description
+  // adds) mean different keys on different terminals: the sequence bound to
+  // the code says which.
+  KeyCode key = Key::kUnknown;
+  if (char* bound = keybound(static_cast<int>(code), 0)) {
+    if (bound[0] == kEscapeChar) key = FromSequence(bound + 1);
+    free(bound);
+  }
+  return key;
 }
 
 KeyCode FromCharacter(uint32_t c) {
@@ -92,9 +110,10 @@ KeyCode AfterEscape(const terminal::NextInput& next) {
   // Alt with a special key: the PC gives nothing a program here uses.
   if (in.isKeyCode) return Key::kUnknown;
   if (in.value != '[' && in.value != 'O') {
-    // Alt+key: the PC gives the key's scan code and no character, which
-    // is none of the keys the program reads.
-    return Key::kUnknown;
+    // Alt+key: the PC gives the key's scan code and no character; of these
+    // the program reads Alt+X only.
+    const char alt[2] = {static_cast<char>(in.value), 0};
+    return in.value < 0x80 ? FromSequence(alt) : Key::kUnknown;
   }
   // Collect the rest: parameters and intermediates, then one final byte
   // (the Linux console's function keys add one more after "[["). Bounded by
@@ -171,6 +190,8 @@ class TerminalKeySource : public KeySource {
   }
 
   bool KeyReady() override {
+    // A quit signal: Read ends the input at once.
+    if (!ended_ && terminal::QuitRequested()) return true;
     if (ended_ || !terminal::Start()) return false;
     terminal::Refresh();
     WINDOW* w = terminal::KeyWindow();

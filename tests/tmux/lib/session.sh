@@ -13,3 +13,19 @@ cleanup() {
 trap cleanup EXIT
 
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
+
+# The viewer's splash screen waits five seconds of the real clock; a key
+# ends it (and is used by nothing else). Waits (bounded) for the splash or
+# the main screen's title bar in session v, and sends that key to the splash.
+skip_splash() {
+  local deadline=$((SECONDS + 5)) shot
+  while ((SECONDS <= deadline)); do
+    shot=$(tm capture-pane -p -t v 2>/dev/null || true)
+    if grep -qF "██" <<<"$shot"; then
+      tm send-keys -t v Space
+      return 0
+    fi
+    head -1 <<<"$shot" | grep -q "^╔" && return 0
+    sleep 0.05
+  done
+}

@@ -32,6 +32,7 @@ start() {
   bar_at=0
   tm new-session -d -s v -x "${3:-80}" -y "${4:-25}" \
     "cd '$work' && stty -g >.before.stty && XDG_CONFIG_HOME='$work/config' KESTRIX_SIMULATE='$work/machine' '$build/kestrix'; echo \$? >rc; stty -g >.after.stty; sleep 60"
+  skip_splash
 }
 # Ends the run through File > Exit and checks what it leaves.
 quit() {

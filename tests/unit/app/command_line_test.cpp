@@ -24,7 +24,8 @@ Parsed Parse(std::vector<std::string> args) {
 struct Case {
   std::vector<std::string> args;
   ErrorCode result;
-  const char* flags;  // letters of the flags set: c clear, x hex, s save, h help, f file name, j json
+  const char* flags;  // letters of the flags set: c clear, x hex, s save, h help, f file name, j json,
+                      // y /y, v version
 };
 
 std::string Flags(const CommandLineOptions& o) {
@@ -35,6 +36,8 @@ std::string Flags(const CommandLineOptions& o) {
   if (o.help) s += 'h';
   if (o.fileNameGiven) s += 'f';
   if (o.json) s += 'j';
+  if (o.yes) s += 'y';
+  if (o.version) s += 'v';
   return s;
 }
 
@@ -70,6 +73,21 @@ TEST(ParseCommandLine, ValidAndInvalidForms) {
       {{"/save", "/json", "/hex", "sel.jsn"}, -26, "xsfj"},
       {{"/clear", "/json"}, -26, "cj"},
       {{"/save", "-", "-"}, -26, "sf"},
+      // /y answers the overwrite question of a save; nothing else takes it.
+      {{"/save", "/y", "sel.txt"}, 0, "sfy"},
+      {{"-Y", "/hex", "sel.hex", "/save"}, 0, "xsfy"},
+      {{"/save", "/json", "-y", "-"}, 0, "sfjy"},
+      {{"/y"}, -26, "y"},
+      {{"/clear", "/y"}, -26, "cy"},
+      {{"/y", "sel.txt"}, -26, "fy"},
+      {{"/h", "/y"}, 0, "hy"},
+      // --version and /v win over everything else, bad arguments included.
+      {{"--version"}, 0, "v"},
+      {{"/V"}, 0, "v"},
+      {{"-v"}, 0, "v"},
+      {{"/save", "a.txt", "b.txt", "--VERSION"}, 0, "v"},
+      {{"/bogus", "/v"}, 0, "v"},
+      {{"/clear", "/v", "sel.txt"}, 0, "v"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.args);
@@ -82,7 +100,8 @@ TEST(ParseCommandLine, ValidAndInvalidForms) {
 }
 
 TEST(ParseCommandLine, UnknownOptionKeepsTheWholeArgument) {
-  const char* const unknown[] = {"/x", "/he", "/", "--", "-savex", "-tmp/x", "/jsonl"};
+  const char* const unknown[] = {"/x", "/he", "/", "--", "-savex", "-tmp/x", "/jsonl",
+                                 "/yes", "--y", "/version", "--v", "-vv"};
   for (const char* arg : unknown) {
     Parsed p = Parse({"/save", arg, "never.txt"});
     EXPECT_EQ(p.result, -27) << arg;

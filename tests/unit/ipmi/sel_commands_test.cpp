@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fake_interface.h"
 #include "sim_fixture.h"
 
@@ -247,6 +249,33 @@ TEST_F(SelCommandsTest, EraseThatNeverCompletesEndsWithClearFailure) {
   Start(Records(1) + "erase-polls 1000000\n");
   EXPECT_EQ(SelClearAll(bmc), SelResult::ClearFailed);
   EXPECT_EQ(CountOf(0x47), 1u + kSelErasePollLimit);
+}
+
+// A BMC that answers every erase-status request slowly "in progress": the
+// clear ends by its deadline on the clock, not after all its polls.
+TEST(SelClearDeadline, SlowAnswersEndTheClearInTime) {
+  class SlowInterface : public FakeInterface {
+   public:
+    explicit SlowInterface(VirtualClock& clock) : clock_(clock) {}
+    TransportResult Exchange(const IpmiRequest& request, IpmiResponse& response) override {
+      clock_.Advance(2000);
+      return FakeInterface::Exchange(request, response);
+    }
+
+   private:
+    VirtualClock& clock_;
+  };
+  VirtualClock clock;
+  SetSystemClock(&clock);
+  auto owned = std::make_unique<SlowInterface>(clock);
+  SlowInterface* fake = owned.get();
+  fake->replies.push_back(FakeInterface::Answer(0x42, 0, {0x01, 0x00}));
+  for (int i = 0; i <= kSelErasePollLimit; ++i) fake->replies.push_back(FakeInterface::Answer(0x47, 0, {0x00}));
+  Bmc bmc(std::move(owned));
+  EXPECT_EQ(SelClearAll(bmc), SelResult::ClearFailed);
+  EXPECT_LE(clock.Milliseconds(), kSelClearDeadlineMs + 2 * 2100);
+  EXPECT_LT(fake->requests.size(), 50u) << "ended by the deadline, not by the poll count";
+  SetSystemClock(nullptr);
 }
 
 TEST_F(SelCommandsTest, EntryWalkAndRecordIdMismatch) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,10 +69,13 @@ TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
   SetPorts(nullptr);  // the lock only guards the real registers
   VirtualClock clock;
   SetSystemClock(&clock);
+  char scratch[] = "/tmp/kestrix-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  HwLockUseDirectory(std::string(scratch) + "/run");
   ASSERT_TRUE(HwLockAcquire());
   HwLockRelease();
   const std::string path = HwLockFilePath();
-  if (path.empty()) GTEST_SKIP() << "no place for a lock file";
+  ASSERT_EQ(path, std::string(scratch) + "/run/ipmi.lock");
 
   const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(other, 0);
@@ -95,6 +100,73 @@ TEST(HwLock, AnotherHolderEndsTheWaitInTime) {
     HwLockRelease();
   }
   close(other);
+  HwLockUseFiles({});
+  unlink(path.c_str());
+  rmdir((std::string(scratch) + "/run").c_str());
+  rmdir(scratch);
+  SetSystemClock(nullptr);
+}
+
+// The lock directory: made when missing (0700); refused, and the registers
+// with it, when another user made it first, when others may enter it, when
+// it is a link, or when the lock file in it is not a plain file of ours.
+TEST(HwLock, TheLockDirectoryIsThisUsersAlone) {
+  SetPorts(nullptr);
+  VirtualClock clock;
+  SetSystemClock(&clock);
+  char scratch[] = "/tmp/kestrix-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string run = std::string(scratch) + "/run", elsewhere = std::string(scratch) + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> plant;
+    bool usable;
+  } cases[] = {
+      {"missing: made", false, [] {}, true},
+      {"ours, 0700", false, [&] { mkdir(run.c_str(), 0700); }, true},
+      {"ours, 0755", false, [&] { mkdir(run.c_str(), 0755); }, false},
+      {"ours, 1777", false, [&] { mkdir(run.c_str(), 0700), chmod(run.c_str(), 01777); }, false},
+      {"another user's, 0700", true, [&] { mkdir(run.c_str(), 0700); ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0); }, false},
+      {"a link to a directory of ours", false, [&] { ASSERT_EQ(symlink(elsewhere.c_str(), run.c_str()), 0); }, false},
+      {"a file", false, [&] { close(open(run.c_str(), O_CREAT | O_WRONLY, 0600)); }, false},
+      {"a planted lock link", false,
+       [&] {
+         mkdir(run.c_str(), 0700);
+         ASSERT_EQ(symlink((elsewhere + "/x").c_str(), (run + "/ipmi.lock").c_str()), 0);
+       },
+       false},
+      {"a planted lock file of another user", true,
+       [&] {
+         mkdir(run.c_str(), 0700);
+         close(open((run + "/ipmi.lock").c_str(), O_CREAT | O_WRONLY, 0600));
+         ASSERT_EQ(chown((run + "/ipmi.lock").c_str(), 65534, 65534), 0);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && !root) continue;
+    c.plant();
+    HwLockUseDirectory(run);
+    std::string why;
+    EXPECT_EQ(HwLockAvailable(&why), c.usable) << why;
+    EXPECT_EQ(HwLockAcquire(), c.usable);
+    HwLockRelease();
+    EXPECT_EQ(std::string(HwLockFilePath()).empty(), !c.usable);
+    EXPECT_LT(clock.Milliseconds(), 1000u) << "a refusal does not wait";
+    struct stat st {};
+    if (c.usable) {
+      ASSERT_EQ(lstat(run.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 0) << "nothing made through a link";
+    std::filesystem::remove_all(run);
+  }
+  HwLockUseFiles({});
+  std::filesystem::remove_all(scratch);
   SetSystemClock(nullptr);
 }
 
@@ -296,7 +368,7 @@ TEST(HwLock, PlantedNamesAreNotUsed) {
     HwLockRelease();
     EXPECT_EQ(std::string(HwLockFilePath()), good) << name << " must be passed over";
     HwLockUseFiles({d + "/" + name});
-    EXPECT_TRUE(HwLockAcquire()) << name << ": no usable file, go on unguarded";
+    EXPECT_FALSE(HwLockAcquire()) << name << ": no usable file, the registers are left alone";
     EXPECT_EQ(std::string(HwLockFilePath()), "") << name;
   }
   struct stat st {};

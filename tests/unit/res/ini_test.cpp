@@ -335,13 +335,13 @@ TEST_F(IniTest, WriterKeepsPermissionsAndLinks) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  // Through a symbolic link the target is rewritten and the link stays.
+  // A symbolic link is neither read nor written through.
   std::string link = dir.File("link.ini");
   ASSERT_EQ(::symlink("sel.ini", link.c_str()), 0);
-  ASSERT_EQ(IniWriteString(link.c_str(), "S", "k", "3"), 0);
+  EXPECT_EQ(IniWriteString(link.c_str(), "S", "k", "3"), kIniCannotOpen);
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(dir.Read("sel.ini"), "[S]\nk=3\n");
+  EXPECT_EQ(dir.Read("sel.ini"), "[S]\nk=2\n");
 }
 
 // A directory no new file can be made in, and a file this process may not

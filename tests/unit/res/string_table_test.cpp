@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -421,17 +423,54 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
   EXPECT_EQ(std::u16string(Str(0)), u"new");
 }
 
-TEST_F(StringFileOpenTest, RelativeNameTriesTheCurrentDirectoryThenBesideTheProgram) {
+TEST_F(StringFileOpenTest, RelativeNamesAndTheRuleOfWhatIsRead) {
   // The test program lives in the build directory, beside the built zavavad.str.
   CurrentDirectoryGuard guard;
   ASSERT_EQ(::chdir(dir_.c_str()), 0);
   std::snprintf(config_.stringFile, sizeof config_.stringFile, "zavavad.str");
   Write(Image({u"from the current directory"}), "zavavad.str");
   ASSERT_EQ(StringFileOpen(config_), kOk);
-  EXPECT_EQ(std::u16string(Str(0)), u"from the current directory");
+  // Root takes the program's own file first; anyone else the current directory's.
+  EXPECT_EQ(std::u16string(Str(0)), ::geteuid() == 0 ? u"Kestrix Ver 1.1.1" : u"from the current directory");
   std::remove(scratch_.File("zavavad.str").c_str());
   ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"Kestrix Ver 1.1.1");
+
+  // A name only the current directory holds: read only when the file and
+  // the directory pass the rule; otherwise passed over as if missing.
+  std::snprintf(config_.stringFile, sizeof config_.stringFile, "only-here.str");
+  const std::string file = scratch_.File("only-here.str");
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"the file may be written by others", false, [&] { ::chmod(file.c_str(), 0666); }},
+      {"the file may be written by its group", false, [&] { ::chmod(file.c_str(), 0620); }},
+      {"the directory may be written by others", false, [&] { ::chmod(dir_.c_str(), 0777); }},
+      {"the directory is sticky and open, as /tmp", false, [&] { ::chmod(dir_.c_str(), 01777); }},
+      {"the file is another user's", true, [&] { ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0); }},
+      {"the directory is another user's", true, [&] { ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0); }},
+      {"a link to a good file", false,
+       [&] {
+         std::filesystem::rename(file, scratch_.File("real.str"));
+         ASSERT_EQ(::symlink("real.str", file.c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    std::remove(file.c_str());
+    Write(Image({u"here"}), "only-here.str");
+    ::chmod(file.c_str(), 0644);
+    ::chmod(dir_.c_str(), 0700);
+    ASSERT_EQ(StringFileOpen(config_), kOk);
+    EXPECT_EQ(std::u16string(Str(0)), u"here");
+    c.spoil();
+    EXPECT_EQ(StringFileOpen(config_), kErrStringFile);
+    EXPECT_EQ(::chown(dir_.c_str(), ::geteuid(), ::getegid()), 0);
+    ::chmod(dir_.c_str(), 0700);
+  }
 }
 
 TEST_F(StringFileOpenTest, SetProgramStringsReplacesAndFrees) {

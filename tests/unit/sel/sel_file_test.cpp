@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/clean_text.h"
 #include "support/scratch_dir.h"
 #include "unit/sel/sel_log_fixture.h"
 
@@ -140,6 +141,26 @@ TEST_F(SelFileTest, ReadingDamagedFiles) {
   EXPECT_EQ(Read(), kErrFileOpen);
 }
 
+// A saved file is outside text: an escape sequence or another control in a
+// cell or a hex line reads back as '?', and so is shown and saved again.
+TEST_F(SelFileTest, ControlsInAFileReadBackAsQuestionMarks) {
+  Machine(kMachine);
+  for (const bool hex : {false, true}) {
+    ASSERT_EQ(hex ? LoadHex() : LoadText(), kOk);
+    Name(dir_.File("sel.txt"));
+    ASSERT_EQ(Save(), kOk);
+    std::string bytes = dir_.Read("sel.txt");
+    const size_t first = bytes.find(hex ? "\r\r\n\r\r\n" : "{17}\r\r\n") + (hex ? 6 : 7);
+    bytes.replace(first + 80, 6, "\x1b[2J\x07\x7f");
+    dir_.Write("sel.txt", bytes);
+    ASSERT_EQ(Read(), kOk) << hex;
+    const std::string line = Lines()[0];
+    EXPECT_EQ(line.substr(80, 6), "?[2J??") << hex;
+    for (const std::string& l : Lines())
+      EXPECT_EQ(std::count_if(l.begin(), l.end(), [](char c) { return IsControlUnit(static_cast<unsigned char>(c)); }), 0);
+  }
+}
+
 TEST_F(SelFileTest, WidthsSummingTo248CannotBeReadBack) {
   for (const int32_t last : {28, 29}) {
     const int32_t widths[5] = {4, 19, 50, 146, last};  // sums 247 and 248
@@ -179,8 +200,9 @@ TEST_F(SelFileTest, SaveFailures) {
   ASSERT_EQ(LoadText(), kOk);
   Name(dir_.File("no-such-dir/sel.txt"));
   EXPECT_EQ(Save(), kErrFileOpen);
+  // A device is not written at all.
   Name("/dev/full");
-  EXPECT_EQ(Save(), kErrFileWrite);
+  EXPECT_EQ(Save(), kErrFileOpen);
 }
 
 TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
@@ -214,28 +236,28 @@ TEST_F(SelFileTest, AFailedSaveLeavesTheOldFileAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
 }
 
-// The replacement through a new file must not do what a write in place
-// could not: the name given ends up holding the log, or the save fails with
-// the file-not-created result and nothing changes.
+// The name given ends up holding the log, or the save fails with the
+// file-not-created result and nothing changes; no link is written through.
 TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
   Machine(kMachine);
   ASSERT_EQ(LoadText(), kOk);
 
-  // Through a symbolic link: the file it names is replaced, the link stays.
+  // A symbolic link of this user is replaced by the file; what it named stays.
   std::filesystem::create_directory(dir_.File("real"));
   dir_.Write("real/target.txt", "old");
   std::filesystem::create_symlink("real/target.txt", dir_.File("link.txt"));
   Name(dir_.File("link.txt"));
   ASSERT_EQ(Save(), kOk);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.txt")));
-  EXPECT_EQ(dir_.Read("real/target.txt").substr(0, 11), "Version 1.5");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(dir_.Read("link.txt").substr(0, 11), "Version 1.5");
+  EXPECT_EQ(dir_.Read("real/target.txt"), "old");
 
-  // A link to a file not there yet: the file is made where the link points.
+  // A link to a file not there yet: nothing is made where it points.
   std::filesystem::create_symlink("real/new.txt", dir_.File("dangling.txt"));
   Name(dir_.File("dangling.txt"));
   ASSERT_EQ(Save(), kOk);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
-  EXPECT_EQ(dir_.Read("real/new.txt").substr(0, 11), "Version 1.5");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("dangling.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("real/new.txt")));
 
   // No name at all cannot be created.
   Name("");

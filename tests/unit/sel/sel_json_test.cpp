@@ -32,6 +32,7 @@ TEST(SelJson, StringsAreValidUtf8Json) {
       {u"DIMM_A1 (module 1)", "\"DIMM_A1 (module 1)\""},
       {u"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
       {u"a\tb\nc\x01", "\"a\\u0009b\\u000ac\\u0001\""},
+      {u"\x1b[2J\x7f", "\"\\u001b[2J\\u007f\""},  // an escape sequence and DEL
       {u"\x00B3\x0080", "\"\xe2\x94\x82\xc3\x87\""},    // code page 437 glyphs, as on the screen
       {u"\x20AC\xD83D\xDE00", "\"\xe2\x82\xac\xf0\x9f\x98\x80\""},  // Unicode, a surrogate pair
       {u"x\xD800y", "\"x\xef\xbf\xbdy\""},               // a lone surrogate

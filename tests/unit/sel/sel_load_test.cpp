@@ -39,7 +39,7 @@ TEST_F(SelLoadTest, LinesHoldTheFiveCellsWithSeparators) {
     const char* event;
     const char* generator;
   } rows[] = {
-      {"  1", "09/09/2001 01:46:40", "<{203}>[169:48]", "[186:5A][184:50]{615}",
+      {"  1", "09/09/2001 01:46:40", "<{203}>[169:48]", "<{452}>[1100:5A][1101:50]{615}",
        "<{195}>[177:0][170:0]"},
       {"  2", "09/09/2001 01:46:40", "<{207}>[169:49]", "<{249}>{615}", "<{195}>[177:0][170:0]"},
       {"  3", "09/09/2001 01:46:40", "{619}", "[618:C1 000157]", "{619}"},
@@ -133,6 +133,71 @@ TEST_F(SelLoadTest, HeaderAndSeparatorsFollowOtherWidths) {
   ASSERT_EQ(LoadText(), kOk);
   EXPECT_EQ(Line(0), "  1\xB3" "09/09/2001\xB3<{207}>[\xB3<{249}>{615}" + std::string(8, ' ') + "\xB3<{195 ");
   EXPECT_EQ(Narrow(BuildColumnHeader(layout_).c_str()), "{12\xB3{129}     \xB3{130}   \xB3{131}" + std::string(15, ' ') + "\xB3{132}");
+}
+
+}  // namespace
+
+namespace {
+
+// A SEL of `count` entries whose every Get SEL Entry takes `perEntryMs` on
+// the clock.
+class SlowSource : public SelSource {
+ public:
+  SlowSource(VirtualClock& clock, int32_t count, uint64_t perEntryMs)
+      : clock_(clock), count_(count), perEntryMs_(perEntryMs) {}
+  ErrorCode ReadInfo(SelInfo* info) override {
+    *info = SelInfo{};
+    info->entryCount = count_;
+    return kOk;
+  }
+  ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override {
+    clock_.Advance(perEntryMs_);
+    ++reads;
+    const uint16_t id = static_cast<uint16_t>(recordId == 0 ? 1 : recordId);
+    *record = SelRecord{};
+    record->bytes[0] = static_cast<uint8_t>(id);
+    record->bytes[2] = 0xE0;
+    *nextId = id >= count_ ? 0xFFFF : static_cast<uint16_t>(id + 1);
+    return kOk;
+  }
+  int reads = 0;
+
+ private:
+  VirtualClock& clock_;
+  int32_t count_;
+  uint64_t perEntryMs_;
+};
+
+// A load ends by its deadline (10 s and 100 ms an announced entry) or when
+// asked to stop, keeping the rows read, as a failed read does.
+TEST(SelLoadBounds, DeadlineAndStop) {
+  const struct {
+    const char* what;
+    int32_t entries;
+    uint64_t perEntryMs;
+    int stopAfter;  // -1: never asked to stop
+    ErrorCode result;
+    size_t rows;
+  } cases[] = {
+      {"in time", 10, 1000, -1, kOk, 10},
+      {"a slow BMC: 11 s for 10 entries", 10, 2000, -1, kErrSelRead, 6},
+      {"a large SEL may take longer", 1000, 100, -1, kOk, 1000},
+      {"stopped after three", 10, 1, 3, kErrSelRead, 3},
+      {"stopped at once", 10, 1, 0, kErrSelRead, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualClock clock;
+    SetSystemClock(&clock);
+    SlowSource source(clock, c.entries, c.perEntryMs);
+    int asked = 0;
+    const LoadStop stop = [&] { return c.stopAfter >= 0 && asked++ >= c.stopAfter; };
+    SelLog log;
+    EXPECT_EQ(LoadSelHex(source, TableLayout{}, &log, LoadProgress(), stop), c.result);
+    EXPECT_EQ(log.rows.size(), c.rows);
+    EXPECT_EQ(source.reads, static_cast<int>(c.rows)) << "no exchange after the end";
+    SetSystemClock(nullptr);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,55 @@ TEST_F(SelSortCases, HexLogsAndUnknownColumnsKeepTheirOrder) {
   EXPECT_EQ(SortSelRows(&empty, SortColumn::Time), kOk);
 }
 
+TEST_F(SelSortCases, ByTimeIsChronologicalAcrossYearsWithTheTextsThatAreNoTimesAfter) {
+  Add(1, u"01/01/2024 00:00:05", u"x");
+  Add(2, u"Unspecified", u"x");
+  Add(3, u"12/31/2023 23:59:59", u"x");
+  Add(4, u"Pre-Init Time-stamp", u"x");
+  Add(5, u"02/29/2024 12:00:00", u"x");
+  Add(6, u"01/01/2024 00:00:05", u"x");
+  Add(7, u"06/15/1999 08:00:00", u"x");
+  Add(8, u"12/31/2023 23:59:59", u"x");
+  ASSERT_EQ(SortSelRows(&log_, SortColumn::Time), kOk);
+  // Equal seconds keep the order the exchange sort leaves equal keys in; the
+  // texts that are no times follow in their text order.
+  EXPECT_EQ(Ids(log_), (std::vector<uint16_t>{7, 8, 3, 1, 6, 5, 4, 2}));
+}
+
+TEST(TimeTextSecondsTest, ReadsTheTableTimeAndRefusesTheRest) {
+  const char16_t* format = u"%02d/%02d/%04d %02d:%02d:%02d";
+  const struct {
+    const char16_t* text;
+    bool time;
+    int64_t seconds;
+  } cases[] = {
+      {u"01/01/1970 00:00:00", true, 0},
+      {u"12/31/2023 23:59:59", true, 1704067199},
+      {u"01/01/2024 00:00:00", true, 1704067200},
+      {u"02/29/2024 01:02:03", true, 1709168523},
+      {u"01/05/2024 03:26:54   ", true, 1704425214},  // the blanks of a saved cell
+      {u"Unspecified", false, 0},
+      {u"Pre-Init Time-stamp", false, 0},
+      {u"", false, 0},
+      {u"01/05/2024", false, 0},
+      {u"13/01/2024 00:00:00", false, 0},
+      {u"01/05/2024 24:00:00", false, 0},
+      {u"01/05/2024 03:26:54x", false, 0},
+      {u"01-05-2024 03:26:54", false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t seconds = -1;
+    EXPECT_EQ(TimeTextSeconds(c.text, format, &seconds), c.time) << NarrowFromWide(c.text);
+    if (c.time) {
+      EXPECT_EQ(seconds, c.seconds) << NarrowFromWide(c.text);
+    }
+  }
+  // Another string file's format, the numbers in the same order.
+  int64_t seconds = 0;
+  EXPECT_TRUE(TimeTextSeconds(u"1.1.2024-0.0.0", u"%d.%d.%d-%d.%d.%d", &seconds));
+  EXPECT_EQ(seconds, 1704067200);
+}
+
 // A saved file keeps the numbers of its lines: read back, it sorts by them.
 class SortSavedFileTest : public sel_test::SelLogTest {};
 

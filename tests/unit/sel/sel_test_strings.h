@@ -66,6 +66,10 @@ inline const char* const kFormats[] = {
     "690\t[690:%s]",
     "691\t[691:%s]",
     "692\t[692:%X]",
+    "1100\t[1100:%02X]",
+    "1101\t[1101:%02X]",
+    "1102\t[1102:%s]",
+    "1103\t[1103:%s]",
 };
 
 // Texts by number; `overrides` replace the fixture's texts (leading blanks
@@ -73,6 +77,7 @@ inline const char* const kFormats[] = {
 inline std::string FixtureSource(const std::map<int, std::string>& overrides = {}) {
   std::map<int, std::string> texts;
   for (int n = 0; n <= 760; ++n) texts[n] = "{" + std::to_string(n) + "}";
+  for (int n = 1100; n <= 1149; ++n) texts[n] = "{" + std::to_string(n) + "}";
   for (const char* line : kFormats) {
     const std::string entry(line);
     const size_t tab = entry.find('\t');

@@ -57,6 +57,16 @@ TEST_F(SmbiosTest, NamesFromWellFormedTables) {
   EXPECT_EQ(Memory(image, 3, 0), "[604:1]");
 }
 
+// The firmware's strings reach screens, streams and files: escape
+// sequences and other controls become '?'.
+TEST_F(SmbiosTest, ControlCharactersBecomeQuestionMarks) {
+  SmbiosImage image;
+  image.Processor("CPU\x1b]0;t\x07");
+  image.MemoryDevice("DIMM\x1b[2J\x7f", "B\r\x01");
+  EXPECT_EQ(Processor(image, 0), "CPU?]0;t?");
+  EXPECT_EQ(Memory(image, 0, 0), "DIMM?[2J? B?? [604:1]");
+}
+
 TEST_F(SmbiosTest, StringsAreCutTo63Characters) {
   SmbiosImage image;
   image.Processor(std::string(80, 'S'));

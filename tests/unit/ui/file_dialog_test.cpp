@@ -152,9 +152,11 @@ class FileDialogTest : public ToolkitTest {
   bool hadHome_ = false;
 };
 
-constexpr char kWriteProtected[] = "*ERROR* Drive Write Protected.";
-constexpr char kNotAccessible[] = "*ERROR* Unable to access drive.";
-constexpr char kPathNotFound[] = "*ERROR* Path was not found.";
+// Refusals give the system's reason.
+constexpr char kWriteProtected[] = "*ERROR* Read-only file system.";
+constexpr char kIoError[] = "*ERROR* Input/output error.";
+constexpr char kPathNotFound[] = "*ERROR* No such file or directory.";
+constexpr char kPermissionDenied[] = "*ERROR* Permission denied.";
 constexpr char kFileNotFound[] = "*ERROR* File was not found.";
 constexpr char kNoName[] = "No file name entered, please enter file name.";
 constexpr char kInvalidName[] = "*ERROR* Invalid file name.";
@@ -186,6 +188,15 @@ TEST_F(FileDialogTest, ListsRegularFilesAndEnterableDirectoriesSortedWithoutHidd
   EXPECT_EQ(list.itemCount, 6);
   BuildFileList(&list, u" Files ", {12, 9, 40, 19}, W(root), u"[ab]*", nullptr);
   EXPECT_EQ(list.itemCount, 2);
+  // Several patterns, blank-separated: a name any of them matches.
+  Touch(root + "d.hex");
+  Touch(root + "e.json");
+  BuildFileList(&list, u" Files ", {12, 9, 40, 19}, W(root), u"b* *.hex  *.json", nullptr);
+  std::vector<std::string> matched;
+  for (uint16_t i = 0; i < list.itemCount; ++i) matched.push_back(N(ListEntryText(list, i)));
+  EXPECT_EQ(matched, (std::vector<std::string>{"b.txt", "d.hex", "e.json"}));
+  ::unlink((root + "d.hex").c_str());
+  ::unlink((root + "e.json").c_str());
   BuildFileList(&list, u" Files ", {12, 9, 40, 19}, W(root + "missing/"), u"*.*", nullptr);
   EXPECT_EQ(list.itemCount, 0);
   EXPECT_EQ(list.right, 40u);  // drawn as an empty box in its place
@@ -334,10 +345,8 @@ TEST_F(FileDialogTest, TypingErrorsKeepTheDialogOpenInTheLastGoodDirectory) {
     std::string typed;
     const char* message;
   } cases[] = {
-      {"sub/", kNoName},              // a directory without a name
-      {"sub", kNoName},               // a directory by its name
-      {"..", kNoName},
       {"missing/x.txt", kPathNotFound},
+      {"missing/", kPathNotFound},
       {"sub/missing.txt", kFileNotFound},
       {"missing.txt", kFileNotFound},
   };
@@ -349,6 +358,71 @@ TEST_F(FileDialogTest, TypingErrorsKeepTheDialogOpenInTheLastGoodDirectory) {
     EXPECT_TRUE(Saw(c.message)) << c.typed;
     EXPECT_EQ(params.fullPath, W(root + "there.txt")) << c.typed;
   }
+}
+
+TEST_F(FileDialogTest, ATypedDirectoryIsEnteredAndCtrlUClearsTheField) {
+  ASSERT_EQ(::mkdir((root + "sub").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((root + "sub/deeper").c_str(), 0755), 0);
+  struct Case {
+    std::vector<std::string> typed;  // each followed by Enter
+    std::string path;
+  } cases[] = {
+      {{"sub/", "in.txt"}, "sub/in.txt"},
+      {{"sub", "in.txt"}, "sub/in.txt"},  // by its name alone
+      {{"sub/deeper/", "..", "in.txt"}, "sub/in.txt"},
+      {{"sub/", "deeper", "../../in.txt"}, "in.txt"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& t : c.typed) Enter(t);
+    ASSERT_EQ(Run(kFileDialogSave), kStatusOk) << c.typed.front();
+    EXPECT_EQ(params.fullPath, W(root + c.path)) << c.typed.front();
+    EXPECT_FALSE(Saw(kNoName)) << c.typed.front();
+  }
+  // The field shows the pattern again after a directory was entered.
+  Enter("sub/");
+  Keys({Key::kEscape});
+  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_TRUE(Saw(N(ShortenPath(W(root + "sub/"), 55))));
+
+  // Ctrl+U empties the field, whatever it holds.
+  Type("a/long/mistake.txt");
+  Keys({Key::kLeft, Key::kCtrlU});
+  Enter("new.txt");
+  ASSERT_EQ(Run(kFileDialogSave), kStatusOk);
+  EXPECT_EQ(params.fullPath, W(root + "new.txt"));
+}
+
+TEST_F(FileDialogTest, StartsInTheGivenDirectoryWhileItCanBeEntered) {
+  ASSERT_EQ(::mkdir((root + "last").c_str(), 0755), 0);
+  const struct {
+    std::string start;
+    std::string path;
+  } cases[] = {
+      {root + "last/", root + "last/x.txt"},
+      {root + "last", root + "last/x.txt"},      // without its '/'
+      {root + "gone/", root + "x.txt"},          // no longer there: the current directory
+      {"relative/", root + "x.txt"},
+      {"", root + "x.txt"},
+  };
+  for (const auto& c : cases) {
+    Enter("x.txt");
+    params = FileDialogParams{};
+    params.mode = kFileDialogSave;
+    params.startDirectory = W(c.start);
+    seen.clear();
+    ASSERT_EQ(FileDialog(&params), kStatusOk) << c.start;
+    EXPECT_EQ(params.fullPath, W(c.path)) << c.start;
+  }
+}
+
+TEST_F(FileDialogTest, ADirectoryThatRefusesEntryIsReportedWithTheSystemsReason) {
+  ASSERT_EQ(::mkdir((root + "locked").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+  EXPECT_TRUE(RunAsOrdinaryUser([&] {
+    Enter("locked/");
+    Keys({Key::kEnter, Key::kEscape});
+    return Run(kFileDialogOpen) == kStatusCancelled && Saw(kPermissionDenied);
+  }));
 }
 
 TEST_F(FileDialogTest, NamesOverTheLinuxLimitsAreRefusedSayingWhichLimit) {
@@ -476,7 +550,7 @@ TEST_F(FileDialogTest, SaveRefusesADirectoryThatTakesNoNewFile) {
       {EROFS, kWriteProtected},
       {EACCES, kNotPermitted},
       {EPERM, kNotPermitted},
-      {EIO, kNotAccessible},
+      {EIO, kIoError},
   };
   for (const Case& c : cases) {
     files.createError = c.createError;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/screen_fixture.h"
 #include "ui/box.h"
@@ -95,6 +96,35 @@ TEST_F(ProgressTest, CloseWaitsAndPaintsBack) {
   EXPECT_EQ(console.AttrAt(56, 9), 0x07);
   EXPECT_EQ(console.AttrAt(25, 15), 0x07);
   EXPECT_TRUE(Screen()->mirroring);
+}
+
+}  // namespace
+
+namespace {
+
+// Escape while the box is up cancels, as does a keyboard that went away (a
+// quit signal); other keys do not, and a new box starts over.
+TEST_F(ProgressTest, EscapeOrTheEndOfInputCancels) {
+  const struct {
+    const char* what;
+    std::vector<KeyEvent> events;
+    bool cancelled;
+  } cases[] = {
+      {"no key", {}, false},
+      {"other keys", {KeyEvent::Of(Key::Char('a')), KeyEvent::Of(Key::kEnter)}, false},
+      {"Escape after a key", {KeyEvent::Of(Key::Char('a')), KeyEvent::Of(Key::kEscape)}, true},
+      {"end of input", {KeyEvent::Ended()}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(u"Reading...");
+    for (const KeyEvent& e : c.events) keys.PushEvent(e);
+    EXPECT_EQ(ProgressCancelled(), c.cancelled);
+    EXPECT_EQ(ProgressCancelled(), c.cancelled) << "it stays";
+    keys.Clear();
+  }
+  Open(u"Reading...");
+  EXPECT_FALSE(ProgressCancelled()) << "a new box";
 }
 
 }  // namespace

@@ -62,11 +62,12 @@ class SplashTest : public ToolkitTest {
   void SetUp() override {
     ToolkitTest::SetUp();
     SetKeys(&watched);
-    SetSystemClock(&clock);
+    SetWallClock(&clock);
     console.Fill('.', 0x07);
     console.ResetWrites();
   }
   void TearDown() override {
+    SetWallClock(nullptr);
     SetSystemClock(nullptr);
     ToolkitTest::TearDown();
   }
@@ -136,6 +137,16 @@ TEST_F(SplashTest, WithoutAKeyItWaitsFiveSecondsOnTheMonotonicClockSleepingBetwe
   EXPECT_EQ(clock.sleeps, kSplashShowMs / kSplashPollMs);
   EXPECT_LE(watched.looks, clock.sleeps + 1);
   EXPECT_LT(clock.looks, 1000u);
+}
+
+// The simulated server runs the program's clock on virtual time, which
+// would end the wait at once; the splash waits on the real clock all the same.
+TEST_F(SplashTest, TheSimulatorsVirtualClockDoesNotShortenTheWait) {
+  VirtualClock simulated(1000);
+  SetSystemClock(&simulated);
+  ShowSplash(Picture(80, 25).c_str());
+  EXPECT_GE(clock.now, kSplashShowMs);
+  EXPECT_EQ(simulated.Milliseconds(), 0u);
 }
 
 TEST_F(SplashTest, APictureWithoutAVideoModeIsLoadedButNotShownAndNotWaitedFor) {
