@@ -94,6 +94,8 @@ bool KeyInputEnded() { return g_inputEnded; }
 
 bool KeyResizePending() { return g_resized; }
 
+void KeyNoteResize() { g_resized = true; }
+
 bool KeyTakeResize() {
   const bool resized = g_resized;
   g_resized = false;

@@ -18,6 +18,9 @@ KeyCode KeyRead();
 // True while a resize waits for the main loop: loops that Escape does not
 // end (the menu bar, a window's default handler) return on it.
 bool KeyResizePending();
+// For a poll that reads the key source itself (the progress box): a resize
+// it read becomes pending as if KeyRead had given it.
+void KeyNoteResize();
 // Takes the pending resize: true when the screen's size may have changed
 // since the last call.
 bool KeyTakeResize();

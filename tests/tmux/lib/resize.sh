@@ -3,7 +3,7 @@
 # the new size, and the keys work on. run_resizes COLS ROWS OTHER_COLS OTHER_ROWS
 # starts the viewer at the first size at High resolution (the whole
 # terminal) and, for every dialog, opens it, changes to the other size and
-# back, and opens About to see that keys still work.
+# back, and opens the help with F1 to see that keys still work.
 demo_text=$(cat "$src/resources/machines/demo.machine")
 skipped="were skipped"
 bar_hint="Left/Right choose a menu"
@@ -29,12 +29,13 @@ resize_to() {
   expect_layout "$1" "$2"
   bar_at=0  # the menus are built anew
 }
-# The keys work: Help > About opens and closes.
+# The keys work: F1 opens the help viewer from the menu bar, whichever item
+# is current, and Escape closes it.
 keys_work() {
-  menu 3 Down Enter
-  wait_for "BMC IPMI Version"
-  keys Enter
-  wait_gone "BMC IPMI Version"
+  keys F1
+  wait_for "Help Topics"
+  keys Escape
+  wait_gone "Help Topics"
 }
 
 run_resizes() {
