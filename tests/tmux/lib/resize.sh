@@ -24,18 +24,30 @@ expect_layout() {
 resize_to() {
   tm resize-window -t v -x "$1" -y "$2"
   expect_layout "$1" "$2"
-  # tmux may tell the pane of its size more than once: let it settle.
-  sleep 0.5
+  # tmux may tell the pane of its size again a little later: let it settle.
+  sleep 1
   expect_layout "$1" "$2"
   bar_at=0  # the menus are built anew
 }
 # The keys work: F1 opens the help viewer from the menu bar, whichever item
-# is current, and Escape closes it.
+# is current, and Escape closes it. tmux may deliver a resize to the pane a
+# little after the resize itself; that one closes the help as it should,
+# so F1 is tried up to three times.
 keys_work() {
-  keys F1
-  wait_for "Help Topics"
-  keys Escape
-  wait_gone "Help Topics"
+  local try
+  for try in 1 2 3; do
+    keys F1
+    local deadline=$((SECONDS + 2))
+    while ((SECONDS <= deadline)); do
+      if screen_text | grep -qF "Help Topics"; then
+        keys Escape
+        wait_gone "Help Topics"
+        return 0
+      fi
+      sleep 0.1
+    done
+  done
+  fail "F1 does not open the help"
 }
 
 run_resizes() {
@@ -83,6 +95,8 @@ run_resizes() {
     tm resize-window -t v -x "$cols" -y "$rows"
   done
   tm send-keys -t v Tab Down Down F9
+  expect_layout "$cols" "$rows"
+  sleep 1  # the resizes tmux delivers late
   expect_layout "$cols" "$rows"
   bar_at=0
   keys_work
