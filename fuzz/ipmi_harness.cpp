@@ -1,5 +1,7 @@
 #include "ipmi_harness.h"
 
+#include "ipmi/sdr_commands.h"
+
 #include <vector>
 
 #include "fuzz_support.h"
@@ -113,9 +115,21 @@ void RunSelCommands(std::unique_ptr<SystemInterface> interface) {
         }
     }
 
-    // The text load on top: whatever comes, a result and rows within bounds.
-    BmcSelSource source(bmc);
-    Decoder decoder;
+    // The SDR read alone: whatever comes, it ends, and every record it
+    // takes fits its header.
+    {
+      std::vector<SdrBytes> records;
+      SdrFailure failure;
+      if (SdrReadAll(bmc, &records, &failure))
+        for (const SdrBytes& r : records) FUZZ_CHECK(r.size() >= kSdrHeaderSize && r.size() == kSdrHeaderSize + r[4]);
+    }
+
+    // The text load on top, with the SDR (no cache): whatever comes, a
+    // result and rows within bounds.
+    SdrOptions sdr;
+    sdr.useCache = false;
+    BmcSelSource source(bmc, sdr);
+    Decoder decoder(true);
     TableLayout layout;
     layout.widths = {4, 19, 50, 146, 27};
     layout.lineWidth = 150;

@@ -20,6 +20,7 @@
 #include "ipmi/smbus_ich.h"
 #include "ipmi/ssif.h"
 #include "fuzz_support.h"
+#include "sel/sdr_cache.h"
 #include "ipmi_harness.h"
 #include "platform/clock.h"
 #include "res/string_table.h"
@@ -181,6 +182,21 @@ int main(int argc, char** argv) {
   for (const auto& r : spec.records)
     if (kinds.insert({r[2], r[10], static_cast<uint8_t>(r[12] & 0x7F), r[13]}).second)
       Seed("decoder", "record" + std::to_string(kinds.size()), std::string(r.begin(), r.end()));
+  // SDR records of the demo machine, one seed each, and its cache file.
+  for (size_t i = 0; i < spec.sdrRecords.size(); ++i)
+    Seed("sdr_record", "record" + std::to_string(i),
+         std::string(spec.sdrRecords[i].begin(), spec.sdrRecords[i].end()));
+  {
+    SdrRepositoryInfo info;
+    info.lastAddTime = 0x6596F100;
+    info.lastEraseTime = 0x6596F000;
+    info.recordCount = 2;
+    const std::vector<SdrBytes> two(spec.sdrRecords.begin(), spec.sdrRecords.begin() + std::min<size_t>(2, spec.sdrRecords.size()));
+    const std::string file = SdrCacheEncode("dev20-rev1-mfg00157-prod0001-noguid", info, two);
+    Seed("sdr_cache", "demo-file", "\x00"s + file);
+    const size_t head = file.size() - 4 - [&] { size_t n = 4; for (const auto& r : two) n += 2 + r.size(); return n; }();
+    Seed("sdr_cache", "demo-records", "\x01"s + file.substr(head, file.size() - 4 - head));
+  }
   Seed("decoder", "override-format", std::string(16, '\x02') + std::string("\x64\x00\x03%\0s\0d\0", 9));
 
   const std::string lines[] = {"/save\0sel.txt"s, "/save\0/hex\0x.hex"s, "/clear"s, "/h"s, "-?"s, "/SAVE\0a\0b"s,
@@ -188,6 +204,11 @@ int main(int argc, char** argv) {
                                "/save\0/y\0sel.txt"s, "/y\0/clear"s, "/x\0--version"s, "-V"s};
   int n = 0;
   for (const std::string& line : lines) Seed("command_line", "args" + std::to_string(n++), line);
+
+  Seed("watch_state", "state",
+       "kestrix-watch-state 1\nbmc 000157-0001-20\ninfo 3 1700000000 4294967295\nwarned 1 0\n"
+       "last 03000200000000200004013001095a50\nseen 03000200000000200004013001095a50\nend\n");
+  Seed("watch_state", "empty-sel", "kestrix-watch-state 1\nbmc 000157-0001-20\ninfo 0 0 0\nend\n");
 
   n = 0;
   for (uint32_t i = 0; i < ProgramStrings()->count && n < 24; ++i) {

@@ -20,3 +20,18 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/sel.ini.sample ${KESTRIX_COPYRIGHT} ${KE
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/kestrix.bash DESTINATION share/bash-completion/completions
         RENAME kestrix)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/_kestrix DESTINATION share/zsh/vendor-completions)
+
+# The /watch service, disabled: its ExecStart names the program where this
+# installation puts it (CPack installs with its own prefix). Each install
+# configures its copy under a name of its own destination, so that two
+# installs from one build never mix.
+install(CODE "
+  set(KESTRIX_BINDIR \"\${CMAKE_INSTALL_PREFIX}/bin\")
+  string(MD5 kestrix_unit_tag \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(kestrix_unit_dir \"${KESTRIX_OUT}/installed/\${kestrix_unit_tag}\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/kestrix-watch.service\"
+                 \"\${kestrix_unit_dir}/kestrix-watch.service\" @ONLY)
+  file(INSTALL \"\${kestrix_unit_dir}/kestrix-watch.service\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  file(REMOVE_RECURSE \"\${kestrix_unit_dir}\")
+")

@@ -9,6 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export KESTRIX_SIMULATE="$root/resources/machines/demo.machine"
+export XDG_CACHE_HOME="$work/.cache"  # the SDR read from the machine, not a cached copy
 "$root/$build/kestrix" /save demo.txt >/dev/null
 "$root/$build/kestrix" /save /hex demo.hex >/dev/null
 cp demo.txt demo.hex "$root/tests/golden/"

@@ -1,11 +1,11 @@
-# bash completion for kestrix: the options, and file names once /save is given.
+# bash completion for kestrix: the options, and file names once /save or /watch is given.
 _kestrix() {
   local cur=${COMP_WORDS[COMP_CWORD]} word saving=""
-  local slash_options="/save /hex /json /y /clear /h /? /v"
-  local dash_options="-save -hex -json -y -clear -h -? -v --version"
+  local slash_options="/save /hex /json /y /nosdr /clear /h /? /v /watch /interval /all /archive /metrics"
+  local dash_options="-save -hex -json -y -nosdr -clear -h -? -v --version -watch -interval -all -archive -metrics"
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     case ${word,,} in
-      /save | -save) saving=1 ;;
+      /save | -save | /watch | -watch) saving=1 ;;  # /json FILE, /archive DIR, /metrics FILE
     esac
   done
   COMPREPLY=()

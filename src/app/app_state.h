@@ -31,10 +31,17 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  uint8_t noSdr;  // /nosdr: no sensor names or readings from the SDR
   // Scripts: /y answers yes to the overwrite question; --version (/v)
   // prints the version and ignores everything else.
   uint8_t yes;
   uint8_t version;
+  // /watch and its options.
+  uint8_t watch;
+  uint8_t all;                       // /all: the first start sends the entries already there
+  uint32_t intervalSeconds;          // /interval N; 0: the default
+  char archiveDir[kFileName8Size];   // /archive DIR; empty: none
+  char metricsFile[kFileName8Size];  // /metrics FILE; empty: none
 };
 
 struct AppState {

@@ -17,6 +17,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "app/table_view.h"
+#include "app/watch.h"
 #include "sel/sel_file.h"
 #include "sel/sel_json.h"
 #include "sel/sel_load.h"
@@ -124,10 +125,13 @@ FlowResult NotOverwritten(AppState* app) {
 FlowResult RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
-  BmcSelSource bmcSource(app->bmc);
+  const bool readSdr = !app->options->noSdr && !app->options->hex;
+  SdrOptions sdr;
+  sdr.read = readSdr;
+  BmcSelSource bmcSource(app->bmc, sdr);
   RecordingSelSource recording(bmcSource);
   SelSource& source = app->options->json ? static_cast<SelSource&>(recording) : bmcSource;
-  Decoder decoder;
+  Decoder decoder(readSdr);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode loaded;
   {
@@ -141,6 +145,8 @@ FlowResult RunSave(AppState* app) {
   // is written, in any form, and the exit code says "empty".
   if (loaded == kInfoSelEmpty) return {kInfoSelEmpty};
   if (loaded < 0 || app->log.rows.empty()) return {kErrSelRead};
+  // Missing sensor names never fail the load: one line on standard error.
+  if (!app->log.sensorNote.empty()) WriteDiagnostic(ConsoleUtf8(app->log.sensorNote) + "\n");
 
   ConsolePrintf(u"%s\n", Str(S::SavingSel));
   app->textMode = app->options->hex ? 0 : 1;
@@ -194,6 +200,8 @@ ErrorCode RunBatch(AppState* app) {
     result.code = RunHelp();
   else if (app->options->clear)
     result.code = RunClear(app);
+  else if (app->options->watch)
+    result.code = RunWatch(app);
   else
     result = RunSave(app);
   if (result.code != kOk && !result.reported) ReportError(result.code, app);

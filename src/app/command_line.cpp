@@ -47,6 +47,43 @@ bool IsOption(const char* arg) {
   return std::strchr(arg + 1, '/') == nullptr;
 }
 
+// /watch and its options: 1 or 2 arguments taken (an option and its
+// value), 0 for an argument that is none of them, -1 for a bad value.
+int ParseWatchOption(int argc, const char* const* argv, int i, CommandLineOptions* options) {
+  const char* name = argv[i] + 1;
+  const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+  const auto copyValue = [&](char* to) {
+    if (!value || !*value || IsStandardOutputName(value) || std::strlen(value) >= kFileName8Size) return -1;
+    std::strcpy(to, value);
+    return 2;
+  };
+  if (EqualsIgnoringCase(name, "watch")) return options->watch = 1;
+  if (EqualsIgnoringCase(name, "all")) return options->all = 1;
+  if (EqualsIgnoringCase(name, "archive")) return copyValue(options->archiveDir);
+  if (EqualsIgnoringCase(name, "metrics")) return copyValue(options->metricsFile);
+  if (!EqualsIgnoringCase(name, "interval")) return 0;
+  if (!value || !*value || std::strlen(value) > 5) return -1;
+  uint32_t n = 0;
+  for (const char* p = value; *p; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    n = n * 10 + static_cast<uint32_t>(*p - '0');
+  }
+  if (n < 5 || n > 86400) return -1;
+  options->intervalSeconds = n;
+  return 2;
+}
+
+// The combinations of /watch: alone or with its options, and with /json
+// FILE (or -); its options need it.
+ErrorCode CheckWatchOptions(const CommandLineOptions* o) {
+  const bool watchOptions = o->all || o->intervalSeconds || o->archiveDir[0] || o->metricsFile[0];
+  if (!o->watch) return watchOptions ? kErrBadCombination : kOk;
+  if (o->clear || o->save || o->hex || o->yes) return kErrBadCombination;
+  if (o->json != o->fileNameGiven) return kErrBadCombination;  // /json FILE, or neither
+  if (o->fileNameTooLong) return kErrBadCombination;
+  return kOk;
+}
+
 }  // namespace
 
 bool IsStandardOutputName(const char* fileName) { return std::strcmp(fileName, "-") == 0; }
@@ -57,12 +94,26 @@ bool CommandLineNamesStandardOutput(int argc, const char* const* argv) {
   return false;
 }
 
+// /nosdr: the SDR is not read. Alone it runs the viewer, not the batch mode;
+// the other checks count the arguments without it.
+static bool IsNoSdr(const char* arg) { return IsOption(arg) && EqualsIgnoringCase(arg + 1, "nosdr"); }
+
 ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* options) {
+  int noSdrCount = 0;
+  for (int i = 0; i < argc; ++i) noSdrCount += IsNoSdr(argv[i]) ? 1 : 0;
+  options->noSdr = noSdrCount > 0 ? 1 : 0;
+  if (argc >= 1 && noSdrCount == argc) {
+    options->batch = 0;
+    return kOk;
+  }
   if (argc >= 1) options->batch = 1;
   if (argc < 1 && !options->batch) return kOk;
   options->clear = options->hex = options->save = options->help = options->fileNameGiven = 0;
   options->json = 0;
   options->fileNameTooLong = 0;
+  options->watch = options->all = 0;
+  options->intervalSeconds = 0;
+  options->archiveDir[0] = options->metricsFile[0] = 0;
   options->yes = options->version = 0;
   for (int i = 0; i < argc; ++i)
     if (AsksForVersion(argv[i])) {
@@ -72,7 +123,13 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
+    if (IsNoSdr(arg)) continue;
     if (IsOption(arg)) {
+      if (const int taken = ParseWatchOption(argc, argv, i, options)) {
+        if (taken < 0) return kErrBadCombination;
+        i += taken - 1;
+        continue;
+      }
       bool known = false;
       for (const OptionName& option : kOptions) {
         if (EqualsIgnoringCase(arg + 1, option.name)) {
@@ -101,7 +158,10 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   }
 
   if (options->help) return kOk;
-  if (options->clear) return argc > 1 ? kErrBadCombination : kOk;
+  if (options->watch || options->all || options->intervalSeconds || options->archiveDir[0] ||
+      options->metricsFile[0])
+    return CheckWatchOptions(options);
+  if (options->clear) return argc - noSdrCount > 1 ? kErrBadCombination : kOk;
   if (!options->fileNameGiven || !options->save) return kErrBadCombination;
   if (options->json && options->hex) return kErrBadCombination;  // one form at a time
   return kOk;

@@ -257,13 +257,16 @@ void ReloadSel(AppState* app) {
   const LoadProgress progress = [](int64_t done, int64_t total) {
     ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
   };
-  BmcSelSource source(app->bmc);
+  const bool readSdr = !(app->options && app->options->noSdr);
+  SdrOptions sdr;
+  sdr.read = readSdr;
+  BmcSelSource source(app->bmc, sdr);
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode r;
   {
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
     if (app->textMode) {
-      Decoder decoder;
+      Decoder decoder(readSdr);
       r = LoadSelText(source, decoder, layout, &app->log, progress, ProgressCancelled);
     } else {
       r = LoadSelHex(source, layout, &app->log, progress, ProgressCancelled);
@@ -278,12 +281,17 @@ void ReloadSel(AppState* app) {
   UpdateMenuStates(app);
   const bool first = !app->reloaded;
   app->reloaded = true;
+  // Missing sensor names are said once a run, with the load's own report.
+  const std::u16string& sensorNote = first && r >= 0 ? app->log.sensorNote : std::u16string();
+  const ErrorCode shown = r == kOk && app->log.info.freeSpace < kFreeSpaceLow ? kInfoSelAlmostFull : r;
   if (r < 0 && first && !BmcAccessRefusal().empty())
     ReportErrorInBox(r, ErrorMessageText(r, app) + u"\n" + RefusalText(), app);
-  else if (r != kOk)
-    ReportError(r, app);
-  else if (app->log.info.freeSpace < kFreeSpaceLow)
-    ReportError(kInfoSelAlmostFull, app);
+  else if (shown != kOk && !sensorNote.empty())
+    ReportErrorInBox(shown, ErrorMessageText(shown, app) + u"\n" + sensorNote, app);
+  else if (shown != kOk)
+    ReportError(shown, app);
+  else if (!sensorNote.empty())
+    ReportErrorInBox(kOk, sensorNote, app);
 }
 
 void UpdateMenuStates(AppState* app) {

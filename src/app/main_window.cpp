@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/table_view.h"
+#include "app/watch_viewer.h"
 #include "base/wide.h"
 #include "platform/console.h"
 #include "res/string_ids.h"
@@ -213,11 +214,16 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
   for (;;) {
     MenuBarHighlight(bar, true);
     ShowPendingNote();
+    LiveSelAttach(app);  // the SEL is polled while the bar or the table waits for keys
     uint32_t command = MenuBarRun(bar);
     MenuBarHighlight(bar, false);
-    if (KeyInputEnded()) return Leave();  // the keyboard is gone: end as Exit does
+    if (KeyInputEnded()) {  // the keyboard is gone: end as Exit does
+      LiveSelAttach(nullptr);
+      return Leave();
+    }
     // The windows get the keys; a command key they hand back is acted on here.
     if (command == kWindowKeyTab || command == kWindowKeyF10) command = MoveFocus(app);
+    LiveSelAttach(nullptr);
     if (KeyInputEnded()) return Leave();
     switch (command) {
       case CmdOpenFile: OpenFileCommand(app); break;

@@ -8,10 +8,14 @@ inline constexpr uint8_t kNetFnStorage = 0x0A;
 
 // Application commands (netFn 06h).
 inline constexpr uint8_t kCmdGetDeviceId = 0x01;
+inline constexpr uint8_t kCmdGetDeviceGuid = 0x08;
 inline constexpr uint8_t kCmdGetMessage = 0x33;
 inline constexpr uint8_t kCmdSendMessage = 0x34;
 
 // Storage commands (netFn 0Ah).
+inline constexpr uint8_t kCmdGetSdrRepositoryInfo = 0x20;
+inline constexpr uint8_t kCmdReserveSdrRepository = 0x22;
+inline constexpr uint8_t kCmdGetSdr = 0x23;
 inline constexpr uint8_t kCmdGetSelInfo = 0x40;
 inline constexpr uint8_t kCmdReserveSel = 0x42;
 inline constexpr uint8_t kCmdGetSelEntry = 0x43;
@@ -28,5 +32,6 @@ inline constexpr uint8_t kCcInvalidCommand = 0xC1;
 inline constexpr uint8_t kCcOutOfSpace = 0xC4;
 inline constexpr uint8_t kCcReservationInvalid = 0xC5;
 inline constexpr uint8_t kCcLengthInvalid = 0xC7;
+inline constexpr uint8_t kCcCannotReturnBytes = 0xCA;  // more bytes asked than one answer holds
 inline constexpr uint8_t kCcNotPresent = 0xCB;
 inline constexpr uint8_t kCcInvalidField = 0xCC;

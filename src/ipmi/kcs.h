@@ -1,14 +1,13 @@
 // KCS system interface: one request frame to the BMC, one response back,
 // through the data port and the status/command port (data port + 1), with
-// the handshake of the IPMI KCS interface. The ports are reached through
-// the Ports() seam.
+// the handshake of the IPMI KCS interface. Each operation reaches the ports
+// through WithPorts (platform/port_io.h): the hardware's inline accessors
+// once they are granted, the Ports() seam's backend otherwise.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "ipmi/system_interface.h"
-
-class PortIo;
 
 inline constexpr uint16_t kKcsDataPort = 0xCA2;
 
@@ -58,14 +57,5 @@ class Kcs final : public SystemInterface {
   uint16_t StatusPort() const { return static_cast<uint16_t>(dataPort_ + 1); }
 
  private:
-  PortIo& Io() const;
-  uint8_t Status();
-  uint8_t State();
-  bool WaitStatus(uint8_t mask, uint8_t want, uint32_t ms);
-  void ClearObf();
-  TransportResult AfterWriteByte();
-  bool ErrorExitAttempt(bool* timedOut);
-
   uint16_t dataPort_;
-  PortIo* io_ = nullptr;  // the ports of the exchange under way
 };

@@ -11,8 +11,13 @@ namespace {
 // up on, events) are dropped; this many at most per exchange.
 constexpr int kMaxDroppedMessages = 256;
 
-IpmiDeviceRequest DeviceRequest(const IpmiRequest& request, long msgid) {
-  IpmiDeviceRequest out;
+}  // namespace
+
+// The request and message buffers live as long as the interface: nothing is
+// built or cleared per message beyond the bytes it carries.
+void KernelDriver::FillRequest(const IpmiRequest& request, long msgid) {
+  IpmiDeviceRequest& out = request_;
+  out.address = IpmiDeviceAddress{};
   if (request.rsAddr != kBmcAddress) {
     out.address.ipmb = true;
     out.address.channel = 0;  // the primary IPMB
@@ -23,24 +28,29 @@ IpmiDeviceRequest DeviceRequest(const IpmiRequest& request, long msgid) {
   out.netFn = request.netFn;
   out.cmd = request.cmd;
   out.length = request.dataLength < sizeof request.data ? request.dataLength : sizeof request.data;
+  if (out.length > sizeof out.data) out.length = sizeof out.data;
   std::memcpy(out.data, request.data, out.length);
-  return out;
 }
-
-}  // namespace
 
 TransportResult KernelDriver::Exchange(const IpmiRequest& request, IpmiResponse& response) {
   const long msgid = nextMsgid_;
   nextMsgid_ = nextMsgid_ == 0x7FFFFFFF ? 1 : nextMsgid_ + 1;
-  if (device_->Send(DeviceRequest(request, msgid)) != IpmiDeviceResult::Ok) return TransportResult::DriverFailed;
+  FillRequest(request, msgid);
+  if (device_->Send(request_) != IpmiDeviceResult::Ok) return TransportResult::DriverFailed;
 
+  // The first wait gets the whole time; the clock is read again only after
+  // a message that was not the answer.
   Clock& clock = SystemClock();
   const uint64_t deadline = clock.Milliseconds() + kDriverAnswerTimeoutMs;
-  IpmiDeviceMessage message;
+  IpmiDeviceMessage& message = message_;
+  uint32_t wait = kDriverAnswerTimeoutMs;
   for (int dropped = 0;; ++dropped) {
-    const uint64_t now = clock.Milliseconds();
-    if (now >= deadline || dropped > kMaxDroppedMessages) return TransportResult::DriverTimeout;
-    switch (device_->Receive(static_cast<uint32_t>(deadline - now), &message)) {
+    if (dropped > 0) {
+      const uint64_t now = clock.Milliseconds();
+      if (now >= deadline || dropped > kMaxDroppedMessages) return TransportResult::DriverTimeout;
+      wait = static_cast<uint32_t>(deadline - now);
+    }
+    switch (device_->Receive(wait, &message)) {
       case IpmiDeviceResult::Ok: break;
       case IpmiDeviceResult::TimedOut: return TransportResult::DriverTimeout;
       case IpmiDeviceResult::Failed: return TransportResult::DriverFailed;

@@ -28,6 +28,10 @@ class KernelDriver final : public SystemInterface {
   TransportResult Exchange(const IpmiRequest& request, IpmiResponse& response) override;
 
  private:
-  std::unique_ptr<IpmiDevice> device_;
+  void FillRequest(const IpmiRequest& request, long msgid);
+
+  std::unique_ptr<IpmiDevice> device_;  // one open descriptor for the interface's life
   long nextMsgid_ = 1;
+  IpmiDeviceRequest request_;  // reused for every message
+  IpmiDeviceMessage message_;
 };

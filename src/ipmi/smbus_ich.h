@@ -1,5 +1,6 @@
 // The SMBus host controller of the Intel south bridge (ICH), driven through
-// its I/O registers: located on PCI bus 0, block write and block read.
+// its I/O registers: located on PCI bus 0, block write and block read. Each
+// transaction reaches the registers through WithPorts (platform/port_io.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +52,5 @@ class SmbusIch {
   bool BlockRead(uint8_t slaveAddress, uint8_t command, uint8_t* buffer, size_t* count);
 
  private:
-  uint8_t In(uint16_t reg);
-  void Out(uint16_t reg, uint8_t value);
-
   uint16_t base_;
 };

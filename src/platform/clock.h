@@ -15,6 +15,9 @@ class Clock {
 };
 
 Clock& SystemClock();
+// The real monotonic clock, whatever SystemClock() stands for (the simulated
+// server's timed changes and the watch's intervals follow it).
+Clock& RealClock();
 // null restores the real clock.
 void SetSystemClock(Clock* clock);
 // The clock of the person at the screen: the real one, even while the

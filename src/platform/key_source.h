@@ -111,6 +111,12 @@ class KeySource {
   virtual KeyEvent Read() = 0;
   // True when a key is waiting (Read then returns at once).
   virtual bool KeyReady() = 0;
+  // Waits at most `ms` for input: true when Read has something (a key, a
+  // resize, the end of input), false when the time passed without any.
+  virtual bool WaitForInput(uint32_t ms) {
+    (void)ms;
+    return true;
+  }
 };
 
 // The keys the program reads: the terminal unless a test replaced them.

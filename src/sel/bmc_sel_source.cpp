@@ -15,3 +15,7 @@ ErrorCode BmcSelSource::ReadInfo(SelInfo* info) { return SelErrorCode(SelReadInf
 ErrorCode BmcSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) {
   return SelErrorCode(SelReadEntry(Or(bmc_), recordId, nextId, record));
 }
+
+void BmcSelSource::ReadSensors(SensorLoad* out, const SdrStop& stop) {
+  if (bmc_) ReadBmcSensors(*bmc_, sdr_, out, stop);
+}

@@ -63,6 +63,12 @@ std::string RecordLine(const uint8_t* record, const SelRow* row) {
     line += "\":";
     line += row ? SelJsonString(row->cells[c]) : std::string("null");
   }
+  // What the SDR tells of the record's sensor; null where it tells nothing.
+  const auto sdrText = [&](const std::u16string SelRow::*field) {
+    return row && !(row->*field).empty() ? SelJsonString(row->*field) : std::string("null");
+  };
+  line += ",\"sensor_name\":" + sdrText(&SelRow::sensorName) + ",\"reading\":" + sdrText(&SelRow::reading) +
+          ",\"threshold\":" + sdrText(&SelRow::threshold) + ",\"unit\":" + sdrText(&SelRow::unit);
   line += "}\n";
   return line;
 }
@@ -84,6 +90,10 @@ ErrorCode RecordingSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, Sel
     return kErrOutOfMemory;
   }
   return kOk;
+}
+
+std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row) {
+  return RecordLine(record.bytes, row);
 }
 
 std::string SelJsonTime(uint32_t timestamp) {

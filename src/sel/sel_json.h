@@ -18,6 +18,7 @@ class RecordingSelSource final : public SelSource {
   explicit RecordingSelSource(SelSource& source) : source_(source) {}
   ErrorCode ReadInfo(SelInfo* info) override;
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override;
+  void ReadSensors(SensorLoad* out, const SdrStop& stop) override { source_.ReadSensors(out, stop); }
   const std::vector<SelRecord>& Records() const { return records_; }
 
  private:
@@ -46,6 +47,10 @@ std::string SelJsonString(std::u16string_view text);
 // null texts and counts as undecoded. An empty chain writes the log's rows
 // that hold records. 0, -17 when `output` refused a line, or -5.
 ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output);
+
+// One record's line as WriteSelJson writes it, LF included; `row` null for
+// a record without texts.
+std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row);
 
 // WriteSelJson into the file `path`, replaced only once complete: 0, -11
 // (cannot be created), -17 or -5.

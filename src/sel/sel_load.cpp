@@ -20,11 +20,13 @@ using MakeRow = std::function<bool(const SelRecord& record, int32_t number, SelR
 ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout, SelLog* log,
                    const LoadProgress& progress, const LoadStop& stop, const MakeRow& make) {
   Clock& clock = SystemClock();
-  const uint64_t started = clock.Milliseconds();
   *log = SelLog{};
   log->form = form;
   log->layout = layout;
   if (ErrorCode r = source.ReadInfo(&log->info)) return r;
+  // From the SEL information's answer: the text load's SDR read, bounded by
+  // its own deadline, comes before.
+  const uint64_t started = clock.Milliseconds();
   const int32_t n = log->info.entryCount;
   if (n == 0) return kInfoSelEmpty;
   const uint64_t deadline = started + kLoadBaseMs + kLoadPerEntryMs * static_cast<uint64_t>(n > 0 ? n : 0);
@@ -82,8 +84,33 @@ bool Decodable(const SelRecord& record, SkipCounts* skipped) {
 ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& layout, SelLog* log,
                       const LoadProgress& progress, const LoadStop& stop) {
   SkipCounts skipped;
+  // The SDR is read once, right after a SEL information that got through: a
+  // BMC that cannot be reached is not waited for twice.
+  SensorLoad sensors;
+  class SensorsAfterInfo final : public SelSource {
+   public:
+    SensorsAfterInfo(SelSource& inner, Decoder& decoder, SensorLoad& sensors, const LoadStop& stop)
+        : inner_(inner), decoder_(decoder), sensors_(sensors), stop_(stop) {}
+    ErrorCode ReadInfo(SelInfo* info) override {
+      const ErrorCode r = inner_.ReadInfo(info);
+      if (r == kOk && decoder_.ReadsSensors()) {
+        inner_.ReadSensors(&sensors_, stop_);
+        decoder_.SetSensors(std::move(sensors_.sensors));
+      }
+      return r;
+    }
+    ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override {
+      return inner_.ReadEntry(recordId, nextId, record);
+    }
+
+   private:
+    SelSource& inner_;
+    Decoder& decoder_;
+    SensorLoad& sensors_;
+    const LoadStop& stop_;
+  } withSensors(source, decoder, sensors, stop);
   const ErrorCode result = LoadRows(
-      source, TableForm::Text, layout, log, progress, stop,
+      withSensors, TableForm::Text, layout, log, progress, stop,
       [&](const SelRecord& record, int32_t number, SelRow* row) {
         if (!Decodable(record, &skipped)) return false;
         for (int c = 0; c < kColumnCount; ++c) {
@@ -91,9 +118,18 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
           decoder.ColumnText(text, record.bytes, c, number);
           row->cells[c] = text;
         }
+        if (!decoder.Sensors().Empty()) {
+          SensorFacts facts = decoder.Facts(record.bytes);
+          row->sensorName = std::move(facts.name);
+          row->reading = std::move(facts.reading);
+          row->threshold = std::move(facts.threshold);
+          row->unit = std::move(facts.unit);
+        }
         return true;
       });
   log->skipped = skipped;
+  log->sensorNote = std::move(sensors.note);
+  log->sensorsFromCache = sensors.fromCache;
   return result != kOk ? result : skipped.Result();
 }
 

@@ -14,7 +14,9 @@
 // and returns its code; an empty SEL is result 2.
 
 // A whole load has a deadline of kLoadBaseMs plus kLoadPerEntryMs for every
-// entry the SEL information announces, on the system clock; past it the load
+// entry the SEL information announces, on the system clock from its answer
+// (the SDR that a text load reads right after it has a bound of its own,
+// kSdrReadBaseMs in sdr_load.h); past it the load
 // ends as a failed read does (result -21, the rows read stay). `stop`, asked
 // before every exchange, ends it the same way (the operator cancelled, the
 // program is asked to quit).

@@ -50,6 +50,9 @@ struct SelRow {
   std::u16string hex;
   std::array<uint8_t, kSelRecordSize> record{};
   bool hasRecord = false;
+  // From the SDR: the sensor's name, the trigger reading and threshold in
+  // its units, the unit; empty where the SDR does not tell.
+  std::u16string sensorName, reading, threshold, unit;
 
   const std::u16string& Description() const { return cells[3]; }
 };
@@ -60,6 +63,10 @@ struct SelLog {
   TableLayout layout;
   std::vector<SelRow> rows;
   SkipCounts skipped;
+  // Why the sensor names are missing, one line; empty when they are there
+  // or were not asked for.
+  std::u16string sensorNote;
+  bool sensorsFromCache = false;
 };
 
 // Called with (done, total) as a load or save advances; may be empty.

@@ -1,5 +1,6 @@
 #include "sim/machine_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -74,6 +75,13 @@ class LineParser {
     if (d == "cpu") return Cpu(t);
     if (d == "dimm") return Dimm(t);
     if (d == "sel") return Sel(t);
+    if (d == "sdr") return Sdr(t);
+    if (d == "sdr-max-read") return Decimal(t, 255, &spec_->sdrMaxRead);
+    if (d == "sdr-add-time") return Hex32(t, &spec_->sdrAddTime);
+    if (d == "sdr-erase-time") return Hex32(t, &spec_->sdrEraseTime);
+    if (d == "sel-add-after") return SelAddAfter(t);
+    if (d == "sel-clear-after") return SelClearAfter(t);
+    if (d == "sel-wrap") return Count(t, 1) && (spec_->selWrap = true);
     if (d == "fault") return Fault(t);
     return Fail("unknown directive '" + d + "'");
   }
@@ -159,16 +167,16 @@ class LineParser {
     spec_->dimms.emplace_back(device, bank);
     return true;
   }
-  bool Sel(const std::vector<Token>& t) {
+  // The 16 record bytes of tokens t[first..]: blanks may stand between
+  // bytes, never inside one.
+  bool RecordBytes(const std::vector<Token>& t, size_t first, std::array<uint8_t, 16>* record) {
     std::string digits;
-    for (size_t i = 1; i < t.size(); ++i) {
+    for (size_t i = first; i < t.size(); ++i) {
       if (t[i].quoted) return Fail("a sel record is hexadecimal bytes");
-      // Blanks may stand between bytes, never inside one.
       if (t[i].text.size() % 2) return Fail("'" + t[i].text + "' splits a byte");
       digits += t[i].text;
     }
     if (digits.size() != 32) return Fail("a sel record needs exactly 16 bytes");
-    std::array<uint8_t, 16> record{};
     for (size_t i = 0; i < 16; ++i) {
       uint64_t v;
       if (!ParseUnsigned(Token{digits.substr(2 * i, 2), false}, 16, 0xFF, &v)) {
@@ -176,13 +184,76 @@ class LineParser {
         what.append(digits, 2 * i, 2).append("' is not a hexadecimal byte");
         return Fail(what);
       }
-      record[i] = static_cast<uint8_t>(v);
+      (*record)[i] = static_cast<uint8_t>(v);
     }
+    return true;
+  }
+  bool Sel(const std::vector<Token>& t) {
+    std::array<uint8_t, 16> record{};
+    if (!RecordBytes(t, 1, &record)) return false;
     const uint16_t id = static_cast<uint16_t>(record[0] | (record[1] << 8));
     if (id == 0x0000 || id == 0xFFFF) return Fail("record id 0000 and FFFF are reserved");
     if (!ids_.insert(id).second) return Fail("duplicate record id");
     if (spec_->records.size() == kMachineRecordMax) return Fail("too many sel records");
     spec_->records.push_back(record);
+    return true;
+  }
+  // A whole SDR record: its header's length byte must count the bytes after
+  // the header, and its id must be new.
+  bool Sdr(const std::vector<Token>& t) {
+    std::string digits;
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].quoted) return Fail("an sdr record is hexadecimal bytes");
+      if (t[i].text.size() % 2) return Fail("'" + t[i].text + "' splits a byte");
+      digits += t[i].text;
+    }
+    std::vector<uint8_t> record;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+      uint64_t v;
+      if (!ParseUnsigned(Token{digits.substr(i, 2), false}, 16, 0xFF, &v)) {
+        std::string what = "'";
+        what.append(digits, i, 2).append("' is not a hexadecimal byte");
+        return Fail(what);
+      }
+      record.push_back(static_cast<uint8_t>(v));
+    }
+    if (record.size() < 5) return Fail("an sdr record needs its 5-byte header");
+    if (record.size() != 5u + record[4]) {
+      std::string what = "the sdr record's length byte says ";  // built piecewise, as above
+      what.append(std::to_string(record[4])).append(" bytes follow the header, not ");
+      what.append(std::to_string(record.size() - 5));
+      return Fail(what);
+    }
+    const uint16_t id = static_cast<uint16_t>(record[0] | (record[1] << 8));
+    if (id == 0xFFFF) return Fail("sdr record id FFFF is reserved");
+    if (!sdrIds_.insert(id).second) return Fail("duplicate sdr record id");
+    if (spec_->sdrRecords.size() == kMachineSdrMax) return Fail("too many sdr records");
+    spec_->sdrRecords.push_back(std::move(record));
+    return true;
+  }
+  bool Timed(const Token& t, TimedSelChange* change) {
+    if (spec_->timedChanges.size() == kMachineTimedMax) return Fail("too many timed sel changes");
+    return Decimal(t, 86400000, &change->afterMs);
+  }
+  // Kept in time order; changes due at the same time in file order.
+  void AddTimed(const TimedSelChange& change) {
+    auto& all = spec_->timedChanges;
+    auto at = std::upper_bound(all.begin(), all.end(), change.afterMs,
+                               [](uint32_t ms, const TimedSelChange& c) { return ms < c.afterMs; });
+    all.insert(at, change);
+  }
+  bool SelAddAfter(const std::vector<Token>& t) {
+    TimedSelChange change;
+    if (t.size() < 3) return Fail("'sel-add-after' takes milliseconds and 16 bytes");
+    if (!Timed(t[1], &change) || !RecordBytes(t, 2, &change.record)) return false;
+    AddTimed(change);
+    return true;
+  }
+  bool SelClearAfter(const std::vector<Token>& t) {
+    TimedSelChange change;
+    change.clear = true;
+    if (!Count(t, 2) || !Timed(t[1], &change)) return false;
+    AddTimed(change);
     return true;
   }
   bool Fault(const std::vector<Token>& t) {
@@ -217,6 +288,7 @@ class LineParser {
       if (!Count(t, 4) || !Positive(t[2], &spec_->addDuringReadAfter)) return false;
       return Decimal(t[3], kMachineRecordMax, &spec_->addDuringReadCount);
     }
+    if (kind == "sdr-reservation-lost") return Count(t, 3) && Positive(t[2], &spec_->sdrReservationLostAfter);
     if (kind == "clear-during-read") return Count(t, 3) && Positive(t[2], &spec_->clearDuringReadAfter);
     if (kind == "silent") {
       if (!Count(t, 4) || !Positive(t[2], &spec_->silentAfter)) return false;
@@ -228,6 +300,7 @@ class LineParser {
   MachineSpec* spec_;
   std::string* problem_;
   std::set<uint16_t> ids_;
+  std::set<uint16_t> sdrIds_;
 };
 
 }  // namespace

@@ -32,6 +32,27 @@ SimBmc::SimBmc(const MachineSpec& spec, Clock& clock)
       timeBase_(kEpoch) {
   positionById_.assign(0x10000, 0);
   for (size_t i = 0; i < sel_.size(); ++i) Index(i);
+  startedMs_ = RealClock().Milliseconds();
+}
+
+void SimBmc::ApplyTimedChanges() {
+  const auto& changes = spec_.timedChanges;
+  if (timedDone_ == changes.size()) return;
+  const uint64_t elapsed = RealClock().Milliseconds() - startedMs_;
+  for (; timedDone_ < changes.size() && changes[timedDone_].afterMs <= elapsed; ++timedDone_) {
+    const TimedSelChange& change = changes[timedDone_];
+    if (change.clear)
+      EraseAll();
+    else
+      AddSelEntry(change.record.data(), change.record.size());
+  }
+}
+
+void SimBmc::EraseAll() {
+  if (++reservation_ == 0) reservation_ = 1;
+  const uint8_t clear[6] = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8),
+                            'C', 'L', 'R', 0xAA};
+  ClearSel(clear, sizeof clear);
 }
 
 size_t SimBmc::IndexOf(uint16_t id) const {
@@ -70,6 +91,7 @@ SimFrame SimBmc::Handle(const uint8_t* request, size_t length) {
   if (requests_.size() == kRequestLogFrames) requests_.pop_front();
   requests_.emplace_back(request, request + length);
   if (length < 2) return {};  // not a frame: no answer
+  ApplyTimedChanges();
   const uint8_t netFn = request[0] >> 2;
   const uint8_t lun = request[0] & 3;
   const uint8_t cmd = request[1];
@@ -114,13 +136,7 @@ void SimBmc::ChangeDuringRead() {
     const uint8_t event[16] = {0, 0, 0x02, 0, 0, 0, 0, 0x20, 0x00, 0x04, 0x01, 0x30, 0x01, 0x59, 0x5A, 0x50};
     for (uint32_t i = 0; i < spec_.addDuringReadCount; ++i) AddSelEntry(event, sizeof event);
   }
-  if (entryAnswers_ == spec_.clearDuringReadAfter) {
-    // Someone else's Clear SEL, through the command's own path.
-    if (++reservation_ == 0) reservation_ = 1;
-    const uint8_t clear[6] = {static_cast<uint8_t>(reservation_), static_cast<uint8_t>(reservation_ >> 8),
-                              'C', 'L', 'R', 0xAA};
-    ClearSel(clear, sizeof clear);
-  }
+  if (entryAnswers_ == spec_.clearDuringReadAfter) EraseAll();  // through the command's own path
 }
 
 SimBmc::Answer SimBmc::App(uint8_t cmd, const uint8_t* d, size_t n) {
@@ -205,6 +221,16 @@ SimBmc::Answer SimBmc::Storage(uint8_t cmd, const uint8_t* d, size_t n) {
       break;
     case kCmdGetSelEntry:
       return GetSelEntry(d, n);
+    case kCmdGetSdrRepositoryInfo:
+      return SdrRepositoryInfo();
+    case kCmdReserveSdrRepository:
+      if (++sdrReservation_ == 0) sdrReservation_ = 1;
+      a.data = {static_cast<uint8_t>(sdrReservation_), static_cast<uint8_t>(sdrReservation_ >> 8)};
+      break;
+    case kCmdGetSdr:
+      a = GetSdr(d, n);
+      if (++sdrAnswers_ == spec_.sdrReservationLostAfter && ++sdrReservation_ == 0) sdrReservation_ = 1;
+      return a;
     case kCmdGetSelTime: {
       const uint32_t now = Now();
       a.data = {static_cast<uint8_t>(now), static_cast<uint8_t>(now >> 8), static_cast<uint8_t>(now >> 16),
@@ -261,9 +287,66 @@ SimBmc::Answer SimBmc::GetSelEntry(const uint8_t* d, size_t n) {
   return a;
 }
 
+SimBmc::Answer SimBmc::SdrRepositoryInfo() const {
+  Answer a;
+  const auto& sdr = spec_.sdrRecords;
+  uint32_t used = 0;
+  for (const auto& r : sdr) used += static_cast<uint32_t>(r.size());
+  const uint16_t count = static_cast<uint16_t>(sdr.size());
+  const uint16_t free = static_cast<uint16_t>(used < 0x8000 ? 0x8000 - used : 0);
+  a.data.resize(14);
+  a.data[0] = 0x51;
+  PutLe16(a.data.data() + 1, count);
+  PutLe16(a.data.data() + 3, free);
+  uint32_t added = spec_.sdrAddTime;
+  if (added == 0) {
+    uint32_t h = 2166136261u;
+    for (const auto& r : sdr)
+      for (uint8_t b : r) h = (h ^ b) * 16777619u;
+    added = kEpoch - 0x100000 + (h & 0xFFFFF);
+  }
+  PutLe32(a.data.data() + 5, added);
+  PutLe32(a.data.data() + 9, spec_.sdrEraseTime);
+  a.data[13] = 0x02;  // reserve supported
+  return a;
+}
+
+// Record 0000h is the first; a read past offset 0 needs the current
+// reservation; asks longer than sdr-max-read are answered CAh.
+SimBmc::Answer SimBmc::GetSdr(const uint8_t* d, size_t n) {
+  Answer a;
+  if (n != 6) return Refusal(kCcLengthInvalid);
+  const auto& sdr = spec_.sdrRecords;
+  const uint16_t reservation = Le16(d);
+  const uint16_t id = Le16(d + 2);
+  const uint8_t offset = d[4];
+  if (offset != 0 && reservation != sdrReservation_) return Refusal(kCcReservationInvalid);
+  if (offset == 0 && reservation != 0 && reservation != sdrReservation_) return Refusal(kCcReservationInvalid);
+  size_t index = sdr.size();
+  if (!sdr.empty() && id == 0x0000) index = 0;
+  for (size_t i = 0; index == sdr.size() && i < sdr.size(); ++i)
+    if (Le16(sdr[i].data()) == id) index = i;
+  if (index == sdr.size()) return Refusal(kCcNotPresent);
+  const auto& record = sdr[index];
+  if (offset > record.size()) return Refusal(kCcInvalidField);
+  const size_t count = d[5] == 0xFF ? record.size() - offset : d[5];
+  if (spec_.sdrMaxRead != 0 && count > spec_.sdrMaxRead) return Refusal(kCcCannotReturnBytes);
+  if (offset + count > record.size()) return Refusal(kCcInvalidField);
+  const uint16_t next = index + 1 < sdr.size() ? Le16(sdr[index + 1].data()) : 0xFFFF;
+  a.data.resize(2 + count);
+  PutLe16(a.data.data(), next);
+  std::copy_n(record.begin() + offset, count, a.data.begin() + 2);
+  return a;
+}
+
 SimBmc::Answer SimBmc::AddSelEntry(const uint8_t* d, size_t n) {
   Answer a;
   if (n != 16) return Refusal(kCcLengthInvalid);
+  if (spec_.selWrap && !sel_.empty() && FreeSpace() < 16) {  // the oldest record makes room
+    ClearIndex();
+    sel_.erase(sel_.begin());
+    for (size_t i = 0; i < sel_.size(); ++i) Index(i);
+  }
   if (FreeSpace() < 16 || sel_.size() >= kMachineRecordMax) return Refusal(kCcOutOfSpace);
   uint16_t id = static_cast<uint16_t>(std::max<uint32_t>(highestId_ + 1, 1));
   if (id == 0xFFFF || id == 0) {  // ids used up at the top: take the lowest free one

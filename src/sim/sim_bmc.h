@@ -42,7 +42,11 @@ class SimBmc {
   Answer AddSelEntry(const uint8_t* d, size_t n);
   Answer ClearSel(const uint8_t* d, size_t n);
   Answer SendMessage(const uint8_t* d, size_t n);
+  Answer SdrRepositoryInfo() const;
+  Answer GetSdr(const uint8_t* d, size_t n);
   void ChangeDuringRead();  // the add-during-read and clear-during-read faults
+  void ApplyTimedChanges();  // sel-add-after and sel-clear-after, when due
+  void EraseAll();           // someone else's Clear SEL
   std::vector<uint8_t> DeviceId(uint8_t deviceId) const;
   uint32_t Now() const;
   uint16_t FreeSpace() const;
@@ -68,5 +72,9 @@ class SimBmc {
   std::deque<std::vector<uint8_t>> messages_;  // Get Message answers waiting
   std::deque<SimFrame> requests_;
   uint64_t entryAnswers_ = 0;   // Get SEL Entry requests answered
+  uint16_t sdrReservation_ = 0;
+  uint64_t sdrAnswers_ = 0;     // Get SDR requests answered
   uint64_t silentUntil_ = 0;    // clock milliseconds
+  uint64_t startedMs_ = 0;      // the real clock when the machine started
+  size_t timedDone_ = 0;        // timed changes applied
 };

@@ -7,6 +7,8 @@ namespace {
 
 bool g_inputEnded = false;
 bool g_resized = false;
+void (*g_idleHook)() = nullptr;
+uint32_t g_idleMs = 0;
 
 // The next display line of the remaining text r (length n): its length and
 // how far the rest moves on (the line plus a dropped line feed or blank).
@@ -64,6 +66,11 @@ int32_t Wrap(const char16_t* text, uint32_t width, Emit emit) {
 
 }  // namespace
 
+void KeySetIdleHook(uint32_t ms, void (*hook)()) {
+  g_idleHook = hook;
+  g_idleMs = ms;
+}
+
 KeyCode KeyRead() {
   // Until the main screen has been laid out anew, every loop is left as
   // Escape leaves it; the keys typed meanwhile wait for the new screen.
@@ -72,6 +79,13 @@ KeyCode KeyRead() {
     return Key::kEscape;
   }
   for (;;) {
+    if (g_idleHook && !Keys().WaitForInput(g_idleMs)) {
+      void (*hook)() = g_idleHook;
+      g_idleHook = nullptr;  // a read inside the hook waits plainly
+      hook();
+      if (!g_idleHook) g_idleHook = hook;
+      continue;
+    }
     const KeyEvent event = Keys().Read();
     switch (event.type) {
       case KeyEvent::Type::Key:

@@ -27,6 +27,9 @@ bool KeyTakeResize();
 // True when a key is waiting (KeyRead then returns at once); false while a
 // resize is pending, whose Escapes are no keys a poll should act on.
 bool KeyReady();
+// While a hook is set, a KeyRead that has waited `ms` without input calls it
+// and waits on (the hook may draw). Null removes it.
+void KeySetIdleHook(uint32_t ms, void (*hook)());
 // True when the last KeyRead found the keyboard gone. Loops that Escape does
 // not end (the menu bar, a window's default handler) return on it.
 bool KeyInputEnded();

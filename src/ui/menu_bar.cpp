@@ -199,11 +199,18 @@ void MenuBarHighlight(MenuBar* bar, bool on) {
   StatusLineShow(on ? HelpOf(bar->items[bar->current]) : nullptr);
 }
 
+namespace {
+ListBox* g_pullDownShown = nullptr;
+}  // namespace
+
+bool MenuBarPullDownShown() { return g_pullDownShown != nullptr; }
+
 uint32_t MenuBarRun(MenuBar* bar) {
   if (bar->itemCount == 0) return kMenuBarClosed;
   Suspended suspended;
   bool open = false;
-  ListBox* pullDown = nullptr;  // the one on the screen
+  ListBox*& pullDown = g_pullDownShown;  // the one on the screen
+  pullDown = nullptr;
   auto openPullDown = [&] {
     open = true;
     pullDown = bar->items[bar->current].subMenu.get();

@@ -41,6 +41,8 @@ StatusWord MenuBarSetItemText(MenuBar* bar, uint32_t id, const char16_t* text,
                               const char16_t* helpText);
 StatusWord MenuBarEnableItem(MenuBar* bar, uint32_t id, bool enabled);
 void MenuBarDraw(MenuBar* bar);
+// True while MenuBarRun shows a pull-down (or a sub-menu of one).
+bool MenuBarPullDownShown();
 void MenuBarHighlight(MenuBar* bar, bool on);
 // Results of MenuBarRun besides a command id: Tab and Space as their
 // characters, any other key the closed menu does not use as its scan code

@@ -8,6 +8,8 @@ machines=$source_dir/tests/machines
 work=$(mktemp -d)
 # No user's own sel.ini may take part.
 export XDG_CONFIG_HOME="$work/.config"
+# Nor the user's cached SDR repositories.
+export XDG_CACHE_HOME="$work/.cache"
 trap 'rm -rf "$work"' EXIT
 failures=0
 

@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib/common.sh" "$@"
 demo="$SOURCE/resources/machines/demo.machine"
 expected="bin/kestrix
+lib/systemd/system/kestrix-watch.service
 share/bash-completion/completions/kestrix
 share/doc/kestrix/changelog.gz
 share/doc/kestrix/copyright
@@ -99,6 +100,8 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
 [ "$(dpkg-deb -f "$deb" Package Section)" = $'Package: kestrix\nSection: admin' ] ||
   fail "control: $(dpkg-deb -f "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/system/kestrix-watch.service |
+  grep -q '^ExecStart=/usr/bin/kestrix /watch' || fail "the packaged service does not start /usr/bin/kestrix"
 maintainer=$(sed -n 's/^KESTRIX_MAINTAINER:STRING=//p' "$BUILD/CMakeCache.txt")
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 dpkg-deb -x "$deb" "$WORK/unpacked"

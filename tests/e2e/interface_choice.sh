@@ -5,12 +5,15 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh" "$@"
 
-printf 'interface kcs\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n' >kcs.machine
-printf 'interface ssif\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n' >ssif.machine
+# One sensor in the SDR (its whole record is more than one SSIF answer holds).
+sdr='sdr 01 00 51 01 34 20 00 30 03 01 7F 68 01 01 95 7A 95 7A 3F 3F 00 01 00 00 01 00 00 00 00 00 07 00 00 00 FF 00 5F 55 50 00 00 00 02 02 00 00 00 C9 43 50 55 31 20 54 65 6D 70'
+printf 'interface kcs\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n%s\n' "$sdr" >kcs.machine
+printf 'interface ssif\nsel 01 00 02 00 00 00 65 20 00 04 01 30 01 59 5A 50\n%s\n' "$sdr" >ssif.machine
 
 run KESTRIX_SIMULATE=kcs.machine -- /save plain.txt
 expect_rc 0 "no choice"
 expect_err_empty "no choice"
+grep -qF 'Temperature #0x30 CPU1 Temp' plain.txt || fail "no choice: no sensor name"
 
 # value|machine|exit code|part of the line on standard error (none: empty)
 cases=(

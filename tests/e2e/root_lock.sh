@@ -14,12 +14,17 @@ probe="$BUILD/lock_probe"
 in_private_run() {
   unshare -m --propagation private bash -c '
     set -e
+    # The build may lie under /tmp: the probe is taken along on a descriptor.
+    exec 3<"'"$probe"'"
     mount -t tmpfs -o mode=0755 kestrix-run /run
     mount -t tmpfs -o mode=1777 kestrix-tmp /tmp
     mkdir -m 1777 /run/lock
+    mkdir -m 0700 /run/probe
+    cat <&3 >/run/probe/lock_probe
+    chmod 0700 /run/probe/lock_probe
     as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
     '"$1"'
-    "'"$probe"'" || true
+    /run/probe/lock_probe || true
     stat -c "%u %a %F" /run/kestrix 2>/dev/null || echo "no /run/kestrix"
   ' 2>&1
 }

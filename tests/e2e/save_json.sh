@@ -37,7 +37,7 @@ if info.get("records") != len(records) or info.get("entries") != len(records):
 if len(rows) != len(records):
     print(f"{len(rows)} record lines for {len(records)} records")
 keys = ["record_id", "record_type", "raw", "timestamp", "number", "time_stamp", "sensor",
-        "description", "generator"]
+        "description", "generator", "sensor_name", "reading", "threshold", "unit"]
 for row, record in zip(rows, records):
     if list(row) != keys:
         print(f"keys {list(row)}")
@@ -76,6 +76,14 @@ for row, line in zip(decoded, lines):
 for row in rows:
     if row["description"] is None:
         assert all(row[k] is None for k in ("number", "time_stamp", "sensor", "generator")), row
+# The SDR's names and readings: each named sensor ends its sensor text.
+for row in decoded:
+    if row["sensor_name"] is not None:
+        assert row["sensor"].endswith(" " + row["sensor_name"]), row
+cpu1 = [r for r in decoded if r["sensor"].startswith("Temperature #0x30 ")]
+assert cpu1 and all(r["sensor_name"] == "CPU1 Temp" and r["unit"] == "degrees C" for r in cpu1), cpu1[:1]
+assert any(r["reading"] == "92 degrees C" and r["threshold"] == "85 degrees C" for r in cpu1), cpu1[:3]
+assert all(r["sensor_name"] is None for r in decoded if r["sensor"].startswith("System Event #0x83")), "0x83 has no record"
 PY
 head -1 demo.jsonl | grep -qF '"undecoded":2}' || fail "demo JSON: $(head -1 demo.jsonl)"
 

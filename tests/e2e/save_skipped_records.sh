@@ -28,8 +28,10 @@ type06="sel 03 00 06 00 CA 9A 3B 20 00 04 05 31 6F 02 FF FF"
 rev05="sel 04 00 02 00 CA 9A 3B 20 00 05 05 31 6F 02 FF FF"
 rev01="sel 05 00 02 00 CA 9A 3B 20 00 01 05 31 6F 02 FF FF"
 ok2="sel 06 00 02 00 CA 9A 3B 20 00 03 05 31 6F 02 FF FF"
+# An SDR of a sensor none of them names: nothing to say about sensor names.
+sdr="sdr 01 00 51 02 1E 20 00 01 0A 01 63 40 08 6F FF 7F FF 7F FF 7F C0 00 00 02 81 00 00 00 00 00 00 C3 50 53 55"
 while IFS='|' read -r records line; do
-  m=$(machine skips "$(for r in $records; do echo "${!r}"; done)")
+  m=$(machine skips "$(for r in $records; do echo "${!r}"; done; echo "$sdr")")
   rm -f "$run/sel.txt"
   run_save "$m" "" /save sel.txt
   expect_status 0 "$records"

@@ -7,6 +7,8 @@
 //   ipmi_guest_helper roundtrip N        add N system event records, read them back, compare
 //   ipmi_guest_helper add HEX32...       add the given 16-byte records (time stamps kept)
 //   ipmi_guest_helper dump               every record, as 32 hex digits
+//   ipmi_guest_helper read               every record under one hold of the lock, as kestrix
+//                                        loads them; prints only the count (the timing rows)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +160,7 @@ int Roundtrip(Bmc& bmc, int count) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s select|info|roundtrip N|add HEX32...|dump\n", argv[0]);
+    std::fprintf(stderr, "usage: %s select|info|roundtrip N|add HEX32...|dump|read\n", argv[0]);
     return 2;
   }
   const std::string command = argv[1];
@@ -188,6 +190,16 @@ int main(int argc, char** argv) {
       std::printf("add %s id=%d\n", argv[i], id);
       if (id < 0) return 1;
     }
+    return 0;
+  }
+  if (command == "read") {
+    // The whole SEL under one hold of the lock, as kestrix loads it; nothing printed per record.
+    std::vector<SelRecord> records;
+    {
+      const BmcOperation operation(bmc);
+      if (!ReadAll(bmc, &records)) return 1;
+    }
+    std::printf("read entries=%zu\n", records.size());
     return 0;
   }
   if (command == "dump") {

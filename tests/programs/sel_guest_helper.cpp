@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (SimInstallFromEnvironment() < 0) return 8;
     BmcSelectInterface(bmc);
     BmcSelSource source(bmc);
-    Decoder decoder;
+    Decoder decoder(true);  // with the SDR's names, as the program loads
     rc = argc > 2 && std::strcmp(argv[2], "hex") == 0
              ? LoadSelHex(source, layout, &log, LoadProgress())
              : LoadSelText(source, decoder, layout, &log, LoadProgress());

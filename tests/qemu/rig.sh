@@ -15,7 +15,8 @@
 # and may `cat` files to bring them back. /dev/mem and /sys/firmware/dmi are
 # there. Set RIG_SMBIOS to replace the default -smbios options, RIG_EXTRA_TARGETS
 # to add more static programs of the build to /kestrix, RIG_EXTRA_DIR to put a
-# host directory into the guest as /extra.
+# host directory into the guest as /extra, RIG_BMC_OPTIONS to add options to
+# the BMC emulator (",sdrfile=FILE" gives it an SDR repository).
 #
 # Cache: the kernel in tests/qemu/work/ (git-ignored), the static build in
 # BUILD_DIR/qemu-static. Needs qemu-system-x86 busybox-static cpio (scripts/setup.sh).
@@ -143,7 +144,7 @@ rig_qemu() {
   # shellcheck disable=SC2086
   timeout "$2" qemu-system-x86_64 -machine pc -accel "$1" -m 256 -nographic -no-reboot \
     -kernel "$RIG_KERNEL" -initrd "$3" -append "console=ttyS0 quiet panic=-1" \
-    -device ipmi-bmc-sim,id=bmc0 -device isa-ipmi-kcs,bmc=bmc0 $RIG_SMBIOS \
+    -device "ipmi-bmc-sim,id=bmc0${RIG_BMC_OPTIONS:-}" -device isa-ipmi-kcs,bmc=bmc0 $RIG_SMBIOS \
     </dev/null >"$RIG_LOG" 2>&1
   local status=$?
   tr -d '\r' <"$RIG_LOG" >"$RIG_LOG.tmp" && mv "$RIG_LOG.tmp" "$RIG_LOG"
@@ -184,6 +185,31 @@ rig_run() {
 # rig_expect TEXT WHAT: the log must hold the line TEXT exactly.
 rig_expect() {
   grep -qxF -- "$1" "$RIG_LOG" || rig_fail "$2 (no line '$1')"
+}
+
+# rig_peers DIR: the host's ipmitool and ipmi-sel with their libraries and
+# loader into DIR (put DIR into the guest with RIG_EXTRA_DIR); in the guest
+# `/extra/PEERS/run ipmitool ARGS` runs one (PEERS: DIR's last component).
+rig_peers() {
+  local dir=$1 tool lib
+  mkdir -p "$dir/bin" "$dir/lib"
+  command -v ipmitool >/dev/null && command -v ipmi-sel >/dev/null ||
+    bash "$RIG_SOURCE/scripts/setup.sh" >/dev/null || true
+  for tool in ipmitool ipmi-sel; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+    cp "$(command -v "$tool")" "$dir/bin/"
+    for lib in $(ldd "$(command -v "$tool")" | awk '$3 ~ /^\// {print $3} $1 ~ /^\/.*ld-linux/ {print $1}'); do
+      cp -L "$lib" "$dir/lib/"
+    done
+  done
+  cat >"$dir/run" <<RUN
+#!/bin/sh
+d=\$(dirname "\$0")
+tool=\$1
+shift
+exec "\$d/lib/ld-linux-x86-64.so.2" --library-path "\$d/lib" "\$d/bin/\$tool" "\$@"
+RUN
+  chmod +x "$dir/run"
 }
 
 rig_finish() {

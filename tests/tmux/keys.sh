@@ -20,7 +20,9 @@ sel 02 00 02 7F 00 92 65 20 00 04 05 A0 6F 00 FF FF
 sel 03 00 02 FF FF FF FF 20 00 04 08 70 6F 01 FF FF
 sel 04 00 02 40 FD 8A 64 20 00 04 05 A0 EF 00 FF FF
 sel 05 00 02 10 00 00 00 20 00 04 14 90 6F 00 FF FF
-sel 06 00 02 88 56 BB 65 20 00 04 05 A0 6F 00 FF FF'
+sel 06 00 02 88 56 BB 65 20 00 04 05 A0 6F 00 FF FF
+sdr 01 00 51 02 1E 20 00 01 0A 01 63 40 08 6F FF 7F FF 7F FF 7F C0 00 00 02 81 00 00 00 00 00 00 C3 50 53 55'
+# (An SDR of sensors no event names: the load has nothing to report.)
 
 info_num() { expect_row 17 "NUM               :$1 "; }
 hint="Arrows, PgUp/PgDn, Ctrl+Home/End  Tab=next window"

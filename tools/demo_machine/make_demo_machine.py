@@ -231,6 +231,104 @@ for day in range(10):
         boot()
         clock_pair()
 
+# ---------------------------------------------------------------- the SDR
+# Sensor data records for the sensors the log names, as a two-socket server's
+# BMC holds them: full records (with units and conversion factors) for the
+# temperatures, voltages and fans, compact and event-only records for the
+# discrete sensors. Sensor numbers and owners match the events above.
+sdr = []  # (bytes, comment)
+
+
+def id_string(name, encoding="latin1"):
+    if encoding == "ascii6":
+        chars = [ord(c) - 0x20 for c in name]
+        while len(chars) % 4:
+            chars.append(0)
+        data = []
+        for i in range(0, len(chars), 4):
+            v = chars[i] | chars[i + 1] << 6 | chars[i + 2] << 12 | chars[i + 3] << 18
+            data += [v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF]
+        return [0x80 | len(data)] + data
+    data = list(name.encode("latin-1"))
+    return [0xC0 | len(data)] + data
+
+
+def sdr_record(rtype, body, comment):
+    rid = len(sdr) + 1
+    sdr.append((le16(rid) + [0x51, rtype, len(body)] + body, comment))
+
+
+def tens(v, bits):
+    return v & ((1 << bits) - 1)
+
+
+def full(owner, number, entity, instance, stype, name, base_unit, m, b=0, k1=0, k2=0,
+         thresholds=(0, 0, 0, 0, 0, 0), fmt=0x00, lin=0x00, encoding="latin1"):
+    """Full sensor record 01h: threshold sensor with units and y = (M x + B 10^K1) 10^K2."""
+    unr, uc, unc, lnr, lc, lnc = thresholds
+    body = [owner, 0x00, number, entity, instance, 0x7F, 0x68, stype, 0x01,
+            0x95, 0x7A, 0x95, 0x7A, 0x3F, 0x3F,            # masks
+            fmt, base_unit, 0x00, lin,
+            m & 0xFF, (tens(m, 10) >> 2) & 0xC0, b & 0xFF, (tens(b, 10) >> 2) & 0xC0, 0x00,
+            (tens(k2, 4) << 4) | tens(k1, 4),
+            0x07, 0x00, 0x00, 0x00, 0xFF, 0x00,            # flags, nominal, normal max/min, sensor max/min
+            unr, uc, unc, lnr, lc, lnc, 0x02, 0x02, 0x00, 0x00, 0x00] + id_string(name, encoding)
+    sdr_record(0x01, body, "full: " + name)
+
+
+def compact(owner, number, entity, instance, stype, rtype, name, share=1, offset=0, alpha=False):
+    """Compact sensor record 02h: a discrete sensor, shared by `share` sensors."""
+    body = [owner, 0x00, number, entity, instance, 0x63, 0x40, stype, rtype,
+            0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xC0, 0x00, 0x00,
+            ((0x10 if alpha else 0x00) | (share & 0x0F)), (0x80 if share > 1 else 0) | offset,
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00] + id_string(name)
+    sdr_record(0x02, body, "compact: " + name + (" (shared by %d)" % share if share > 1 else ""))
+
+
+def event_only(owner, number, entity, instance, stype, rtype, name, share=1, offset=0):
+    """Event-only record 03h: a sensor that only sends events."""
+    body = [owner, 0x00, number, entity, instance, stype, rtype,
+            share & 0x0F, (0x80 if share > 1 else 0) | offset, 0x00, 0x00] + id_string(name)
+    sdr_record(0x03, body, "event-only: " + name + (" (shared by %d)" % share if share > 1 else ""))
+
+
+# Temperatures: 1 degree C a count; upper critical 85 (55h), non-critical 80.
+full(BMC, 0x30, 0x03, 0x01, 0x01, "CPU1 Temp", 0x01, 1, thresholds=(0x5F, 0x55, 0x50, 0, 0, 0))
+full(BMC, 0x31, 0x03, 0x02, 0x01, "CPU2 Temp", 0x01, 1, thresholds=(0x5F, 0x55, 0x50, 0, 0, 0))
+full(BMC, 0x33, 0x37, 0x01, 0x01, "INLET TEMP", 0x01, 1, thresholds=(0x32, 0x2D, 0x28, 0, 0, 0),
+     encoding="ascii6")
+full(BMC, 0x34, 0x20, 0x01, 0x01, "DIMM AB Temp", 0x01, 1, thresholds=(0x5A, 0x55, 0x50, 0, 0, 0))
+full(BMC, 0x35, 0x20, 0x02, 0x01, "DIMM CD Temp", 0x01, 1, thresholds=(0x5A, 0x55, 0x50, 0, 0, 0))
+# Voltages: 12 V at 63 mV a count, 5 V at 26 mV, 3.3 V at 17 mV, the core at 8 mV.
+full(BMC, 0x20, 0x07, 0x01, 0x02, "P12V", 0x04, 63, k2=-3, thresholds=(0xD6, 0xD0, 0xCC, 0xAA, 0xB0, 0xB4))
+full(BMC, 0x21, 0x07, 0x02, 0x02, "P5V", 0x04, 26, k2=-3, thresholds=(0xD6, 0xD0, 0xCC, 0xAA, 0xAF, 0xB4))
+full(BMC, 0x22, 0x07, 0x03, 0x02, "P3V3", 0x04, 17, k2=-3, thresholds=(0xD6, 0xD0, 0xCC, 0xAA, 0xAF, 0xB4))
+full(BMC, 0x23, 0x03, 0x01, 0x02, "PVCCIN CPU1", 0x04, 8, k2=-3, thresholds=(0xF0, 0xE6, 0xDC, 0x64, 0x6E, 0x78))
+# Fans: 100 RPM a count; lower critical 2000 RPM (14h).
+for i in range(6):
+    full(BMC, 0x40 + i, 0x1D, i + 1, 0x04, "FAN%d" % (i + 1), 0x12, 100,
+         thresholds=(0xFF, 0xFF, 0xFF, 0x0A, 0x14, 0x18))
+compact(BMC, 0x4F, 0x1D, 0x40, 0x04, 0x0B, "Fan Redundancy")
+compact(BMC, 0x50, 0x03, 0x01, 0x07, 0x6F, "CPU", share=2, offset=1)
+compact(BMC, 0x52, 0x03, 0x03, 0x07, 0x06, "CPU Perf")
+compact(BMC, 0x70, 0x0A, 0x01, 0x08, 0x6F, "PSU", share=2, offset=1)
+compact(BMC, 0x7F, 0x0A, 0x40, 0x08, 0x0B, "PSU Redundancy")
+compact(BMC, 0x80, 0x22, 0x01, 0x10, 0x6F, "Event Log")
+compact(BMC, 0x84, 0x23, 0x01, 0x12, 0x6F, "System Event")
+compact(BMC, 0x85, 0x23, 0x01, 0x23, 0x6F, "Watchdog2")
+compact(BMC, 0x86, 0x23, 0x01, 0x11, 0x6F, "Watchdog1")
+compact(BMC, 0x90, 0x17, 0x01, 0x14, 0x6F, "Power Button")
+compact(BMC, 0x91, 0x13, 0x01, 0x09, 0x6F, "Power Unit")
+compact(BMC, 0x92, 0x17, 0x01, 0x22, 0x6F, "ACPI State")
+compact(BMC, 0x95, 0x1E, 0x01, 0x27, 0x6F, "LAN Heartbeat")
+compact(BMC, 0xA0, 0x17, 0x01, 0x05, 0x6F, "Chassis Intru")
+compact(BMC, 0xB1, 0x07, 0x01, 0x13, 0x6F, "Critical Int")
+# Events that system software logs: the BIOS's and the SMI handler's.
+event_only(BIOS, 0x01, 0x22, 0x01, 0x0F, 0x6F, "POST Progress")
+event_only(BIOS, 0x02, 0x22, 0x01, 0x0F, 0x6F, "POST Error")
+event_only(SMI, 0x60, 0x20, 0x01, 0x0C, 0x6F, "DIMM", share=8, offset=0)
+event_only(SMI, 0xB0, 0x07, 0x01, 0x13, 0x6F, "PCIe Error")
+
 print("# A two-socket server with a KCS BMC and a SEL that runs through every")
 print("# decoding path. Written by tools/demo_machine/make_demo_machine.py.")
 print("interface kcs")
@@ -248,6 +346,14 @@ print('dimm "DIMM_B1" "NODE 0 CHANNEL 1"')
 print('dimm "DIMM_C1" "NODE 1 CHANNEL 0"')
 print('dimm "DIMM_D1" "NODE 1 CHANNEL 1"')
 print('dimm "P1-DIMMF1" "P1-DIMMF1"')
+print()
+print("sdr-add-time 6596F100")
+print("sdr-erase-time 6596F000")
+print()
+print("#   SDR records, header included")
+for body, comment in sdr:
+    assert len(body) == 5 + body[4], comment
+    print("sdr " + " ".join("%02X" % b for b in body) + "   # " + comment)
 print()
 print("#   id    record bytes 2-15")
 for i, (body, comment) in enumerate(records, start=1):

@@ -33,6 +33,7 @@ Clock* g_wall = &g_monotonic;
 }  // namespace
 
 Clock& SystemClock() { return *g_clock; }
+Clock& RealClock() { return g_monotonic; }
 void SetSystemClock(Clock* clock) { g_clock = clock ? clock : &g_monotonic; }
 Clock& WallClock() { return *g_wall; }
 void SetWallClock(Clock* clock) { g_wall = clock ? clock : &g_monotonic; }

@@ -25,9 +25,9 @@ uint64_t MonotonicMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-class LinuxIpmiDevice : public IpmiDevice {
+class LinuxIpmiDevice final : public IpmiDevice {
  public:
-  explicit LinuxIpmiDevice(int fd) : fd_(fd) {}
+  explicit LinuxIpmiDevice(int fd) : fd_(fd), poll_{fd, POLLIN, 0} {}
   ~LinuxIpmiDevice() override { ::close(fd_); }
   LinuxIpmiDevice(const LinuxIpmiDevice&) = delete;
   LinuxIpmiDevice& operator=(const LinuxIpmiDevice&) = delete;
@@ -50,31 +50,36 @@ class LinuxIpmiDevice : public IpmiDevice {
       req.addr = reinterpret_cast<unsigned char*>(&system);
       req.addr_len = sizeof system;
     }
-    unsigned char data[kIpmiDeviceRequestMax];
-    const size_t length = request.length < sizeof data ? request.length : sizeof data;
-    std::memcpy(data, request.data, length);
     req.msgid = request.msgid;
     req.msg.netfn = request.netFn;
     req.msg.cmd = request.cmd;
-    req.msg.data = data;
-    req.msg.data_len = static_cast<unsigned short>(length);
+    // The driver copies the bytes in; they are not written.
+    req.msg.data = const_cast<unsigned char*>(request.data);
+    req.msg.data_len = static_cast<unsigned short>(request.length < kIpmiDeviceRequestMax ? request.length
+                                                                                          : kIpmiDeviceRequestMax);
     int r;
     do r = ::ioctl(fd_, IPMICTL_SEND_COMMAND, &req);
     while (r < 0 && errno == EINTR);
     return r < 0 ? IpmiDeviceResult::Failed : IpmiDeviceResult::Ok;
   }
 
+  // One poll and one receive per message as a rule: the clock is read
+  // again only when a wake-up brought nothing (a signal, another reader).
   IpmiDeviceResult Receive(uint32_t timeoutMs, IpmiDeviceMessage* message) override {
     const uint64_t deadline = MonotonicMs() + timeoutMs;
-    for (;;) {
-      const uint64_t now = MonotonicMs();
-      if (now >= deadline) return IpmiDeviceResult::TimedOut;
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, static_cast<int>(deadline - now));
+    uint64_t wait = timeoutMs;
+    for (bool again = false;; again = true) {
+      if (again) {
+        const uint64_t now = MonotonicMs();
+        if (now >= deadline) return IpmiDeviceResult::TimedOut;
+        wait = deadline - now;
+      }
+      poll_.revents = 0;
+      const int ready = ::poll(&poll_, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) return IpmiDeviceResult::Failed;
       if (ready == 0) return IpmiDeviceResult::TimedOut;
-      if (!(p.revents & POLLIN)) return IpmiDeviceResult::Failed;  // POLLERR, POLLHUP, POLLNVAL
+      if (!(poll_.revents & POLLIN)) return IpmiDeviceResult::Failed;  // POLLERR, POLLHUP, POLLNVAL
       switch (Take(message)) {
         case Taken::Message: return IpmiDeviceResult::Ok;
         case Taken::Nothing: continue;  // someone else's wake-up: wait on
@@ -126,6 +131,7 @@ class LinuxIpmiDevice : public IpmiDevice {
   }
 
   int fd_;
+  pollfd poll_;  // set up once for the descriptor
 };
 
 class LinuxIpmiDevices : public IpmiDevices {

@@ -11,12 +11,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <sys/io.h>
-#define KESTRIX_HAVE_PORTS 1
-#else
-#define KESTRIX_HAVE_PORTS 0
-#endif
+#define KESTRIX_HAVE_PORTS KESTRIX_DIRECT_PORTS
 
 namespace {
 
@@ -48,7 +43,7 @@ int SystemGrant(unsigned long, unsigned long, int) {
 }
 #endif
 
-class LinuxPorts : public PortIo {
+class LinuxPorts final : public PortIo {
  public:
   LinuxPorts(PortGrant grant, int errorFd) : grant_(grant), errorFd_(errorFd) {}
   uint8_t In8(uint16_t port) override {
@@ -84,14 +79,17 @@ class LinuxPorts : public PortIo {
 #endif
   }
 
- private:
+ public:
+  // Every port of [port, port + width) granted (asked for when not yet).
   bool Allowed(uint16_t port, unsigned width) {
-    if (port > 0x10000 - width) return false;
+    if (width == 0 || port > 0x10000 - width) return false;
     for (unsigned i = 0; i < width; ++i)
       if (!Grant(static_cast<uint16_t>(port + i))) return false;
     return true;
   }
 
+
+ private:
   bool Grant(uint16_t port) {
     if (granted_[port]) return true;
     if (refused_) return false;
@@ -145,6 +143,9 @@ PortIo& Ports() { return *g_ports; }
 void SetPorts(PortIo* ports) { g_ports = ports ? ports : &g_hardware; }
 PortIo* HardwarePorts() { return &g_hardware; }
 const std::string& PortAccessRefusal() { return g_hardware.Refusal(); }
+bool DirectPortsGranted(uint16_t first, uint16_t count) {
+  return KESTRIX_HAVE_PORTS && g_ports == &g_hardware && g_hardware.Allowed(first, count);
+}
 
 std::unique_ptr<PortIo> MakeLinuxPorts(PortGrant grant, int errorFd) {
   return std::make_unique<LinuxPorts>(grant, errorFd);

@@ -218,6 +218,23 @@ class TerminalKeySource : public KeySource {
     return true;
   }
 
+  bool WaitForInput(uint32_t ms) override {
+    if (ended_ || !terminal::Start() || terminal::QuitRequested()) return true;
+    terminal::Refresh();
+    WINDOW* w = terminal::KeyWindow();
+    wint_t key = 0;
+    wtimeout(w, static_cast<int>(ms));
+    const int result = wget_wch(w, &key);
+    wtimeout(w, -1);
+    if (result == ERR) return InputGone() || terminal::QuitRequested();
+    // Read takes it from here (a resize and an escape sequence included).
+    if (result == KEY_CODE_YES)
+      ungetch(static_cast<int>(key));
+    else
+      unget_wch(static_cast<wchar_t>(key));
+    return true;
+  }
+
  private:
   static constexpr int kMaxErrors = 100;
   static constexpr uint32_t kErrorPauseMs = 10;

@@ -8,6 +8,8 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 # No user's own sel.ini may take part.
 export XDG_CONFIG_HOME="$WORK/.config"
+# Nor the user's cached SDR repositories.
+export XDG_CACHE_HOME="$WORK/.cache"
 FAILURES=0
 
 # run [ENV=VALUE ...] -- ARGS...: runs kestrix in $WORK; sets OUT, ERR, RC.

@@ -99,6 +99,32 @@ TEST(ParseCommandLine, ValidAndInvalidForms) {
   }
 }
 
+// /nosdr goes with every form; alone it is the viewer without the SDR.
+TEST(ParseCommandLine, NoSdr) {
+  const struct {
+    std::vector<std::string> args;
+    ErrorCode result;
+    uint8_t batch;
+  } cases[] = {
+      {{"/nosdr"}, 0, 0},
+      {{"-NOSDR", "/nosdr"}, 0, 0},
+      {{"/save", "/nosdr", "sel.txt"}, 0, 1},
+      {{"/nosdr", "/clear"}, 0, 1},
+      {{"/nosdr", "/clear", "x"}, -26, 1},
+      {{"/nosdr", "sel.txt"}, -26, 1},
+      {{"/nosdrx"}, -27, 1},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.args);
+    EXPECT_EQ(p.result, c.result) << c.args[0];
+    EXPECT_EQ(p.options.batch, c.batch) << c.args[0];
+    if (c.result == 0) {
+      EXPECT_EQ(p.options.noSdr, 1) << c.args[0];
+    }
+  }
+  EXPECT_EQ(Parse({"/save", "sel.txt"}).options.noSdr, 0);
+}
+
 TEST(ParseCommandLine, UnknownOptionKeepsTheWholeArgument) {
   const char* const unknown[] = {"/x", "/he", "/", "--", "-savex", "-tmp/x", "/jsonl",
                                  "/yes", "--y", "/version", "--v", "-vv"};

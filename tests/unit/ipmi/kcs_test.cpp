@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "../../programs/kcs_min_exchange.h"
 #include "ipmi/delay.h"
+#include "ipmi/sel_commands.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -142,14 +144,22 @@ TEST_F(KcsTest, ResponseFrameLengths) {
   }
 }
 
-TEST_F(KcsTest, ReadCountsToCapacityWhileBmcStaysInRead) {
-  KcsDevice device(std::vector<uint8_t>(64, 0x22));
-  Use(device);
-  ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
-  uint8_t buffer[64];
-  size_t count = 0;
-  EXPECT_EQ(kcs.Read(buffer, sizeof buffer, &count), TransportResult::KcsOverflow);
-  EXPECT_EQ(count, 64u);
+// A frame that fills the buffer exactly fits; a longer one is read out to
+// its end (the BMC is idle again for the next request) and reported as too
+// long, with the buffer full.
+TEST_F(KcsTest, ReadCountsToCapacityAndReadsOutALongerAnswer) {
+  for (size_t length : {64u, 65u, 300u}) {
+    KcsDevice device(std::vector<uint8_t>(length, 0x22));
+    Use(device);
+    ASSERT_EQ(kcs.SendRequest(GetDeviceId()), TransportResult::Ok);
+    uint8_t buffer[64];
+    size_t count = 0;
+    EXPECT_EQ(kcs.Read(buffer, sizeof buffer, &count),
+              length == 64 ? TransportResult::Ok : TransportResult::KcsOverflow)
+        << length;
+    EXPECT_EQ(count, 64u) << length;
+    EXPECT_EQ(device.kcs.ReadStatus() & kKcsStateMask, kKcsStateIdle) << length;
+  }
 }
 
 TEST_F(KcsTest, WrongStateInReadPhaseAbortsAndKeepsTheBytesSoFar) {
@@ -250,6 +260,52 @@ TEST(DelayMs, EndsByToggleCountOrByClock) {
   EXPECT_LE(clock.Milliseconds(), 101u);
   SetPorts(nullptr);
   SetSystemClock(nullptr);
+}
+
+// Every register access a whole Get SEL Info or Get SEL Entry costs kestrix
+// (command layer, interface, handshake) against the minimal reader's
+// exchange for the same frame on the same simulated BMC: no extra status
+// read, no extra poll.
+TEST_F(KcsTest, PortAccessesPerSelCommandEqualTheMinimalReaders) {
+  Load("interface kcs\n" + Records(3));
+  RecordingPorts counted(*machine);
+  Use(counted);
+  ASSERT_EQ(Select(), TransportResult::Ok);
+  auto accesses = [&] { return counted.reads + static_cast<long>(counted.writes.size()); };
+  auto reset = [&] {
+    counted.reads = 0;
+    counted.writes.clear();
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> frame;  // the minimal reader's request
+    uint16_t recordId;           // for Get SEL Entry
+  } cases[] = {
+      {"Get SEL Info", {0x0A << 2, 0x40}, 0},
+      {"Get SEL Entry, first", {0x0A << 2, 0x43, 0, 0, 0x00, 0x00, 0, 0xFF}, 0x0000},
+      {"Get SEL Entry, by id", {0x0A << 2, 0x43, 0, 0, 0x02, 0x00, 0, 0xFF}, 0x0002},
+      {"Get SEL Entry, last", {0x0A << 2, 0x43, 0, 0, 0x03, 0x00, 0, 0xFF}, 0x0003},
+  };
+  for (const Case& c : cases) {
+    reset();
+    uint8_t answer[64];
+    const int length = kcs_min::Exchange(counted, c.frame.data(), static_cast<int>(c.frame.size()), answer,
+                                         static_cast<int>(sizeof answer));
+    ASSERT_GT(length, 3) << c.what;
+    const long minimal = accesses();
+
+    reset();
+    if (c.frame[1] == 0x40) {
+      SelInfo info{};
+      ASSERT_EQ(SelReadInfo(bmc, &info), SelResult::Ok) << c.what;
+    } else {
+      uint16_t next = 0;
+      SelRecord record{};
+      ASSERT_EQ(SelReadEntry(bmc, c.recordId, &next, &record), SelResult::Ok) << c.what;
+    }
+    EXPECT_EQ(accesses(), minimal) << c.what;
+    EXPECT_EQ(machine->bmc().Requests().back(), SimFrame(c.frame.begin(), c.frame.end())) << c.what;
+  }
 }
 
 }  // namespace

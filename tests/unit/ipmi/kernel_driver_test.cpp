@@ -130,6 +130,36 @@ TEST_F(KernelDriverTest, OnlyTheAnswerWithTheRequestsIdIsTaken) {
   EXPECT_EQ(clock.Milliseconds(), 0u) << "answers that are there are taken without waiting";
 }
 
+// One driver for a run: its request and message buffers serve every
+// exchange, so nothing of an earlier request (address, bytes) or answer may
+// reach the next; an answer that is there costs one wait.
+TEST_F(KernelDriverTest, ConsecutiveExchangesCarryOnlyTheirOwnBytes) {
+  KernelDriver& d = Driver([](const IpmiDeviceRequest& r, FakeIpmiDevice& f) {
+    std::vector<uint8_t> echo(r.data, r.data + r.length);
+    f.Deliver(f.AnswerTo(r, 0x00, echo));
+  });
+  const IpmiRequest requests[] = {
+      Request(0x2C, 0x06, 0x01, {1, 2, 3, 4, 5, 6, 7, 8}, 1),  // IPMB, long
+      Request(0x20, 0x0A, 0x43, {9, 9}),                        // the BMC, short
+      Request(0x20, 0x0A, 0x40),                                // no data
+      Request(0x2C, 0x06, 0x01, {7}),
+  };
+  size_t waits = 0;
+  for (const IpmiRequest& request : requests) {
+    IpmiResponse response = Marked();
+    ASSERT_EQ(d.Exchange(request, response), TransportResult::Ok);
+    const IpmiDeviceRequest& sent = device->sent.back();
+    EXPECT_EQ(sent.address.ipmb, request.rsAddr != 0x20);
+    EXPECT_EQ(sent.address.slaveAddress, request.rsAddr != 0x20 ? request.rsAddr : 0);
+    EXPECT_EQ(sent.address.lun, request.lun);
+    const std::vector<uint8_t> bytes(request.data, request.data + request.dataLength);
+    EXPECT_EQ(std::vector<uint8_t>(sent.data, sent.data + sent.length), bytes);
+    EXPECT_EQ(std::vector<uint8_t>(response.data, response.data + response.dataLength), bytes);
+    EXPECT_EQ(device->waits.size(), ++waits);
+    EXPECT_EQ(device->waits.back(), kDriverAnswerTimeoutMs);
+  }
+}
+
 // No answer: the exchange ends after the one wait of 10 s, also when the
 // device keeps bringing messages that are not the answer.
 TEST_F(KernelDriverTest, TimeOut) {

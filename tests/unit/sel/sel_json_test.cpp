@@ -81,6 +81,9 @@ TEST(SelJson, EveryRecordOfTheChainInOrder) {
   log.info.lastAddTime = 0x3B9ACA00;
   log.info.lastEraseTime = 0xFFFFFFFF;
   log.rows = {Row(a, u"first"), Row(b, u"second")};
+  log.rows[1].sensorName = u"CPU1 Temp";
+  log.rows[1].reading = u"92 degrees C";
+  log.rows[1].unit = u"degrees C";
   const std::vector<std::string> lines = Lines(log, {a, skipped, b});
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
@@ -90,15 +93,20 @@ TEST(SelJson, EveryRecordOfTheChainInOrder) {
   EXPECT_EQ(lines[1],
             "{\"record_id\":1,\"record_type\":2,\"raw\":\"010002a3a4a5a6a7a8a9aaabacadaeaf\","
             "\"timestamp\":\"2058-08-06T15:30:43Z\",\"number\":\"1\",\"time_stamp\":\"time\","
-            "\"sensor\":\"sensor\",\"description\":\"first\",\"generator\":\"gen\"}");
+            "\"sensor\":\"sensor\",\"description\":\"first\",\"generator\":\"gen\","
+            "\"sensor_name\":null,\"reading\":null,\"threshold\":null,\"unit\":null}");
   EXPECT_EQ(lines[2],
             "{\"record_id\":2,\"record_type\":5,\"raw\":\"020005a3a4a5a6a7a8a9aaabacadaeaf\","
             "\"timestamp\":null,\"number\":null,\"time_stamp\":null,\"sensor\":null,"
-            "\"description\":null,\"generator\":null}");
+            "\"description\":null,\"generator\":null,\"sensor_name\":null,\"reading\":null,"
+            "\"threshold\":null,\"unit\":null}");
   // An OEM record without a time stamp has none, whatever bytes 3-6 hold.
   EXPECT_NE(lines[3].find("\"record_type\":224,"), std::string::npos);
   EXPECT_NE(lines[3].find("\"timestamp\":null,\"number\":\"1\""), std::string::npos);
   EXPECT_NE(lines[3].find("\"description\":\"second\""), std::string::npos);
+  EXPECT_NE(lines[3].find("\"sensor_name\":\"CPU1 Temp\",\"reading\":\"92 degrees C\",\"threshold\":null,"
+                          "\"unit\":\"degrees C\"}"),
+            std::string::npos);
 
   // Without a chain: the rows that hold records.
   SelRow fromFile;

@@ -113,6 +113,13 @@ TEST(MachineFile, ErrorsNameTheFileAndLine) {
       {"sel 01 00 02 0 00 00 00 00 00 00 00 00 00 00 00 00 0\n", "m:1: '0' splits a byte"},
       {"sel 010 002 00 00 00 00 00 00 00 00 00 00 00 00 00\n", "m:1: '010' splits a byte"},
       {"cpu \"x\"y\n", "m:1: text right after a quoted string"},
+      {"sdr 01 00 51\n", "m:1: an sdr record needs its 5-byte header"},
+      {"sdr 01 00 51 01 02 20\n", "m:1: the sdr record's length byte says 2 bytes follow the header, not 1"},
+      {"sdr FF FF 51 01 00\n", "m:1: sdr record id FFFF is reserved"},
+      {"sdr 01 00 51 01 00\nsdr 01 00 51 02 00\n", "m:2: duplicate sdr record id"},
+      {"sdr 01 00 51 01 0\n", "m:1: '0' splits a byte"},
+      {"sdr-max-read 256\n", "m:1: '256' is not a decimal number up to 255"},
+      {"fault sdr-reservation-lost 0\n", "m:1: '0' is not a decimal count from 1"},
   };
   for (const Case& c : cases) {
     MachineSpec spec;
