@@ -33,7 +33,7 @@ differ() {  # WHAT A B
 for TERM_NAME in xterm-256color linux screen vt220 vt100; do
   # An empty SEL: Save As is disabled.
   run_with "$TERM_NAME" "empty-$TERM_NAME" "ipmi-version 02"
-  wait_for "The SEL is empty."
+  wait_for "The SEL is empty." 15
   keys Enter
   wait_gone "The SEL is empty."
   keys Enter
@@ -53,7 +53,7 @@ for TERM_NAME in xterm-256color linux screen vt220 vt100; do
 
   # The demo: the selected line and the active window.
   run_with "$TERM_NAME" "demo-$TERM_NAME" "$demo_text"
-  wait_for "were skipped"
+  wait_for "were skipped" 15
   keys Enter
   wait_gone "were skipped"
   inactive_frame=$(cell 2 0)

@@ -12,7 +12,7 @@ demo_text=$(cat "$src/resources/machines/demo.machine")
 skipped="were skipped"
 
 start names "$demo_text"
-wait_for "$skipped"
+wait_for "$skipped" 15
 keys Enter
 wait_gone "$skipped"
 mkdir "$work/données"

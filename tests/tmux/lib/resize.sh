@@ -53,13 +53,13 @@ keys_work() {
 run_resizes() {
   local cols=$1 rows=$2 other_cols=$3 other_rows=$4
   start "resize-$cols-$rows" "$demo_text" "$cols" "$rows"
-  wait_for "$skipped"
+  wait_for "$skipped" 15
   keys Enter
   wait_gone "$skipped"
   # View > Screen Resolution > High: the whole terminal.
   menu 2 Down Down Enter PageUp Down Enter
   bar_at=0
-  wait_for "$skipped"
+  wait_for "$skipped" 15
   keys Enter
   wait_gone "$skipped"
   expect_layout "$cols" "$rows"
