@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/remote_options.h"
+#include "base/name_text.h"
 #include "base/wide.h"
 
 namespace {
@@ -163,7 +164,8 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
       if (options->fileNameTooLong) n = 0;
       std::memcpy(options->fileName8, arg, n);
       options->fileName8[n] = 0;
-      WideFromNarrow(options->fileName, kTextUnits, arg);
+      // The name as messages show it: its UTF-8 characters.
+      WideCopyN(options->fileName, kTextUnits, NameForScreen(WideFromNarrow(arg)).c_str());
     }
   }
 

@@ -8,6 +8,7 @@
 #include "base/wide.h"
 #include "platform/console.h"
 #include "res/ini.h"
+#include "ui/colors.h"
 #include "ui/screen.h"
 #include "ui/splash.h"
 
@@ -34,6 +35,9 @@ ErrorCode RunInteractive(AppState* app) {
   bool splashShown = false;
   for (;;) {
     ScreenSetResolution(app->highResolution != 0);
+    // A new layout starts from a blank screen: nothing of a larger one
+    // stays at its edges.
+    ScreenClear(Colors::kWorkArea);
     if (ErrorCode e = CreateMainWindows(app)) {
       result = e;
       break;

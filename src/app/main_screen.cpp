@@ -8,6 +8,7 @@
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/clean_text.h"
+#include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
@@ -209,7 +210,7 @@ StatusWord CreateTableWindow(AppState* app, bool selectable) {
   if (app->fileLoaded && !app->shownFile.empty()) {
     // The file on the screen names itself in the table's top frame.
     const std::u16string name =
-        ShortenPath(CleanedControls(WideFromNarrow(app->shownFile)), static_cast<size_t>(std::max(s.columns - 8, 8)));
+        ShortenPath(NameForScreen(WideFromNarrow(app->shownFile)), static_cast<size_t>(std::max(s.columns - 8, 8)));
     table->title[0] = 0;
     WideAppendN(table->title, kWindowTextUnits, u" ");
     WideAppendN(table->title, kWindowTextUnits, name.c_str());

@@ -67,10 +67,15 @@ bool ChangeResolution(AppState* app, uint8_t high) {
   return true;
 }
 
-// The whole terminal is the screen at high resolution: a new size is a new
-// layout. The low-resolution screen keeps its 80 x 25.
+// A change of the terminal's size: the dialogs have closed; a new text size
+// (the whole terminal at high resolution, 24 or 25 rows at low) is a new
+// layout, the same size keeps the screen as it is.
 bool Resized(AppState* app) {
-  if (!KeyTakeResize() || !app->highResolution) return false;
+  if (!KeyTakeResize()) return false;
+  int32_t size[2] = {0, 0};
+  ScreenGetTextSize(size);
+  const ScreenBuffer* screen = Screen();
+  if (screen && screen->columns == size[0] && screen->rows == size[1]) return false;
   DestroyWindows(app);
   return true;
 }

@@ -10,7 +10,7 @@
 #include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
-#include "base/clean_text.h"
+#include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "base/wide_format.h"
@@ -90,7 +90,7 @@ bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
     return false;
   path->copy(app->options->fileName8, path->size());
   app->options->fileName8[path->size()] = 0;
-  WideCopyN(app->options->fileName, kTextUnits, params.fileName.c_str());
+  WideCopyN(app->options->fileName, kTextUnits, NameForScreen(params.fileName).c_str());
   return true;
 }
 
@@ -127,7 +127,7 @@ void SaveFileCommand(AppState* app) {
     ReportError(r, app);
     return;
   }
-  const std::u16string shown = ShortenPath(CleanedControls(WideFromNarrow(path)), 50);
+  const std::u16string shown = ShortenPath(NameForScreen(WideFromNarrow(path)), 50);
   NoteOnStatusLine(WideFormatString(Str(S::SavedNote), shown.c_str()));
 }
 

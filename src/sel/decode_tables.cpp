@@ -437,20 +437,10 @@ constexpr RangeText kSensor19[] = {
     {S::ChipsetThermalTrip, 0x01, 0x01},
 };
 
-// Chipset soft power control failure: the requested power state (event data
-// 2). The states are those of the ACPI power state sensor, 00h-0Ch.
-constexpr RangeText kChipsetRequestedStates[] = {
-    {S::AcpiS0Working, 0x00, 0x00},        {S::AcpiS1Sleeping, 0x01, 0x01},
-    {S::AcpiS2Sleeping, 0x02, 0x02},       {S::AcpiS3Sleeping, 0x03, 0x03},
-    {S::AcpiS4Suspend, 0x04, 0x04},        {S::AcpiS5SoftOff, 0x05, 0x05},
-    {S::AcpiS4S5Undetermined, 0x06, 0x06}, {S::AcpiG3MechanicalOff, 0x07, 0x07},
-    {S::AcpiS1S2S3Sleeping, 0x08, 0x08},   {S::AcpiG1Sleeping, 0x09, 0x09},
-    {S::AcpiS5Override, 0x0A, 0x0A},       {S::AcpiLegacyOn, 0x0B, 0x0B},
-    {S::AcpiLegacyOff, 0x0C, 0x0C},
-};
-
 // Chipset soft power control failure: the power state at the time of the
-// request (event data 3): the same states, and 0Dh for unknown.
+// request (event data 3), 00h-0Ch the ACPI power states and 0Dh unknown. The
+// requested state (event data 2) is one of the same states but for 0Dh,
+// which is reserved there.
 constexpr RangeText kChipsetStatesAtRequest[] = {
     {S::AcpiS0Working, 0x00, 0x00},        {S::AcpiS1Sleeping, 0x01, 0x01},
     {S::AcpiS2Sleeping, 0x02, 0x02},       {S::AcpiS3Sleeping, 0x03, 0x03},
@@ -788,7 +778,7 @@ RangeTable ClockChangeHighTable() { return kClockChangeHigh; }
 RangeTable ClockChangeLowTable() { return kClockChangeLow; }
 RangeTable PefActionTable() { return kPefActions; }
 RangeTable PostErrorCodeTable() { return kPostErrorCodes; }
-RangeTable ChipsetRequestedStateTable() { return kChipsetRequestedStates; }
+RangeTable ChipsetRequestedStateTable() { return RangeTable(kChipsetStatesAtRequest).first(13); }
 RangeTable ChipsetStateAtRequestTable() { return kChipsetStatesAtRequest; }
 RangeTable SessionDeactivationTable() { return kSessionDeactivations; }
 RangeTable VersionChangeTypeTable() { return kVersionChangeTypes; }

@@ -288,6 +288,7 @@ void PleaseWait(bool show) {
     TextBox(nullptr, &line, 1, kAlignCentre, FrameSingle, Colors::kPleaseWaitFrame, Colors::kPleaseWaitText,
             true, 0, g_pleaseWait.topLeft, g_pleaseWait.bottomRight);
     g_pleaseWait.shown = true;
+    ScreenFlush();  // the work it stands for reads no keys
     return;
   }
   if (!g_pleaseWait.shown) return;

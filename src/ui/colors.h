@@ -10,8 +10,12 @@ constexpr uint8_t AttrForeground(uint8_t attr) { return attr & 0x0F; }
 constexpr uint8_t AttrBackground(uint8_t attr) { return (attr >> 4) & 0x07; }
 // Bit 7: only the foreground is set.
 constexpr bool AttrKeepsBackground(uint8_t attr) { return (attr & 0x80) != 0; }
-// The same background with a black foreground: how a disabled item shows.
-constexpr uint8_t AttrDisabled(uint8_t attr) { return attr & 0xF0; }
+// How a disabled item shows: the same background with a black foreground,
+// or dark grey where the items themselves are black (the menus, black on
+// light grey), so that it can be told apart from them.
+constexpr uint8_t AttrDisabled(uint8_t attr) {
+  return (attr & 0x0F) == 0 ? static_cast<uint8_t>((attr & 0xF0) | 0x08) : static_cast<uint8_t>(attr & 0xF0);
+}
 
 namespace Colors {
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/mem.h"
+#include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "platform/directory_list.h"
@@ -124,13 +125,17 @@ bool IsMovementKey(KeyCode key) {
 
 // Names sorted bytewise, cut to what a list holds: the first
 // kListEntriesMax - 1 - reserved and the more entry.
+// A name or path entry shows its characters and keeps its bytes as the
+// value, so that picking it opens that very file.
 struct ListSpecs {
   std::vector<std::u16string> texts;
+  std::vector<std::u16string> values;
   std::vector<MenuItemSpec> specs;
 };
 
 void AddEntry(ListSpecs* out, std::u16string text, uint32_t id, bool enabled = true) {
-  out->texts.push_back(std::move(text));
+  out->values.push_back(text);
+  out->texts.push_back(NameForScreen(text));
   out->specs.push_back({nullptr, id, nullptr, static_cast<uint8_t>(enabled ? 1 : 0)});
 }
 
@@ -146,7 +151,10 @@ void AddNames(ListSpecs* out, std::vector<std::string> names, const char* suffix
 }
 
 void CreateList(ListBox* list, ListSpecs* entries, const char16_t* title, const ListRect& rect) {
-  for (size_t i = 0; i < entries->specs.size(); ++i) entries->specs[i].text = entries->texts[i].c_str();
+  for (size_t i = 0; i < entries->specs.size(); ++i) {
+    entries->specs[i].text = entries->texts[i].c_str();
+    if (entries->values[i] != entries->texts[i]) entries->specs[i].value = entries->values[i].c_str();
+  }
   const uint32_t corner[2] = {rect.right, rect.bottom};
   if (ListBoxCreate(list, entries->specs.data(), title, static_cast<uint16_t>(entries->specs.size()), rect.left,
                     rect.top, corner, Colors::kDialog, Colors::kDialog, FrameSingle, Colors::kDialogFrame,
@@ -248,12 +256,17 @@ class DialogRun {
   enum class Outcome { Stay, Accept, Cancel };
 
   // --- the texts --------------------------------------------------------
+  // The field holds characters as the screen shows them; names, patterns and
+  // directories are byte units (base/name_text.h).
   std::u16string Edit() const { return std::u16string(edit_.data()); }
+  // The field shows the name of byte units `text`.
   void SetEdit(std::u16string_view text) {
-    const size_t n = std::min(text.size(), static_cast<size_t>(kEditUnits - 1));
-    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), edit_.begin());
+    const std::u16string shown = NameForScreen(text);
+    const size_t n = std::min(shown.size(), static_cast<size_t>(kEditUnits - 1));
+    std::copy(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(n), edit_.begin());
     edit_[n] = 0;
   }
+  static std::u16string Shown(std::u16string_view bytes) { return NameForScreen(bytes); }
 
   // --- drawing ------------------------------------------------------------
   int32_t Bottom() const { return rows_ - 5; }
@@ -275,7 +288,7 @@ class DialogRun {
   }
 
   void DrawDirectoryLine() {
-    const std::u16string shown = ShortenPath(p_.directory, kDirectoryWidth);
+    const std::u16string shown = ShortenPath(Shown(p_.directory), kDirectoryWidth);
     ScreenPutText(kDirectoryX, kDirectoryY, shown.c_str(), kDirectoryWidth, Colors::kDialog);
   }
 
@@ -356,7 +369,7 @@ class DialogRun {
       const int32_t key = EditField(kFieldX, kFieldY, edit_.data(), kFieldWidth, kEditUnits, Colors::kEditField,
                                     Colors::kEditFieldSelected);
       ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
-      entered_ = Edit();
+      entered_ = NameFromScreen(Edit());
       if (key == kEditEndEscape) return Outcome::Cancel;
       if (key == kEditEndTab) {
         *focus = Focus::Files;
@@ -377,7 +390,7 @@ class DialogRun {
     p_.directory = lastGood_;
     if (patternFromEntered && !entered_.empty()) pattern_ = entered_;
     Error(text);
-    Draw(enteredInField ? entered_ : Edit());
+    Draw(enteredInField ? Shown(entered_) : Edit());
     return Outcome::Stay;
   }
 
@@ -388,7 +401,7 @@ class DialogRun {
     if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
       p_.directory = lastGood_;
       InvalidName(problem);
-      Draw(entered_);
+      Draw(Shown(entered_));
       return Outcome::Stay;
     }
     if (!Accessible(p_.directory)) return ChainError(Refusal(p_.pathNotFoundText).c_str(), false, false);
@@ -396,7 +409,7 @@ class DialogRun {
       SetEdit(pattern_);
       lastGood_ = p_.directory;
       DrawDirectoryLine();
-      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, entered_);
+      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Shown(entered_));
       RebuildLists();
       DrawList(&files_);
       DrawList(&dirs_);
@@ -410,7 +423,7 @@ class DialogRun {
     if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
       p_.directory = lastGood_;
       InvalidName(problem);
-      Draw(entered_);
+      Draw(Shown(entered_));
       return Outcome::Stay;
     }
     p_.fileName = name;
@@ -707,6 +720,7 @@ std::vector<std::u16string> DialogPlaces(std::u16string_view startDirectory) {
 
 std::u16string ListEntryText(const ListBox& list, uint16_t index) {
   if (index >= list.itemCount || !list.items[index].text) return {};
+  if (list.items[index].value) return *list.items[index].value;
   const std::u16string& text = *list.items[index].text;
   return text.empty() ? text : text.substr(1);
 }

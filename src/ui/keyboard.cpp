@@ -72,6 +72,12 @@ void KeySetIdleHook(uint32_t ms, void (*hook)()) {
 }
 
 KeyCode KeyRead() {
+  // Until the main screen has been laid out anew, every loop is left as
+  // Escape leaves it; the keys typed meanwhile wait for the new screen.
+  if (g_resized) {
+    g_inputEnded = false;
+    return Key::kEscape;
+  }
   for (;;) {
     if (g_idleHook && !Keys().WaitForInput(g_idleMs)) {
       void (*hook)() = g_idleHook;
@@ -96,9 +102,13 @@ KeyCode KeyRead() {
   }
 }
 
-bool KeyReady() { return Keys().KeyReady(); }
+bool KeyReady() { return !g_resized && Keys().KeyReady(); }
 
 bool KeyInputEnded() { return g_inputEnded; }
+
+bool KeyResizePending() { return g_resized; }
+
+void KeyNoteResize() { g_resized = true; }
 
 bool KeyTakeResize() {
   const bool resized = g_resized;

@@ -271,8 +271,10 @@ bool MenuItemCopy(MenuItem* item, const MenuItemSpec& spec) {
   try {
     item->text.reset();
     item->helpText.reset();
+    item->value.reset();
     if (spec.text) item->text = u" " + std::u16string(spec.text);
     if (spec.helpText) item->helpText = std::u16string(spec.helpText);
+    if (spec.value) item->value = std::u16string(spec.value);
   } catch (const std::bad_alloc&) {
     return false;
   }

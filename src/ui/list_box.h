@@ -21,6 +21,9 @@ struct MenuItemSpec {
   uint32_t id = 0;
   const char16_t* helpText = nullptr;
   uint8_t enabled = 1;
+  // What the item stands for where its text is only how it looks (a file
+  // name's bytes behind the name shown); none: the text itself.
+  const char16_t* value = nullptr;
 };
 
 struct ListBox;
@@ -30,6 +33,7 @@ struct MenuItem {
   uint32_t id = 0;
   std::optional<std::u16string> helpText;
   uint8_t enabled = 0;
+  std::optional<std::u16string> value;  // see MenuItemSpec
   std::unique_ptr<ListBox> subMenu;
 };
 

@@ -223,7 +223,7 @@ uint32_t MenuBarRun(MenuBar* bar) {
   };
   for (;;) {
     const KeyCode key = KeyRead();
-    if (KeyInputEnded()) {
+    if (KeyInputEnded() || KeyResizePending()) {
       closePullDown();
       return kMenuBarClosed;
     }
@@ -263,7 +263,7 @@ uint32_t MenuBarRun(MenuBar* bar) {
       if (item.subMenu) {
         item.subMenu->handsBack = bar->handsBack;  // F1 and the like work in sub-menus too
         const uint32_t result = ListBoxRun(item.subMenu.get());
-        if (KeyInputEnded()) {
+        if (KeyInputEnded() || KeyResizePending()) {
           closePullDown();
           return kMenuBarClosed;
         }

@@ -48,7 +48,8 @@ void MenuBarHighlight(MenuBar* bar, bool on);
 // characters, any other key the closed menu does not use as its scan code
 // (kScanHome, kScanF1, ...), the keys `handsBack` takes as their key codes,
 // and kMenuBarClosed when nothing can be chosen
-// (the bar has no items, or the keyboard is gone: KeyInputEnded()).
+// (the bar has no items, the keyboard is gone: KeyInputEnded(), or the
+// terminal changed its size: KeyResizePending()).
 inline constexpr uint32_t kMenuBarTab = kCharTab;
 inline constexpr uint32_t kMenuBarSpace = kCharSpace;
 inline constexpr uint32_t kMenuBarClosed = kScanEscape;  // Escape itself is never handed back

@@ -1,6 +1,8 @@
 #include "ui/progress.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/wide.h"
 #include "platform/clock.h"
@@ -56,11 +58,58 @@ void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, u
   ++p.bottom;
 }
 
+// What the open box shows, for drawing it again when the screen changes its
+// size under it (a resize that a poll of the keys took in during a load).
+struct Shown {
+  std::u16string title;
+  bool hasTitle = false;
+  std::vector<std::u16string> lines;
+  uint16_t align = 0;
+  int32_t columns = 0, rows = 0;
+};
+Shown g_shown;
+
+void Remember(const char16_t* title, const char16_t* const* lines, uint16_t count, uint16_t align) {
+  g_shown.hasTitle = title != nullptr;
+  g_shown.title = title ? title : u"";
+  g_shown.lines.clear();
+  for (uint16_t i = 0; i < count; ++i) g_shown.lines.emplace_back(lines && lines[i] ? lines[i] : u"");
+  g_shown.align = align;
+  int32_t size[2];
+  ScreenGetTextSize(size);
+  g_shown.columns = size[0];
+  g_shown.rows = size[1];
+}
+
+// The box again, centred on the new size, with the bar as far as it was.
+void RelayOutIfResized() {
+  int32_t size[2];
+  ScreenGetTextSize(size);
+  if (g_shown.columns == 0 || (size[0] == g_shown.columns && size[1] == g_shown.rows)) return;
+  g_shown.columns = size[0];
+  g_shown.rows = size[1];
+  std::vector<const char16_t*> lines;
+  for (const std::u16string& line : g_shown.lines) lines.push_back(line.c_str());
+  const uint16_t filled = g_progress.filled;
+  const bool cancelled = g_cancelled;
+  Open(g_shown.hasTitle ? g_shown.title.c_str() : nullptr, lines.data(), static_cast<uint16_t>(lines.size()),
+       g_shown.align);
+  g_cancelled = cancelled;
+  if (filled > 0) ScreenFillChar(g_progress.barX, g_progress.barY, kBlock, filled, Colors::kProgressFilled);
+  g_progress.barX += filled;
+  g_progress.filled = filled;
+  ScreenFlush();
+}
+
 void Show(uint32_t percent) {
+  RelayOutIfResized();
   ProgressState& p = g_progress;
   const uint32_t clamped = std::min<uint32_t>(percent, 100);
   const auto filled = static_cast<uint16_t>(p.barLength * clamped / 100);
-  if (filled > p.filled) ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, Colors::kProgressFilled);
+  if (filled > p.filled) {
+    ScreenFillChar(p.barX, p.barY, kBlock, filled - p.filled, Colors::kProgressFilled);
+    ScreenFlush();  // one update per step of the bar, not per record
+  }
   p.barX += static_cast<int32_t>(filled) - static_cast<int32_t>(p.filled);
   p.filled = filled;
 }
@@ -68,14 +117,23 @@ void Show(uint32_t percent) {
 }  // namespace
 
 ProgressState& Progress() { return g_progress; }
-void ProgressReset() { g_progress = ProgressState{}; }
+void ProgressReset() {
+  g_progress = ProgressState{};
+  g_shown = Shown{};
+}
 
 void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t count,
                  uint16_t align, uint32_t flags, uint32_t percent) {
   ScreenSetMirroring(false);
-  if (flags & kProgressDraw) Open(title, lines, count, align);
+  if (flags & kProgressDraw) {
+    Remember(title, lines, count, align);
+    Open(title, lines, count, align);
+    ScreenFlush();
+  }
   if (flags & kProgressShow) Show(percent);
   if (flags & kProgressRemove) {
+    ScreenFlush();
+    g_shown.columns = g_shown.rows = 0;
     SystemClock().SleepMs(kRemoveDelayMs);
     const ProgressState& p = g_progress;
     ScreenRestoreRect(p.left, p.top, p.right, p.bottom);
@@ -85,6 +143,7 @@ void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t c
 bool ProgressCancelled() {
   while (!g_cancelled && KeyReady()) {
     const KeyEvent event = Keys().Read();
+    if (event.type == KeyEvent::Type::Resize) KeyNoteResize();  // the main loop lays out anew
     g_cancelled = event.type == KeyEvent::Type::EndOfInput ||
                   (event.type == KeyEvent::Type::Key && event.key == Key::kEscape);
   }

@@ -167,10 +167,9 @@ int32_t ScreenSetResolution(bool high) {
   return 0;
 }
 
-void ScreenShowCursor(bool on) {
-  TextConsole().SetCursorShape(on ? kCursorUnderline : kCursorHidden);
-  TextConsole().Flush();
-}
+void ScreenShowCursor(bool on) { TextConsole().SetCursorShape(on ? kCursorUnderline : kCursorHidden); }
+
+void ScreenFlush() { TextConsole().Flush(); }
 
 int32_t ScreenSetColor(uint8_t attr) {
   Console& console = TextConsole();
@@ -185,15 +184,11 @@ uint8_t ScreenGetColor() {
   return static_cast<uint8_t>(AttrForeground(console.TextColor()) | (background < 8 ? background << 4 : 0));
 }
 
-void ScreenGotoXY(int32_t x, int32_t y) {
-  TextConsole().MoveTo(x, y);
-  TextConsole().Flush();
-}
+void ScreenGotoXY(int32_t x, int32_t y) { TextConsole().MoveTo(x, y); }
 
 void ScreenClear(uint8_t attr) {
   ScreenSetColor(attr);
   TextConsole().Clear();
-  TextConsole().Flush();
   if (!g_screen || !g_screen->mirroring) return;
   ScreenBuffer& b = *g_screen;
   if (b.cells) std::fill(b.cells, b.cells + b.cellCount, u' ');
@@ -209,7 +204,6 @@ void ScreenPutText(int32_t x, int32_t y, const char16_t* text, uint32_t width, u
   Console& console = TextConsole();
   console.MoveTo(x, y);
   OutputUnits(staged.units, staged.length);
-  console.Flush();
   if (!g_screen || !g_screen->mirroring || g_screen->suspended || !g_screen->cells) return;
   ScreenBuffer& b = *g_screen;
   for (size_t i = 0; i < staged.length; ++i) {
@@ -227,7 +221,6 @@ void ScreenPutChar(int32_t x, int32_t y, uint8_t ch, uint8_t attr) {
   console.MoveTo(x, y);
   ScreenSetColor(attr);
   console.Output(&ch, 1);
-  console.Flush();
 }
 
 void ScreenFillChar(int32_t x, int32_t y, uint8_t ch, uint32_t count, uint8_t attr) {
@@ -238,7 +231,6 @@ void ScreenFillChar(int32_t x, int32_t y, uint8_t ch, uint32_t count, uint8_t at
   console.MoveTo(x, y);
   ScreenSetColor(attr);
   console.Output(bytes, count);
-  console.Flush();
 }
 
 void ScreenFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t attr) {

@@ -51,6 +51,11 @@ int32_t ScreenGetTextSize(int32_t out[2]);
 StatusWord ScreenSetVideoMode(int32_t width, int32_t height);
 int32_t ScreenSetResolution(bool high);
 void ScreenShowCursor(bool on);
+// Drawing collects on the console and is sent to the terminal once per key
+// read (the key loops show what was drawn before they wait). Operations that
+// draw and then keep working without reading keys (a progress box, the
+// please-wait box) show it now.
+void ScreenFlush();
 int32_t ScreenSetColor(uint8_t attr);
 uint8_t ScreenGetColor();
 void ScreenGotoXY(int32_t x, int32_t y);

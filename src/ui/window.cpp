@@ -555,7 +555,8 @@ void WindowSelectLine(Window* window, uint32_t line) {
 int32_t WindowDefaultHandler(Window* window) {
   for (;;) {
     const KeyCode key = KeyRead();
-    if (KeyInputEnded()) return kWindowKeyF10;  // the keys go back to the menu, which ends
+    // The keys go back to the menu, which ends or lays the screen out anew.
+    if (KeyInputEnded() || KeyResizePending()) return kWindowKeyF10;
     if (const int32_t r = WindowHandleKey(window, key); r != kWindowKeyHandled) return r;
   }
 }

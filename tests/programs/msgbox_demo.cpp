@@ -19,6 +19,7 @@
 #include "ui/box.h"
 #include "ui/colors.h"
 #include "ui/edit_field.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 
 int main(int argc, char** argv) {
@@ -40,19 +41,25 @@ int main(int argc, char** argv) {
   }
 
   if (!TerminalOpen()) return 4;
-  ScreenSetResolution(false);
-  if (ScreenBufferCreate() != kStatusOk) return 3;
-  ScreenShowCursor(false);
-  ScreenClear(Colors::kWorkArea);
-  ScreenPutText(0, 0, u" Kestrix", 80, Colors::kStatusLine);
-  ScreenPutText(0, 24, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80,
-                Colors::kStatusLine);
-  for (int32_t y = 2; y < 23; ++y) {
-    const std::u16string row = WideFormatString(
-        u" %04X \xB3 12/22/2026 01:%02d:00 \xB3 Temperature #30 \xB3 Upper critical - going high", y,
-        y);
-    ScreenPutText(1, y, row.c_str(), 78, Colors::kWorkArea);
-  }
+  // The screen behind the box, for the text size of the moment.
+  auto drawScreen = [] {
+    ScreenSetResolution(false);
+    if (ScreenBufferCreate() != kStatusOk) return false;
+    const int32_t rows = Screen()->rows;
+    ScreenShowCursor(false);
+    ScreenClear(Colors::kWorkArea);
+    ScreenPutText(0, 0, u" Kestrix", 80, Colors::kStatusLine);
+    ScreenPutText(0, rows - 1, u" Message box demo: arrows or Tab move, Enter chooses, Esc cancels", 80,
+                  Colors::kStatusLine);
+    for (int32_t y = 2; y < rows - 2; ++y) {
+      const std::u16string row = WideFormatString(
+          u" %04X \xB3 12/22/2026 01:%02d:00 \xB3 Temperature #30 \xB3 Upper critical - going high", y,
+          y);
+      ScreenPutText(1, y, row.c_str(), 78, Colors::kWorkArea);
+    }
+    return true;
+  };
+  if (!drawScreen()) return 3;
 
   if (edit) {
     char16_t text[256] = u"";
@@ -72,9 +79,14 @@ int main(int argc, char** argv) {
   }
 
   const char16_t* lines[] = {u"Clear the System Event Log?", u"This cannot be undone."};
-  const int32_t choice =
-      MessageBox(u" Question ", lines, 2, kAlignCentre, FrameSingle, Colors::kMessageFrame,
-                 Colors::kMessageText, true, buttons);
+  // A resize closes the box as Escape does; like the viewer's main loop, the
+  // demo then lays its screen out anew and asks again.
+  int32_t choice = 0;
+  do {
+    if (choice != 0 && !drawScreen()) return 3;
+    choice = MessageBox(u" Question ", lines, 2, kAlignCentre, FrameSingle, Colors::kMessageFrame,
+                        Colors::kMessageText, true, buttons);
+  } while (KeyTakeResize());
 
   ScreenBufferDestroy();
   TerminalRestore();

@@ -83,15 +83,21 @@ wait_for esc "► OK ◄" 5
 tm send-keys -t esc Escape
 finish esc 2
 
-# A terminal smaller than 80x25 gets a message; the box comes when it grows.
+# A terminal smaller than 80x24 gets a message; the box comes when it grows
+# (to 80 x 24, the smallest screen: the box is centred on its 24 rows).
 start small 60 20 TERM=xterm-256color
-wait_for small "at least 80 x 25" 10
+wait_for small "at least 80 x 24" 10
 if screen_text small | grep -qF "┌"; then fail small "box drawn on a small terminal"; fi
-tm resize-window -t small -x 80 -y 25
+tm resize-window -t small -x 80 -y 24
 wait_for small "► OK ◄" 10
-expect_cell small 9 24 "┌"
+expect_cell small 8 24 "┌"
 tm send-keys -t small Escape
-finish small 2
+# tmux shows part of an alternate screen that was resized on the normal one
+# after the run, so only the result and the terminal modes are checked.
+wait_for small "DONE 2" 10
+deadline=$((SECONDS + 5))
+while [ ! -s "$out/small.after" ] && ((SECONDS <= deadline)); do sleep 0.1; done
+cmp -s "$out/small.before" "$out/small.after" || fail small "terminal modes differ after the run"
 
 # A terminal that cannot place text is refused with a message, not a blank screen.
 start dumb 80 25 TERM=dumb
@@ -101,7 +107,7 @@ screen_text dumb | grep -qF 'cannot use the terminal type "dumb"' || fail dumb "
 # A narrow terminal shows the whole message, wrapped at blanks.
 start narrow 24 10 TERM=xterm-256color
 wait_for narrow "continue." 10
-for part in "80 x 25;" "24 x 10." "window to continue."; do
+for part in "80 x 24;" "24 x 10." "window to continue."; do
   screen_text narrow | grep -qF -- "$part" || fail narrow "size message lacks '$part'"
 done
 tm resize-window -t narrow -x 80 -y 25

@@ -27,8 +27,11 @@
 
 namespace {
 
+// Low resolution is 80 columns by the terminal's rows, 24 or 25; high
+// resolution the whole terminal, at least 80 x 24.
 constexpr int32_t kLowColumns = 80;
 constexpr int32_t kLowRows = 25;
+constexpr int32_t kMinRows = 24;
 constexpr int32_t kMaxColumns = 255;
 constexpr int32_t kMaxRows = 200;
 constexpr uint16_t kCursorHiddenBit = 0x2000;
@@ -57,6 +60,7 @@ struct TerminalState {
   SCREEN* screen = nullptr;
   WINDOW* pad = nullptr;
   Palette palette = Palette::Mono;
+  bool hasDim = false;  // the terminal can show dim text
   bool high = false;
   int32_t mode = 3;
   int32_t columns = kLowColumns;
@@ -99,9 +103,13 @@ short PairOf(uint8_t foreground, uint8_t background) {
 
 void SetUpColours() {
   g_term.palette = Palette::Mono;
+  g_term.hasDim = (term_attrs() & WA_DIM) != 0;
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 129) {
     g_term.palette = Palette::Sixteen;
+    // No cell uses pair 0 here: let it be the terminal's own colours, so
+    // that the reset after every update is not followed by colours.
+    use_default_colors();
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     g_term.palette = Palette::Eight;
   } else {
@@ -118,6 +126,29 @@ void SetUpColours() {
   }
 }
 
+// Without colours the looks are told apart by video attributes: the light
+// backgrounds (cyan, brown, light grey: menus, dialogs, the selected line)
+// are reverse, the dark ones (black, blue, red, magenta: the work area, the
+// current menu item, the selected button) plain; a bright or coloured text
+// on a dark background (titles, the active frame) is bold, dark grey (a
+// disabled item) dim, or plain where the terminal has no dim.
+constexpr bool LightBackground(uint8_t background) { return background == 3 || background == 6 || background == 7; }
+constexpr uint8_t kDarkGrey = 8;
+
+attr_t MonoAttrs(uint8_t foreground, uint8_t background) {
+  attr_t attrs = A_NORMAL;
+  const bool light = LightBackground(background);
+  if (foreground == kDarkGrey) {
+    if (g_term.hasDim) return (light ? A_REVERSE : A_NORMAL) | A_DIM;
+    return A_NORMAL;  // out of the reverse of its menu
+  }
+  if (light) attrs |= A_REVERSE;
+  const bool bright = foreground > kDarkGrey;
+  const bool coloured = foreground >= 1 && foreground <= 6;
+  if (bright || (coloured && !light)) attrs |= A_BOLD;
+  return attrs;
+}
+
 void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) {
   wchar_t text[2] = {g_term.glyphs[ch], 0};
   attr_t attrs = A_NORMAL;
@@ -127,12 +158,13 @@ void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) {
       pair = PairOf(foreground, background);
       break;
     case Palette::Eight:
+      // Each colour as its nearest of the eight: a bright one as its base
+      // colour in bold (dark grey as bold black), black as black.
       pair = PairOf(foreground, background);
       if (foreground >= 8) attrs |= A_BOLD;
       break;
     case Palette::Mono:
-      if (background != 0) attrs |= A_REVERSE;
-      if (foreground >= 8) attrs |= A_BOLD;
+      attrs = MonoAttrs(foreground, background);
       break;
   }
   setcchar(&cell, text, attrs, pair, nullptr);
@@ -159,17 +191,19 @@ bool QueryTerminalSize(int32_t& columns, int32_t& rows) {
 void ComputeTextSize() {
   int32_t columns = kLowColumns, rows = kLowRows;
   if (g_term.mode == 3) {
+    int32_t c = 0, r = 0;
+    if (g_term.started) {
+      c = COLS;
+      r = LINES;
+    } else if (!QueryTerminalSize(c, r)) {
+      c = kLowColumns;
+      r = kLowRows;
+    }
     if (g_term.high) {
-      int32_t c = 0, r = 0;
-      if (g_term.started) {
-        c = COLS;
-        r = LINES;
-      } else if (!QueryTerminalSize(c, r)) {
-        c = kLowColumns;
-        r = kLowRows;
-      }
       columns = std::clamp(c, kLowColumns, kMaxColumns);
-      rows = std::clamp(r, kLowRows, kMaxRows);
+      rows = std::clamp(r, kMinRows, kMaxRows);
+    } else {
+      rows = std::clamp(r, kMinRows, kLowRows);
     }
   } else {
     VideoModeTextSize(g_term.mode, columns, rows);
@@ -406,6 +440,9 @@ bool Start() {
   g_term.started = true;
   HoldProcessOutput(true);
   set_escdelay(25);
+  // An update is sent whole: curses does not poll the keyboard between
+  // lines to give it up for keys typed ahead.
+  typeahead(-1);
   cbreak();
   ProgramKeysNotFlowControl();
   noecho();
@@ -431,8 +468,12 @@ void Refresh() {
     doupdate();
     return;
   }
-  const int cx = std::clamp(g_term.x, 0, g_term.columns - 1);
-  const int cy = std::clamp(g_term.y, 0, g_term.rows - 1);
+  // A hidden cursor is parked at the start of the status line: a terminal
+  // that cannot hide it (vt100) shows it there, not on whatever was drawn
+  // last (a disabled menu item, say).
+  const bool hidden = (g_term.cursorShape & kCursorHiddenBit) != 0;
+  const int cx = hidden ? 0 : std::clamp(g_term.x, 0, g_term.columns - 1);
+  const int cy = hidden ? g_term.rows - 1 : std::clamp(g_term.y, 0, g_term.rows - 1);
   wmove(g_term.pad, cy, cx);
   ApplyCursor();
   pnoutrefresh(g_term.pad, 0, 0, 0, 0, g_term.rows - 1, g_term.columns - 1);
@@ -441,6 +482,13 @@ void Refresh() {
 
 void OnResize() {
   if (!g_term.started) return;
+  // The text screen follows the terminal: it keeps what it shows (cut, or
+  // blank where it grew) until the program lays it out anew.
+  const int32_t columns = g_term.columns, rows = g_term.rows;
+  ComputeTextSize();
+  if (columns != g_term.columns || rows != g_term.rows) {
+    if (!g_term.pad || wresize(g_term.pad, g_term.rows, g_term.columns) != OK) MakePad();
+  }
   werase(stdscr);
   wnoutrefresh(stdscr);
   clearok(curscr, TRUE);

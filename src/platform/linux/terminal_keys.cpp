@@ -156,6 +156,10 @@ bool InputGone() {
 class TerminalKeySource : public KeySource {
  public:
   KeyEvent Read() override {
+    if (resized_) {  // found by KeyReady
+      resized_ = false;
+      return KeyEvent::Resized();
+    }
     if (ended_) {
       // Later reads keep a loop that does not stop from spinning.
       SystemClock().SleepMs(kEndedPaceMs);
@@ -198,8 +202,11 @@ class TerminalKeySource : public KeySource {
     terminal::Input in;
     if (!ReadNow(w, in)) return false;
     if (in.isKeyCode && in.value == KEY_RESIZE) {
+      // The event waits for the next Read, so the program lays its screen
+      // out anew even when only a poll saw it.
       terminal::OnResize();
-      return false;
+      resized_ = true;
+      return true;
     }
     // While the terminal is too small nobody sees what a key would do.
     if (terminal::TooSmall()) return false;
@@ -233,6 +240,7 @@ class TerminalKeySource : public KeySource {
   static constexpr uint32_t kErrorPauseMs = 10;
   static constexpr uint32_t kEndedPaceMs = 50;
   bool ended_ = false;
+  bool resized_ = false;  // a resize KeyReady found, not yet read
 };
 
 TerminalKeySource g_terminalKeys;

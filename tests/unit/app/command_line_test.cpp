@@ -162,8 +162,10 @@ TEST(ParseCommandLine, FileNameForms) {
   EXPECT_EQ(longest.options.fileNameTooLong, 0);
   EXPECT_EQ(std::string(longest.options.fileName8).size(), size_t{kFileName8Size - 1});
 
+  // The name for messages is its characters: é as the code page's 82h.
   Parsed high = Parse({"/save", "caf\xc3\xa9.txt"});
-  EXPECT_EQ(std::u16string(high.options.fileName), u"caf\u00c3\u00a9.txt");
+  EXPECT_EQ(std::u16string(high.options.fileName), u"caf\u0082.txt");
+  EXPECT_EQ(std::string(high.options.fileName8), "caf\xc3\xa9.txt");
 }
 
 TEST(ParseCommandLine, StandardOutputName) {

@@ -320,7 +320,9 @@ TEST_F(FileDialogTest, OpenHandsBackTheWholePathAsTyped) {
   ASSERT_EQ(::mkdir((root + "j.doe").c_str(), 0755), 0);
   const std::string latin = "caf\xc3\xa9 and blanks.txt";
   Touch(root + "j.doe/" + latin);
-  Enter("j.doe/" + latin);
+  // é is typed as the key of its code page byte (82h) and found as UTF-8.
+  const std::string typed = "caf\x82 and blanks.txt";
+  Enter("j.doe/" + typed);
   ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/" + latin));
   EXPECT_EQ(params.fileName, W(latin));
@@ -331,7 +333,7 @@ TEST_F(FileDialogTest, OpenHandsBackTheWholePathAsTyped) {
   Enter("~/sel.txt");
   ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
   EXPECT_EQ(params.fullPath, W(root + "home/sel.txt"));
-  Enter(root + "home/../j.doe/./" + latin);
+  Enter(root + "home/../j.doe/./" + typed);
   ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/" + latin));
 }
@@ -602,8 +604,8 @@ TEST_F(FileDialogTest, PickingFromTheListsKeepsTheNameAsItsBytes) {
   ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
   EXPECT_EQ(params.fullPath, W(root + "sub dir/" + latin));
   EXPECT_EQ(params.fileName, W(latin));
-  // The field followed the list.
-  EXPECT_TRUE(Saw("r\xc3\xa9sum\xc3\xa9.txt   "));
+  // The field followed the list, showing the characters (é as 82h).
+  EXPECT_TRUE(Saw("r\x82sum\x82.txt   "));
 
   // Back up with "../": the start directory again.
   Touch(root + "top.txt");

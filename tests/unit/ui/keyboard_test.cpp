@@ -19,8 +19,16 @@ TEST(KeyReadTest, TakesKeysFromTheSourceAndGivesResizesAsAKey) {
   keys.PushText(u"x");
   EXPECT_TRUE(KeyReady());
   EXPECT_EQ(KeyRead(), Key::kDown);
-  // A resize reads as its own key, so a loop can lay its screen out anew.
+  // A resize reads as its own key, then as Escape until the main loop takes
+  // it: every dialog closes, and the key typed meanwhile waits.
   EXPECT_EQ(KeyRead(), kKeyResize);
+  EXPECT_TRUE(KeyResizePending());
+  EXPECT_FALSE(KeyReady());
+  EXPECT_EQ(KeyRead(), Key::kEscape);
+  EXPECT_EQ(KeyRead(), Key::kEscape);
+  EXPECT_EQ(keys.Pending(), 1u);
+  EXPECT_TRUE(KeyTakeResize());
+  EXPECT_FALSE(KeyTakeResize());
   EXPECT_EQ(KeyRead(), Key::Char('x'));
   EXPECT_FALSE(KeyInputEnded());
   EXPECT_FALSE(KeyReady());

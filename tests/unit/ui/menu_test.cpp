@@ -432,7 +432,8 @@ TEST_F(MenuTest, DrawingAndStatusLine) {
   EXPECT_EQ(console.AttrAt(0, 2), 0x71);
   EXPECT_EQ(console.Text(1, 3, 8), " Open   ");
   EXPECT_EQ(console.AttrAt(1, 3), 0x1F);
-  EXPECT_EQ(console.AttrAt(1, 4), 0x70 & 0xF0);
+  // Disabled: dark grey on light grey, not the black of the enabled items.
+  EXPECT_EQ(console.AttrAt(1, 4), 0x78);
   EXPECT_EQ(console.Text(0, 5, 10), "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4");
   EXPECT_EQ(console.CharAt(8, 6), 16);
   EXPECT_EQ(console.AttrAt(10, 5), 0x00);  // shadow

@@ -128,3 +128,27 @@ TEST_F(ProgressTest, EscapeOrTheEndOfInputCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize taken in during a load: the box is drawn again, centred on the
+// new size, with the bar as far as it was.
+TEST_F(ProgressTest, AResizeDrawsTheBoxAgainCentredWithItsBar) {
+  Open(u"Reading...");
+  ProgressUpdate(50);
+  console.Resize(100, 40);
+  ProgressUpdate(50);
+  const ProgressState& p = Progress();
+  EXPECT_EQ(p.left, 34);  // (100 + 28) / 2 - 28 - 2
+  EXPECT_EQ(p.top, 15);   // (40 + 1) / 2 - 1 - 4
+  EXPECT_EQ(console.CharAt(34, 15), 0xDA);
+  EXPECT_EQ(Text(45, 17, 10), "Reading...");
+  EXPECT_EQ(p.filled, 10);
+  int filled = 0;
+  for (int32_t x = 0; x < 100; ++x) filled += console.AttrAt(x, 19) == 0x3F && console.CharAt(x, 19) == 0xDB;
+  EXPECT_EQ(filled, 10);
+  ProgressUpdate(100);
+  EXPECT_EQ(p.filled, 20);
+}
+
+}  // namespace
