@@ -62,7 +62,7 @@ std::vector<std::string> Fields(std::string line) {
 
 // The problem of a host field, or null.
 const char16_t* HostProblem(const std::string& host) {
-  if (HostSpecValid(host)) return nullptr;
+  if (HostPortValid(host)) return nullptr;
   const size_t colon = host.rfind(':');
   if (colon != std::string::npos && colon > 0 && host.find(':') == colon) return Str(S::HostsBadPort);
   if (host[0] == '[' && colon != std::string::npos && colon > host.find(']')) return Str(S::HostsBadPort);

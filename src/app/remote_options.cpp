@@ -76,20 +76,20 @@ void RemoteOptionsReset(CommandLineOptions* options) {
   options->parallel = 0;
 }
 
-bool HostSpecValid(const std::string& spec) {
-  if (spec.empty()) return false;
-  for (char c : spec)
+bool HostPortValid(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
-  if (spec[0] == '[') {
-    const size_t close = spec.find(']');
+  if (text[0] == '[') {
+    const size_t close = text.find(']');
     if (close == std::string::npos || close == 1) return false;
-    if (close + 1 == spec.size()) return true;
-    return spec[close + 1] == ':' && PortValid(spec.substr(close + 2));
+    if (close + 1 == text.size()) return true;
+    return text[close + 1] == ':' && PortValid(text.substr(close + 2));
   }
-  const size_t colon = spec.find(':');
+  const size_t colon = text.find(':');
   if (colon == std::string::npos) return true;
-  if (spec.find(':', colon + 1) != std::string::npos) return true;  // an IPv6 address
-  return colon > 0 && PortValid(spec.substr(colon + 1));
+  if (text.find(':', colon + 1) != std::string::npos) return true;  // an IPv6 address
+  return colon > 0 && PortValid(text.substr(colon + 1));
 }
 
 int RemoteOptionParse(int argc, const char* const* argv, CommandLineOptions* options) {
@@ -109,7 +109,7 @@ int RemoteOptionParse(int argc, const char* const* argv, CommandLineOptions* opt
   unsigned long n = 0;
   switch (option->value) {
     case Value::Host:
-      if (!HostSpecValid(value) || !Copy(options->host, sizeof options->host, value))
+      if (!HostPortValid(value) || !Copy(options->host, sizeof options->host, value))
         return BadValue(options, arg, value);
       options->hostGiven = 1;
       break;

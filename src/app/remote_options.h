@@ -35,7 +35,7 @@ inline bool RemoteRun(const CommandLineOptions* options) { return options->hostG
 // "host" or "host:port" as the library takes it; false for an empty host
 // or a port outside 1..65535. A host with more than one ':' (an IPv6
 // address) carries its port only in brackets ("[::1]:623").
-bool HostSpecValid(const std::string& spec);
+bool HostPortValid(const std::string& text);
 
 // The session settings for a remote run, without host and password.
 LanParams RemoteSessionParams(const CommandLineOptions* options);
