@@ -247,6 +247,12 @@ int main(int argc, char** argv) {
        load + answer(std::string("\x01\x00", 2)) + answer(std::string("\x01", 1)) +
            answer(std::string("\x01", 1)) + answer(deviceId) + load);
   Seed("driver", "no-answers", std::string());
+  // The LAN session: the same answers (control byte 0, then the length and
+  // the completion code with the data; the input format of lan_fuzz.cpp),
+  // and a session that drops once.
+  Seed("lan", "two-records", load + answer(std::string("\x01\x00", 2)) + answer(std::string("\x01", 1)));
+  Seed("lan", "dropped-session", std::string("\x01", 1) + load);
+  Seed("lan", "no-answers", std::string());
   std::printf("seeds written to %s\n", g_out.c_str());
   return 0;
 }

@@ -31,6 +31,20 @@ struct CommandLineOptions {
   uint8_t hex;
   uint8_t save;
   uint8_t json;  // /json: the saved form is JSON lines
+  // Remote BMCs: /host H[:PORT] or /hosts FILE, and the session settings.
+  char host[256];
+  char user[64];
+  char passwordFile[kFileName8Size];
+  char hostsFile[kFileName8Size];
+  char workarounds[256];
+  char16_t badValue[kTextUnits];  // the value a bad /cipher, /priv, ... gave
+  uint8_t hostGiven;
+  uint8_t hostsGiven;
+  uint8_t cipherGiven;
+  uint8_t cipher;      // with cipherGiven
+  uint8_t privilege;   // 0: the default (operator for /clear, else user); else 2, 3, 4
+  uint32_t timeoutMs;  // 0: the default
+  uint32_t parallel;   // 0: the default
   uint8_t noSdr;  // /nosdr: no sensor names or readings from the SDR
   // Scripts: /y answers yes to the overwrite question; --version (/v)
   // prints the version and ignores everything else.

@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "app/remote_options.h"
 #include "base/name_text.h"
 #include "base/wide.h"
 
@@ -120,13 +122,23 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
       options->version = 1;
       return kOk;
     }
+  RemoteOptionsReset(options);
+  int remoteArguments = 0;  // the remote options and their values
 
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     if (IsNoSdr(arg)) continue;
     if (IsOption(arg)) {
-      if (const int taken = ParseWatchOption(argc, argv, i, options)) {
-        if (taken < 0) return kErrBadCombination;
+      const int taken = RemoteOptionParse(argc - i, argv + i, options);
+      if (taken < 0) return taken;
+      if (taken > 0) {
+        remoteArguments += taken;
+        i += taken - 1;
+        continue;
+      }
+      if (const int watchTaken = ParseWatchOption(argc, argv, i, options)) {
+        if (watchTaken < 0) return kErrBadCombination;
+        const int taken = watchTaken;
         i += taken - 1;
         continue;
       }
@@ -158,10 +170,17 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
   }
 
   if (options->help) return kOk;
+  // Remote options alone (and /nosdr) open the viewer on that BMC.
+  if (remoteArguments > 0 && remoteArguments + noSdrCount == argc && !options->hostsGiven) {
+    options->batch = 0;
+    return kOk;
+  }
+  if (ErrorCode e = RemoteOptionsCheck(options); e != kOk) return e;
   if (options->watch || options->all || options->intervalSeconds || options->archiveDir[0] ||
       options->metricsFile[0])
     return CheckWatchOptions(options);
-  if (options->clear) return argc - noSdrCount > 1 ? kErrBadCombination : kOk;
+  if (options->clear)
+    return argc - noSdrCount - remoteArguments > 1 || options->hostsGiven ? kErrBadCombination : kOk;
   if (!options->fileNameGiven || !options->save) return kErrBadCombination;
   if (options->json && options->hex) return kErrBadCombination;  // one form at a time
   return kOk;

@@ -1,5 +1,7 @@
 #include "app/exit_codes.h"
 
+#include "app/remote_options.h"
+
 int ExitCodeFromError(ErrorCode code) {
   switch (code) {
     case kOk: return 0;
@@ -10,6 +12,8 @@ int ExitCodeFromError(ErrorCode code) {
     case kErrSelClear: return 1;
     case kErrSelRead: return 3;
     case kErrBadCombination: case kErrUnknownOption: return 5;
+    case kErrOptionValue: case kErrOptionMissingValue: case kErrPasswordOnCommandLine:
+    case kErrPasswordFileRefused: case kErrPasswordFileUnreadable: case kErrFleetNeedsSave: return 5;
     default: return 8;
   }
 }

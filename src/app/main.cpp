@@ -6,6 +6,9 @@
 #include "app/batch.h"
 #include "app/command_line.h"
 #include "app/exit_codes.h"
+#include "app/fleet.h"
+#include "app/remote_bmc.h"
+#include "app/remote_options.h"
 #include "app/interactive.h"
 #include "app/report.h"
 #include "app/startup.h"
@@ -64,7 +67,11 @@ int main(int argc, char** argv) {
   // The BMC is looked for only by the runs that need it: the usage text and
   // a bad command line leave the hardware and the driver alone. A missing
   // BMC shows later, in the SEL commands' own codes.
-  const auto selectBmc = [&bmc] { BmcSelectInterface(bmc, InterfaceFromEnvironment()); };
+  const auto selectBmc = [&bmc, &app]() -> ErrorCode {
+    if (RemoteRun(app.options)) return RemoteBmcSelect(&app, bmc);
+    BmcSelectInterface(bmc, InterfaceFromEnvironment());
+    return kOk;
+  };
 
   result = ParseCommandLine(argc - 1, argv + 1, app.options);
   if (app.options->version) {
@@ -77,15 +84,25 @@ int main(int argc, char** argv) {
       ReportError(result, &app);
       ConsolePrintf(u"%s\n", Str(S::UsageText));
     } else {
-      if (!app.options->help) {
-        ConsoleFlush();  // the title before any line about the BMC
-        selectBmc();
+      if (app.options->hostsGiven && !app.options->help) {
+        result = RunFleet(&app);  // every host its own session
+      } else {
+        if (!app.options->help) {
+          ConsoleFlush();  // the title before any line about the BMC
+          result = selectBmc();
+        }
+        if (result == kOk) result = RunBatch(&app);
+        else ReportError(result, &app);
       }
-      result = RunBatch(&app);
     }
   } else {
-    selectBmc();
-    result = RunInteractive(&app);
+    result = selectBmc();
+    if (result == kOk) {
+      result = RunInteractive(&app);
+    } else {
+      app.options->batch = 1;  // nothing was shown yet: the console form
+      ReportError(result, &app);
+    }
   }
   ConsoleFlush();
   AppRelease(&app);

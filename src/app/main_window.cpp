@@ -162,6 +162,12 @@ ErrorCode CreateMainWindows(AppState* app) {
   return kOk;
 }
 
+namespace {
+std::u16string g_titleHost;
+}
+
+void TitleBarSetHost(const std::u16string& host) { g_titleHost = host; }
+
 void DrawTitleBar(MenuBar* bar, Window* table) {
   int32_t size[2] = {80, 25};
   ScreenGetTextSize(size);
@@ -169,8 +175,16 @@ void DrawTitleBar(MenuBar* bar, Window* table) {
   ScreenShowCursor(false);
   ScreenSetColor(Colors::kWorkArea);
   DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(columns), Colors::kTitleBar);
-  const int32_t length = static_cast<int32_t>(WideLength(kProgramIdentification));
-  ScreenPrintfAt((columns - length) / 2 - 1, 0, u" %s ", kProgramIdentification);
+  std::u16string title = kProgramIdentification;
+  if (!g_titleHost.empty()) {
+    char16_t text[kTextUnits];
+    WideFormat(text, kTextUnits, Str(S::TitleWithHost), kProgramIdentification, g_titleHost);
+    title = text;
+    // Cut to the row, one space and a corner on each side kept.
+    if (static_cast<int32_t>(title.size()) > columns - 4) title.resize(columns > 4 ? columns - 4 : 0);
+  }
+  const int32_t length = static_cast<int32_t>(title.size());
+  ScreenPrintfAt((columns - length) / 2 - 1, 0, u" %s ", title);
   MenuBarDraw(bar);
   WindowShow(table);
 }

@@ -1,6 +1,7 @@
 // The interactive program's main screen: title bar, menu bar, the windows,
 // and the command loop that dispatches the menu commands.
 #pragma once
+#include <string>
 #include "app/app_state.h"
 
 // How a run of the main loop ended.
@@ -14,6 +15,9 @@ ErrorCode BuildMenus(AppState* app);
 // Menus and both windows for the current screen size; draws nothing. 0, -6, -7.
 ErrorCode CreateMainWindows(AppState* app);
 void DrawTitleBar(MenuBar* bar, Window* table);
+// The host of a remote BMC, named in the title row beside the program's
+// title (empty: the local BMC).
+void TitleBarSetHost(const std::u16string& host);
 // Ctrl+L: every cell of the terminal drawn again from the menus and the
 // windows (the status line is the caller's).
 void RepaintMainScreen(AppState* app);

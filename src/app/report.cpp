@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "app/remote_options.h"
 #include "base/clean_text.h"
 #include "base/wide.h"
 #include "platform/console_print.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char16_t kProgramTitle[] = u"Kestrix Ver 1.1.1";
 
-enum class Args { None, FileName, Number256, HelpFile, Revision, Type, Both, BadOption };
+enum class Args { None, FileName, Number256, HelpFile, Revision, Type, Both, BadOption, OptionValue, PasswordFile };
 
 struct MessageRow {
   ErrorCode code;
@@ -41,6 +42,14 @@ constexpr MessageRow kMessages[] = {
     {kErrUnknownOption, S::ErrUnknownOption, Args::BadOption},
     {kErrBadCombination, S::ErrBadCombination, Args::None},
     {kErrDriveNotWritable, S::ErrDriveNotWritable, Args::None},
+    // Remote BMCs.
+    {kErrOptionValue, S::OptionBadValue, Args::OptionValue},
+    {kErrOptionMissingValue, S::OptionMissingValue, Args::BadOption},
+    {kErrPasswordOnCommandLine, S::PasswordOnCommandLine, Args::None},
+    {kErrPasswordFileRefused, S::PasswordFileRefused, Args::PasswordFile},
+    {kErrPasswordFileUnreadable, S::PasswordFileUnreadable, Args::PasswordFile},
+    {kErrLanNotBuilt, S::LanNotBuilt, Args::None},
+    {kErrFleetNeedsSave, S::FleetNeedsSave, Args::None},
 };
 
 constexpr size_t kMessageUnits = 256;
@@ -95,6 +104,12 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
       WideFormat(text, kMessageUnits, format, revCount, lastRev, typeCount, lastType);
       break;
     case Args::BadOption: WideFormat(text, kMessageUnits, format, badOption); break;
+    case Args::OptionValue:
+      WideFormat(text, kMessageUnits, format, badOption, app && app->options ? app->options->badValue : u"");
+      break;
+    case Args::PasswordFile:
+      WideFormat(text, kMessageUnits, format, app && app->options ? app->options->passwordFile : "");
+      break;
   }
   if (code == kErrFileOpen) {
     const std::u16string why = RefusalText(app, fileName);

@@ -93,9 +93,9 @@ class Bmc {
 // null Bmc is no operation.
 class BmcOperation {
  public:
-  explicit BmcOperation(Bmc& bmc) : bmc_(&bmc) { ++bmc_->operations_; }
+  explicit BmcOperation(Bmc& bmc) : BmcOperation(&bmc) {}
   explicit BmcOperation(Bmc* bmc) : bmc_(bmc) {
-    if (bmc_) ++bmc_->operations_;
+    if (bmc_ && bmc_->operations_++ == 0 && bmc_->interface_) bmc_->interface_->BeginOperation();
   }
   ~BmcOperation();
   BmcOperation(const BmcOperation&) = delete;

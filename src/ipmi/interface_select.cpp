@@ -158,3 +158,8 @@ TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice) {
 }
 
 const std::string& BmcAccessRefusal() { return g_refusal.empty() ? PortAccessRefusal() : g_refusal; }
+
+void SetBmcAccessRefusal(const std::string& line) {
+  g_refusal = line;
+  WriteDiagnostic(g_refusal);
+}

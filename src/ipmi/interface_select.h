@@ -31,3 +31,6 @@ TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice = InterfaceC
 // Why the BMC cannot be reached, as said on standard error: the line of the
 // last selection, else the I/O ports' refusal; empty when neither was said.
 const std::string& BmcAccessRefusal();
+// Says `line` on standard error and keeps it as the refusal (a BMC on the
+// network whose session did not open).
+void SetBmcAccessRefusal(const std::string& line);

@@ -10,10 +10,12 @@ struct KnownSmbusFunction {
   bool yieldsBase;
 };
 
-// SMBus functions the scan recognises; only the Intel ones are driven.
+// SMBus functions the scan recognises; only the Intel ones are driven. The
+// ICH9's (2930h, also QEMU's q35 machine) has the same host registers.
 constexpr KnownSmbusFunction kKnownSmbus[] = {
     {0x8086, 0x2412, true},  {0x8086, 0x2423, true},  {0x8086, 0x2443, true},  {0x8086, 0x2483, true},
     {0x8086, 0x24C3, true},  {0x8086, 0x24D3, true},  {0x8086, 0x25A4, true},  {0x8086, 0x266A, true},
+    {0x8086, 0x2930, true},
     {0x1166, 0x0200, false}, {0x1166, 0x0201, false}, {0x1166, 0x0203, false},
 };
 

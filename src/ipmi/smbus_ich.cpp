@@ -80,12 +80,15 @@ class SmbusRegisters {
     if (status & kSmbStatusErrors) return false;
     const size_t n = std::min<size_t>(In(kSmbHostData0), capacity);
     if (n == 0) return true;  // nothing announced: nothing to read
-    Out(kSmbHostStatus, status & kSmbStatusClearAll);
+    // Each byte is read while BYTE_DONE holds it in the register; clearing
+    // BYTE_DONE lets the controller fetch the next one. After the clear with
+    // LAST_BYTE set a controller may end the transaction (INTR) instead of
+    // announcing the byte, which it then holds all the same.
     buffer[0] = In(kSmbBlockData);
     for (size_t i = 1; i < n; ++i) {
       if (i == n - 1) Out(kSmbHostControl, In(kSmbHostControl) | kSmbControlLastByte);
       Out(kSmbHostStatus, status & kSmbStatusClearAll);
-      status = WaitStatus(kSmbWaitMask);
+      status = WaitStatus(kSmbWaitMask | kSmbStatusIntr);
       if (status & kSmbStatusErrors) return false;
       buffer[i] = In(kSmbBlockData);
     }

@@ -16,6 +16,7 @@ inline constexpr uint16_t kSmbRegisterSpan = 0x20;
 
 inline constexpr uint8_t kSmbStatusByteDone = 0x80;
 inline constexpr uint8_t kSmbStatusFailed = 0x10;
+inline constexpr uint8_t kSmbStatusIntr = 0x02;  // the transaction is complete
 inline constexpr uint8_t kSmbStatusBusError = 0x08;
 inline constexpr uint8_t kSmbStatusDeviceError = 0x04;
 inline constexpr uint8_t kSmbStatusErrors = 0x1C;

@@ -1,12 +1,13 @@
 // The system interface: how one request reaches the BMC and its response
-// comes back (the KCS or SSIF registers, or the kernel's IPMI driver).
+// comes back (the KCS or SSIF registers, the kernel's IPMI driver, or a
+// session with a BMC on the network).
 #pragma once
 #include <cstdint>
 
 #include "ipmi/ipmi_types.h"
 #include "ipmi/transport_result.h"
 
-enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2, Driver = 3 };
+enum class InterfaceKind : uint8_t { None = 0, Kcs = 1, Ssif = 2, Driver = 3, Lan = 4 };
 
 class SystemInterface {
  public:
@@ -23,4 +24,6 @@ class SystemInterface {
   // whose rsAddr is not the BMC's), so that the Bmc sends such requests
   // straight to it instead of through Send Message and Get Message.
   virtual bool AddressesIpmb() const { return false; }
+  // A new operation on the BMC begins (a load, a clear: BmcOperation).
+  virtual void BeginOperation() {}
 };

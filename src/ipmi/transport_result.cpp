@@ -16,6 +16,16 @@ ErrorCode TransportErrorCode(TransportResult result) {
     case TransportResult::DriverFailed: return kErrDriverFailed;
     case TransportResult::DriverTimeout: return kErrDriverTimeout;
     case TransportResult::DriverOverflow: return kErrDriverOverflow;
+    case TransportResult::LanBadUser: return kErrLanBadUser;
+    case TransportResult::LanBadPassword: return kErrLanBadPassword;
+    case TransportResult::LanPrivilege: return kErrLanPrivilege;
+    case TransportResult::LanCipher: return kErrLanCipher;
+    case TransportResult::LanConnectionTimeout: return kErrLanConnectionTimeout;
+    case TransportResult::LanSessionTimeout: return kErrLanSessionTimeout;
+    case TransportResult::LanBadHost: return kErrLanBadHost;
+    case TransportResult::LanFailed: return kErrLanFailed;
+    case TransportResult::LanShortAnswer: return kErrLanShortAnswer;
+    case TransportResult::LanOverflow: return kErrLanOverflow;
   }
   return kErrNoInterface;
 }

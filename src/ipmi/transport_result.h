@@ -1,5 +1,6 @@
 // Results of one exchange with the BMC: the KCS and SSIF links, the kernel
-// driver, the exchange lock, the IPMB bridge and the command check.
+// driver, the LAN session, the exchange lock, the IPMB bridge and the
+// command check.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,16 @@ enum class TransportResult : uint8_t {
   DriverFailed,    // the kernel driver refused the request, or its answer had no completion code
   DriverTimeout,   // the kernel driver brought no answer in time
   DriverOverflow,  // the driver's answer holds more than the 64-byte data buffer
+  LanBadUser,            // the BMC on the network knows no such user
+  LanBadPassword,        // it refused the password
+  LanPrivilege,          // the user may not have the privilege level asked for
+  LanCipher,             // it does not offer the cipher suite
+  LanConnectionTimeout,  // no answer while the session was being opened
+  LanSessionTimeout,     // the session stopped answering (and a new one did not help)
+  LanBadHost,            // the host name cannot be resolved
+  LanFailed,             // the session failed otherwise
+  LanShortAnswer,        // an answer without a command and a completion code
+  LanOverflow,           // an answer with more than the 64-byte data buffer
 };
 
 // Codes of the IPMI level.
@@ -39,6 +50,16 @@ inline constexpr ErrorCode kErrExchangeLockBusy = -407;
 inline constexpr ErrorCode kErrDriverFailed = -408;
 inline constexpr ErrorCode kErrDriverTimeout = -409;
 inline constexpr ErrorCode kErrDriverOverflow = -410;
+inline constexpr ErrorCode kErrLanBadUser = -411;
+inline constexpr ErrorCode kErrLanBadPassword = -412;
+inline constexpr ErrorCode kErrLanPrivilege = -413;
+inline constexpr ErrorCode kErrLanCipher = -414;
+inline constexpr ErrorCode kErrLanConnectionTimeout = -415;
+inline constexpr ErrorCode kErrLanSessionTimeout = -416;
+inline constexpr ErrorCode kErrLanBadHost = -417;
+inline constexpr ErrorCode kErrLanFailed = -418;
+inline constexpr ErrorCode kErrLanShortAnswer = -419;
+inline constexpr ErrorCode kErrLanOverflow = -420;
 
 // The one place a transport result becomes an ErrorCode.
 ErrorCode TransportErrorCode(TransportResult result);

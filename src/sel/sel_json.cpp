@@ -39,8 +39,7 @@ std::string RecordTime(const uint8_t* record) {
   return SelJsonTime(Le32(record + 3));
 }
 
-std::string InfoLine(const SelLog& log, size_t records, size_t undecoded) {
-  const SelInfo& info = log.info;
+std::string InfoLine(const SelInfo& info, size_t records, size_t undecoded) {
   char head[160];
   std::snprintf(head, sizeof head, "{\"sel_version\":\"%d.%d\",\"entries\":%u,\"free_space\":%u,",
                 info.selVersion & 0x0F, info.selVersion >> 4, static_cast<unsigned>(info.entryCount),
@@ -149,7 +148,7 @@ ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, cons
         texts.push_back(row);
       }
     }
-    if (!output(InfoLine(log, texts.size(), undecoded))) return kErrFileWrite;
+    if (!output(InfoLine(log.info, texts.size(), undecoded))) return kErrFileWrite;
     for (size_t i = 0; i < texts.size(); ++i) {
       const uint8_t* record = chain.empty() ? texts[i]->record.data() : chain[i].bytes;
       if (!output(RecordLine(record, texts[i]))) return kErrFileWrite;
@@ -159,6 +158,11 @@ ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, cons
   }
   return kOk;
 }
+
+std::string SelJsonInfoLine(const SelInfo& info, size_t records, size_t undecoded) {
+  return InfoLine(info, records, undecoded);
+}
+
 
 ErrorCode SaveSelJsonFile(const SelLog& log, std::span<const SelRecord> chain, const char* path) {
   FileReplacement replacement(ReplaceFallback::WriteInPlace);

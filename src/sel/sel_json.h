@@ -51,6 +51,9 @@ ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, cons
 // One record's line as WriteSelJson writes it, LF included; `row` null for
 // a record without texts.
 std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row);
+// The SEL information line with the counts of the records and of those
+// without texts, for writers that stream a SEL in parts.
+std::string SelJsonInfoLine(const SelInfo& info, size_t records, size_t undecoded);
 
 // WriteSelJson into the file `path`, replaced only once complete: 0, -11
 // (cannot be created), -17 or -5.

@@ -1,4 +1,6 @@
 #include "sel/smbios.h"
+
+#include <atomic>
 #include "base/byte_order.h"
 
 #include <cctype>
@@ -158,10 +160,16 @@ void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
   CleanName(out);
 }
 
+namespace {
+std::atomic<bool> g_localTablesUsed{true};
+}
+
+void SmbiosReader::SetLocalTablesUsed(bool used) { g_localTablesUsed.store(used); }
+
 bool SmbiosReader::Loaded() {
   if (!attempted_) {
     attempted_ = true;
-    usable_ = Load();
+    usable_ = g_localTablesUsed.load() && Load();
   }
   return usable_;
 }

@@ -10,6 +10,10 @@
 // ends the look-up with an empty result.
 class SmbiosReader {
  public:
+  // Off for a run on a remote BMC: this machine's tables do not describe
+  // that server, so no name is looked up (process-wide).
+  static void SetLocalTablesUsed(bool used);
+
   SmbiosReader() = default;
   ~SmbiosReader() = default;
   SmbiosReader(const SmbiosReader&) = delete;

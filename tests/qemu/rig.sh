@@ -16,7 +16,9 @@
 # there. Set RIG_SMBIOS to replace the default -smbios options, RIG_EXTRA_TARGETS
 # to add more static programs of the build to /kestrix, RIG_EXTRA_DIR to put a
 # host directory into the guest as /extra, RIG_BMC_OPTIONS to add options to
-# the BMC emulator (",sdrfile=FILE" gives it an SDR repository).
+# the BMC emulator (",sdrfile=FILE" gives it an SDR repository). RIG_MACHINE
+# (pc) and RIG_BMC (QEMU's simulated BMC on KCS) replace the machine and the
+# BMC's devices; RIG_MODULES lists the kernel modules the guest may load.
 #
 # Cache: the kernel in tests/qemu/work/ (git-ignored), the static build in
 # BUILD_DIR/qemu-static. Needs qemu-system-x86 busybox-static cpio (scripts/setup.sh).
@@ -50,7 +52,8 @@ rig_need_tools() {
 }
 
 # The kernel's IPMI modules the guest may load, in their load order.
-RIG_MODULES="ipmi_msghandler ipmi_devintf ipmi_si"
+RIG_MODULES=${RIG_MODULES:-"ipmi_msghandler ipmi_devintf ipmi_si"}
+RIG_MACHINE=${RIG_MACHINE:-pc}
 
 # Debian's kernel: the package linux-image-amd64 depends on, unpacked once;
 # of its modules only the IPMI ones are kept.
@@ -141,10 +144,11 @@ INIT
 
 # rig_qemu ACCEL TIMEOUT INITRD: one boot; the console goes to $RIG_LOG.
 rig_qemu() {
+  local bmc=${RIG_BMC:-"-device ipmi-bmc-sim,id=bmc0${RIG_BMC_OPTIONS:-} -device isa-ipmi-kcs,bmc=bmc0"}
   # shellcheck disable=SC2086
-  timeout "$2" qemu-system-x86_64 -machine pc -accel "$1" -m 256 -nographic -no-reboot \
+  timeout "$2" qemu-system-x86_64 -machine "$RIG_MACHINE" -accel "$1" -m 256 -nographic -no-reboot \
     -kernel "$RIG_KERNEL" -initrd "$3" -append "console=ttyS0 quiet panic=-1" \
-    -device "ipmi-bmc-sim,id=bmc0${RIG_BMC_OPTIONS:-}" -device isa-ipmi-kcs,bmc=bmc0 $RIG_SMBIOS \
+    $bmc $RIG_SMBIOS \
     </dev/null >"$RIG_LOG" 2>&1
   local status=$?
   tr -d '\r' <"$RIG_LOG" >"$RIG_LOG.tmp" && mv "$RIG_LOG.tmp" "$RIG_LOG"

@@ -151,9 +151,11 @@ TEST_F(SsifTest, RegisterSequenceOfOneExchange) {
   IpmiResponse response{};
   ASSERT_EQ(ssif->ReceiveResponse(response), TransportResult::Ok);
   ASSERT_EQ(response.dataLength, 14u);
-  // 17 frame bytes: start, then one byte-done acknowledgement per byte, the
-  // last-byte bit set before the last one.
-  std::vector<PortWrite> read{{0, 0xBE}, {2, 0x14}, {4, 0x85}, {3, 0x03}, {2, 0x54}, {0, 0x80}};
+  // 17 frame bytes: start, then one byte-done acknowledgement after each
+  // byte but the last, which is read first (byte 0 is read before the first
+  // acknowledgement lets the controller fetch byte 1), the last-byte bit set
+  // before the last one.
+  std::vector<PortWrite> read{{0, 0xBE}, {2, 0x14}, {4, 0x85}, {3, 0x03}, {2, 0x54}};
   for (int i = 1; i < 17; ++i) {
     if (i == 16) read.push_back({2, 0x14 | 0x20});
     read.push_back({0, 0x80});
