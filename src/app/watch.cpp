@@ -439,7 +439,9 @@ ErrorCode RunWatch(AppState* app) {
   if (stateDir.empty()) {
     Say(Str(S::WatchNoStateDirectory));
   } else {
-    settings.statePath = stateDir + "/" + kWatchStateName;
+    // A remote BMC keeps a state of its own beside the local one's.
+    settings.statePath = stateDir + "/" +
+                         (o.host[0] ? "watch-" + FileNamePiece(o.host) + ".state" : std::string(kWatchStateName));
     MakeDirectories(stateDir, 0700);
   }
   if (!settings.archiveDir.empty() && PathKindOf(settings.archiveDir.c_str()) != PathKind::Directory)

@@ -95,7 +95,24 @@ grep -qF "the session stopped answering; a new one was opened" drop.err || fail 
 [ "$(grep -o '"record_id":[0-9]*' drop.jsonl | sort -u | wc -l)" -eq 20000 ] || fail "across the drop: a record twice"
 sim_stop drops
 
-# --- /clear: operator privilege by default, then the SEL is empty ---
+# --- /watch over the network: /all sends every entry once, a restart nothing again ---
+watch_lan() {
+  set +e
+  timeout --preserve-status -s TERM 3 env IPMI_PASSWORD=secret STATE_DIRECTORY="$WORK/state" \
+    KESTRIX_WATCH_SECOND_MS=100 "$KESTRIX" "${LAN[@]}" /user admin /watch /interval 5 "$@" /json - \
+    >watch.jsonl 2>watch.err </dev/null
+  RC=$?
+  set -e
+  OUT=$(cat watch.jsonl) ERR=$(cat watch.err)
+}
+watch_lan /all
+expect_rc 0 "/watch /all over LAN"
+[ "$(grep -c '"record_id"' watch.jsonl)" -eq 5 ] || fail "/watch /all over LAN: not 5 records"
+ls "$WORK/state" | grep -qx "watch-${HOST//[.:]/_}.state" || fail "/watch over LAN: no state of its own"
+watch_lan
+expect_rc 0 "/watch over LAN, restarted"
+[ ! -s watch.jsonl ] || fail "/watch over LAN sent old entries again after a restart"
+
 run -- "${LAN[@]}" /user op /password-file op.pw /clear
 expect_rc 0 "/clear as operator"
 expect_out "$(str 141)" "/clear"
