@@ -12,6 +12,7 @@
 #include "ipmi/sel_commands.h"
 #include "platform/console_print.h"
 #include "platform/path_probe.h"
+#include "platform/service.h"
 #include "platform/std_output.h"
 #include "platform/stdin_key.h"
 #include "res/string_ids.h"
@@ -135,9 +136,13 @@ FlowResult RunSave(AppState* app) {
   const TableLayout layout = ConfiguredLayout(*app->config);
   ErrorCode loaded;
   {
+    // Ctrl-C or SIGTERM ends the load at its next exchange: the BMC's
+    // interface is left between two messages, and nothing is written.
+    const StopSignalScope stopSignals;
+    const LoadStop stop = [] { return ServiceStopRequested(); };
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
-    loaded = app->options->hex ? LoadSelHex(source, layout, &app->log, LoadProgress())
-                               : LoadSelText(source, decoder, layout, &app->log, LoadProgress());
+    loaded = app->options->hex ? LoadSelHex(source, layout, &app->log, LoadProgress(), stop)
+                               : LoadSelText(source, decoder, layout, &app->log, LoadProgress(), stop);
   }
   const RecordChain chain = recording.Records();
   ErrorCode result = loaded;

@@ -20,6 +20,17 @@ void ServiceClearRequests();
 // request arrives (also one that arrived before the call).
 void ServiceWait(uint64_t ms);
 
+// For the life of one, SIGTERM and SIGINT only ask the program to stop (as
+// after ServiceSignalsInstall), so that a read of the BMC ends between two
+// exchanges, never inside one; the actions they had come back at its end.
+class StopSignalScope {
+ public:
+  StopSignalScope();
+  ~StopSignalScope();
+  StopSignalScope(const StopSignalScope&) = delete;
+  StopSignalScope& operator=(const StopSignalScope&) = delete;
+};
+
 // Seconds since 1970 in UTC, by the system's clock.
 int64_t UtcSecondsNow();
 // Whether the process runs with the effective user id 0.

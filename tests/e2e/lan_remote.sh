@@ -93,6 +93,25 @@ expect_rc 0 "a read across a dropped session"
 grep -qF "the session stopped answering; a new one was opened" drop.err || fail "the new session is not said"
 [ "$(grep -c '"record_id"' drop.jsonl)" -eq 20000 ] || fail "across the drop: $(grep -c record_id drop.jsonl) records"
 [ "$(grep -o '"record_id":[0-9]*' drop.jsonl | sort -u | wc -l)" -eq 20000 ] || fail "across the drop: a record twice"
+
+# --- Ctrl-C during a read: the load ends at its next exchange, nothing is written ---
+IPMI_PASSWORD=secret "$KESTRIX" /host "127.0.0.1:$SIM_PORT_drops" /user admin /workaround opensesspriv /cipher 3 \
+  /save int.txt >int.out 2>int.err </dev/null &
+reader=$!
+for i in $(seq 1 100); do
+  grep -qF "$(str 171)" int.out 2>/dev/null && break
+  sleep 0.05
+done
+sleep 0.3
+kill -INT "$reader"
+set +e
+wait "$reader"
+RC=$?
+set -e
+OUT=$(cat int.out) ERR=$(cat int.err)
+expect_rc 3 "SIGINT during a read"
+[ ! -e int.txt ] || fail "SIGINT during a read: a file was written"
+ls | grep -q "^int.txt." && fail "SIGINT during a read: a new file was left behind"
 sim_stop drops
 
 # --- /watch over the network: /all sends every entry once, a restart nothing again ---

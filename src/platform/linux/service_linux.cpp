@@ -50,6 +50,25 @@ void ServiceSignalsInstall() {
 
 bool ServiceStopRequested() { return g_stop != 0; }
 
+namespace {
+struct sigaction g_savedTerm {};
+struct sigaction g_savedInt {};
+}  // namespace
+
+StopSignalScope::StopSignalScope() {
+  struct sigaction action {};
+  action.sa_handler = OnStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, &g_savedTerm);
+  sigaction(SIGINT, &action, &g_savedInt);
+}
+
+StopSignalScope::~StopSignalScope() {
+  sigaction(SIGTERM, &g_savedTerm, nullptr);
+  sigaction(SIGINT, &g_savedInt, nullptr);
+}
+
 bool ServiceTakeReopenRequest() {
   if (!g_reopen) return false;
   g_reopen = 0;

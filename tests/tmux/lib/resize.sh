@@ -116,8 +116,11 @@ run_resizes() {
     tm resize-window -t v -x "$cols" -y "$rows"
   done
   tm send-keys -t v Tab Down Down F9
-  expect_layout "$cols" "$rows"
   sleep 1  # the resizes tmux delivers late
+  # Where those keys end depends on when each resize arrived (one that comes
+  # between Tab and Down hands the keys back to the bar, and Down opens a
+  # pull-down); Escape brings them back to the menu bar from any of these.
+  keys Escape Escape
   expect_layout "$cols" "$rows"
   bar_at=0
   keys_work
