@@ -1,6 +1,7 @@
 #include "ui/keyboard.h"
 
 #include "base/mem.h"
+#include "platform/console.h"
 #include "platform/key_source.h"
 
 namespace {
@@ -90,6 +91,10 @@ KeyCode KeyRead() {
     switch (event.type) {
       case KeyEvent::Type::Key:
         g_inputEnded = false;
+        // Ctrl+L: the terminal is drawn again in full from the text screen
+        // (whatever box is up included) on the next update; the main screen
+        // also redraws its windows for it.
+        if (event.key == Key::kCtrlL) TextConsole().Repaint();
         return event.key;
       case KeyEvent::Type::Resize:
         g_inputEnded = false;

@@ -61,6 +61,7 @@ struct TerminalState {
   WINDOW* pad = nullptr;
   Palette palette = Palette::Mono;
   bool hasDim = false;  // the terminal can show dim text
+  bool canHideCursor = false;
   bool high = false;
   int32_t mode = 3;
   int32_t columns = kLowColumns;
@@ -385,12 +386,15 @@ void ProgramKeysNotFlowControl() {
   if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
 }
 
-// The terminal can put text at a position: it has cursor addressing.
-bool CanPlaceText() {
-  char name[] = "cup";
-  const char* cup = tigetstr(name);
-  return cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
+bool HasString(const char* capability) {
+  char name[16];
+  snprintf(name, sizeof name, "%s", capability);
+  const char* text = tigetstr(name);
+  return text != nullptr && text != reinterpret_cast<const char*>(-1) && *text != 0;
 }
+
+// The terminal can put text at a position: it has cursor addressing.
+bool CanPlaceText() { return HasString("cup"); }
 
 }  // namespace
 
@@ -450,6 +454,7 @@ bool Start() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   SetUpColours();
+  g_term.canHideCursor = HasString("civis");
   ComputeTextSize();
   MakePad();
   ApplyCursor();
@@ -468,10 +473,12 @@ void Refresh() {
     doupdate();
     return;
   }
-  // A hidden cursor is parked at the start of the status line: a terminal
-  // that cannot hide it (vt100) shows it there, not on whatever was drawn
-  // last (a disabled menu item, say).
+  // A hidden cursor stays where the update ends (often where the next one
+  // starts), so no move is sent for it. A terminal that cannot hide it
+  // (vt100) has it parked at the start of the status line instead, not on
+  // whatever was drawn last (a disabled menu item, say).
   const bool hidden = (g_term.cursorShape & kCursorHiddenBit) != 0;
+  leaveok(g_term.pad, hidden && g_term.canHideCursor ? TRUE : FALSE);
   const int cx = hidden ? 0 : std::clamp(g_term.x, 0, g_term.columns - 1);
   const int cy = hidden ? g_term.rows - 1 : std::clamp(g_term.y, 0, g_term.rows - 1);
   wmove(g_term.pad, cy, cx);

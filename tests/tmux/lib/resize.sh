@@ -1,6 +1,7 @@
 # Resizing the viewer's terminal while each dialog is up (sourced by the
 # resize_*.sh tests after viewer.sh, with the size from the script's name): the dialog closes as Escape would, the screen is laid out for
-# the new size, and the keys work on. run_resizes COLS ROWS OTHER_COLS OTHER_ROWS
+# the new size, and the keys work on. Ctrl+L with the dialog up repaints it
+# over the screen. run_resizes COLS ROWS OTHER_COLS OTHER_ROWS
 # starts the viewer at the first size at High resolution (the whole
 # terminal) and, for every dialog, opens it, changes to the other size and
 # back, and opens the help with F1 to see that keys still work.
@@ -63,26 +64,46 @@ run_resizes() {
   keys Enter
   wait_gone "$skipped"
   expect_layout "$cols" "$rows"
-  # NAME MARKER KEYS...: opens the dialog from the menu bar.
+  # NAME|MARKER|HOW|CTRL-L: HOW opens the dialog from the menu bar; CTRL-L
+  # says whether it stays up when Ctrl+L repaints the screen (a pull-down
+  # closes and hands the key back to the bar).
   local dialogs=(
-    "pull-down|Save As...|0"
-    "sub-menu|High (maximum rows)|2 Down Down Enter"
-    "message box|BMC IPMI Version|3 Down Enter"
-    "SEL information|Free Space (bytes)|1 Down Enter"
-    "help viewer|Help Topics|3 Enter"
-    "file dialog|Open SEL File|0 Enter"
+    "pull-down|Save As...|menu 0|closes"
+    "sub-menu|High (maximum rows)|menu 2 Down Down Enter|closes"
+    "message box|BMC IPMI Version|menu 3 Down Enter|stays"
+    "SEL information|Free Space (bytes)|menu 1 Down Enter|stays"
+    "help viewer|Help Topics|menu 3 Enter|stays"
+    "file dialog|Open SEL File|menu 0 Enter|stays"
+    "search field| Find |keys /|stays"
   )
-  local d name marker how
+  local d name marker how repaint tty title
+  tty=$(tm display -p -t v '#{pane_tty}')
   for d in "${dialogs[@]}"; do
-    IFS='|' read -r name marker how <<<"$d"
-    echo "resize with the $name up"
+    IFS='|' read -r name marker how repaint <<<"$d"
+    echo "Ctrl+L and a resize with the $name up"
+    # Ctrl+L after something wrote over the terminal: the screen under the
+    # dialog comes back, and the dialog on top of it.
+    title=$(row 0)
     # shellcheck disable=SC2086
-    menu $how
+    $how
     wait_for "$marker"
+    printf '\033[1;3HSCRIBBLE\033[%d;%dHSCRAWL' "$((rows / 2))" "$((cols / 2 - 3))" >"$tty"
+    wait_for "SCRAWL"
+    keys C-l
+    wait_gone "SCRIBBLE"
+    wait_gone "SCRAWL"
+    [ "$(row 0)" = "$title" ] || fail "$name: the title row after Ctrl+L: $(row 0)"
+    if [ "$repaint" = stays ]; then
+      screen_text | grep -qF -- "$marker" || fail "$name: gone after Ctrl+L"
+    else
+      wait_gone "$marker"
+      $how
+      wait_for "$marker"
+    fi
     resize_to "$other_cols" "$other_rows"
     screen_text | grep -qF -- "$marker" && fail "$name: still up after the resize"
     # Back, with the dialog up again; then the keys work.
-    menu $how
+    $how
     wait_for "$marker"
     resize_to "$cols" "$rows"
     screen_text | grep -qF -- "$marker" && fail "$name: still up after the second resize"
