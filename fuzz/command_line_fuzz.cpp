@@ -1,10 +1,12 @@
 // The command line: the input split at zero bytes into arguments.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/remote_options.h"
 #include "base/path_text.h"
 #include "base/wide.h"
 #include "fuzz_support.h"
@@ -25,7 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   CommandLineOptions options{};
   const ErrorCode result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options);
-  FUZZ_CHECK(result == kOk || result == -26 || result == -27);
+  // Success, a bad combination, an unknown option, or a refusal of the
+  // remote options' own.
+  constexpr ErrorCode kResults[] = {kOk,
+                                    -26,
+                                    -27,
+                                    kErrOptionValue,
+                                    kErrOptionMissingValue,
+                                    kErrPasswordOnCommandLine,
+                                    kErrPasswordFileRefused,
+                                    kErrPasswordFileUnreadable,
+                                    kErrLanNotBuilt,
+                                    kErrFleetNeedsSave};
+  FUZZ_CHECK(std::find(std::begin(kResults), std::end(kResults), result) != std::end(kResults));
   // --version takes every command line; /y only one that saves.
   FUZZ_CHECK(!options.version || result == kOk);
   FUZZ_CHECK(result != kOk || !options.yes || options.save || options.help || options.version);
