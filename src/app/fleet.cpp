@@ -1,5 +1,6 @@
 #include "app/fleet.h"
 
+#include <functional>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -225,6 +226,26 @@ ErrorCode StreamJson(const TableLayout& layout, const SelInfo& info, const std::
   return kOk;
 }
 
+// One host's file in the run's directory, replaced only once complete:
+// `write` gives it every byte; a failure lands in `result`.
+void WriteHostFile(const std::string& path, const std::function<ErrorCode(const SelOutput&)>& write,
+                   HostResult* result) {
+  FileReplacement file(ReplaceFallback::Fail);
+  ErrorCode e = kOk;
+  if (!file.Open(path)) {
+    e = kErrFileOpen;
+  } else {
+    e = write([&](std::string_view bytes) { return file.Write(bytes); });
+    if (e == kOk && !file.Commit()) e = kErrFileWrite;
+  }
+  if (e != kOk) {
+    char16_t text[kTextSize];
+    WideFormat(text, kTextSize, e == kErrFileOpen ? Str(S::ErrFileOpen) : Str(S::ErrFileWrite), Wide(path));
+    result->code = e;
+    result->error = text;
+  }
+}
+
 HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnostics) {
   HostResult result;
   LanParams params = run.base;
@@ -305,22 +326,12 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
       result.lines = std::move(block);
       return result;
     }
-    const std::string path = run.directory + FleetFileName(target.host, ".jsonl");
-    FileReplacement file(ReplaceFallback::Fail);
-    ErrorCode e = kOk;
-    if (!file.Open(path)) {
-      e = kErrFileOpen;
-    } else {
-      e = StreamJson(run.layout, info, records, std::move(sensors.sensors),
-                     [&](std::string_view bytes) { return file.Write(bytes); });
-      if (e == kOk && !file.Commit()) e = kErrFileWrite;
-    }
-    if (e != kOk) {
-      char16_t text[kTextSize];
-      WideFormat(text, kTextSize, e == kErrFileOpen ? Str(S::ErrFileOpen) : Str(S::ErrFileWrite), Wide(path));
-      result.code = e;
-      result.error = text;
-    }
+    WriteHostFile(
+        run.directory + FleetFileName(target.host, ".jsonl"),
+        [&](const SelOutput& output) {
+          return StreamJson(run.layout, info, records, std::move(sensors.sensors), output);
+        },
+        &result);
     return result;
   }
 
@@ -337,23 +348,9 @@ HostResult ReadHost(FleetRun& run, const FleetHost& target, std::string* diagnos
   if (loaded < 0) return failed(loaded);
   result.records = static_cast<int64_t>(recording.Records().size());
 
-  // One file per host, replaced only once complete.
-  const std::string path = run.directory + FleetFileName(target.host, hex ? ".hex" : ".txt");
-  FileReplacement file(ReplaceFallback::Fail);
-  ErrorCode e = kOk;
-  if (!file.Open(path)) {
-    e = kErrFileOpen;
-  } else {
-    const SelOutput output = [&](std::string_view bytes) { return file.Write(bytes); };
-    e = WriteSelFile(log, output, LoadProgress());
-    if (e == kOk && !file.Commit()) e = kErrFileWrite;
-  }
-  if (e != kOk) {
-    char16_t text[kTextSize];
-    WideFormat(text, kTextSize, e == kErrFileOpen ? Str(S::ErrFileOpen) : Str(S::ErrFileWrite), Wide(path));
-    result.code = e;
-    result.error = text;
-  }
+  WriteHostFile(
+      run.directory + FleetFileName(target.host, hex ? ".hex" : ".txt"),
+      [&](const SelOutput& output) { return WriteSelFile(log, output, LoadProgress()); }, &result);
   return result;
 }
 
