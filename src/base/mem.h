@@ -17,6 +17,20 @@ void MemFailAfter(long n);
 // Counts one allocation; true when it is to fail.
 bool MemInjectedFailure();
 
+// The one net for running out of memory around a container call: runs fn
+// and gives false when it ran out (an injected failure counts as running out
+// before fn starts), true when it ran through.
+template <class F>
+bool MemTry(F&& fn) {
+  if (MemInjectedFailure()) return false;
+  try {
+    std::forward<F>(fn)();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Allocates a value-initialised T; null on an injected failure or std::bad_alloc.
 template <class T, class... A>
 std::unique_ptr<T> MemNew(A&&... args) {

@@ -39,13 +39,6 @@ int32_t Longest(const char16_t* title, const char16_t* const* lines, uint16_t co
   return w;
 }
 
-void TextSize(int32_t& columns, int32_t& rows) {
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  columns = size[0];
-  rows = size[1];
-}
-
 // Half of the space left; a box wider than the screen starts at its edge.
 int32_t Centre(int64_t space) { return space > 0 ? static_cast<int32_t>(space / 2) : 0; }
 
@@ -126,8 +119,8 @@ void DrawFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, const u
 }
 
 void DrawShadow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  int32_t columns = 0, rows = 0;
-  TextSize(columns, rows);
+  const TextSize screen = ScreenTextSize();
+  const int32_t columns = screen.columns, rows = screen.rows;
   const int32_t lastRow = std::min(bottom, rows);
   const ScreenBuffer* b = Screen();
   if (!b || !b->shadowFromBuffer) {
@@ -175,8 +168,8 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
   int32_t w = Longest(title, lines, count);
   if (buttons == kButtonsOkCancel) w = std::max(w, okLength + cancelLength + 8);
 
-  int32_t columns = 0, rows = 0;
-  TextSize(columns, rows);
+  const TextSize screen = ScreenTextSize();
+  const int32_t columns = screen.columns, rows = screen.rows;
   const int32_t margin = frame ? 4 : 0;
   const int32_t left = Centre(static_cast<int64_t>(columns) - w - margin);
   const int32_t right = left + w + margin;
@@ -266,8 +259,8 @@ int32_t TextBox(const char16_t* title, const char16_t* const* lines, uint16_t co
     return count;
   }
   const int32_t w = Longest(title, lines, count);
-  int32_t columns = 0, rows = 0;
-  TextSize(columns, rows);
+  const TextSize screen = ScreenTextSize();
+  const int32_t columns = screen.columns, rows = screen.rows;
   const int32_t margin = frame ? 4 : 0;
   const int32_t left = Centre(static_cast<int64_t>(columns) - w - margin);
   const int32_t right = left + w + margin;

@@ -150,6 +150,12 @@ int32_t ScreenGetTextSize(int32_t out[2]) {
   return 0;
 }
 
+TextSize ScreenTextSize() {
+  TextSize size;
+  TextConsole().GetTextSize(size.columns, size.rows);
+  return size;
+}
+
 StatusWord ScreenSetVideoMode(int32_t width, int32_t height) {
   for (const VideoModeBySize& m : kVideoModes) {
     if (m.width == width && m.height == height) {

@@ -8,6 +8,7 @@
 #include "base/error_codes.h"
 #include "base/wide_format.h"
 #include "ui/colors.h"
+#include "ui/geometry.h"
 
 struct Window;
 
@@ -48,6 +49,8 @@ void ScreenBufferDestroy();
 void ScreenSetMirroring(bool on);
 
 int32_t ScreenGetTextSize(int32_t out[2]);
+// The screen's size in text cells; 80 x 25 when the terminal does not say.
+TextSize ScreenTextSize();
 StatusWord ScreenSetVideoMode(int32_t width, int32_t height);
 int32_t ScreenSetResolution(bool high);
 void ScreenShowCursor(bool on);
