@@ -7,7 +7,7 @@ set -euo pipefail
 purpose=${1:-test}
 build_packages=(cmake g++ make libncurses-dev libfreeipmi-dev libsystemd-dev pkg-config)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux qemu-system-x86 busybox-static cpio
-               clang libclang-rt-dev lintian strace python3 man-db dpkg-dev
+               clang libclang-rt-dev clang-tidy lintian strace python3 man-db dpkg-dev
                openipmi ipmitool freeipmi-tools inotify-tools zsh prometheus time)
 case $purpose in
   build) packages=("${build_packages[@]}") ;;

@@ -26,4 +26,6 @@ if command -v clang++ >/dev/null; then
 else
   echo "no clang++: the fuzz targets were only replayed (ctest)"
 fi
+# clang-tidy with the checks of .clang-tidy (scripts/lint.sh).
+bash scripts/lint.sh "$jobs" || status=1
 exit $status
