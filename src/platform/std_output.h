@@ -28,6 +28,9 @@ bool StandardOutputWrite(std::string_view bytes);
 // standard output and the diagnostic lines are held, and written out in
 // their order when the hold ends (the terminal calls this).
 void HoldProcessOutput(bool hold);
+// The fatal-signal path: writes what is held with write(2) alone (no heap),
+// once; the hold's end then writes it no more.
+void WriteHeldOutputFromSignal();
 // A line for the operator on standard error, held like standard output.
 void WriteDiagnostic(std::string_view text);
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -49,40 +50,156 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // so the program leaves its screen the way it always does.
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t g_quitRequested = 0;
+// The terminal: what curses shows, the text screen's mode and colours, and
+// what the fatal-signal path needs to give the terminal back without curses.
+// One exists (TerminalConsole()); the signal handlers reach it as that.
+class Terminal : public Console {
+ public:
+  // Console
+  void GetTextSize(int32_t& columns, int32_t& rows) override {
+    columns = columns_;
+    rows = rows_;
+  }
+  void SetTextRows(bool high) override {
+    high_ = high;
+    Remode();
+  }
+  void SetVideoMode(int32_t mode) override {
+    int32_t c = 0, r = 0;
+    if (!VideoModeTextSize(mode, c, r)) return;
+    mode_ = mode;
+    Remode();
+  }
+  int32_t VideoMode() override { return mode_; }
+  void SetTextColor(uint8_t foreground) override { foreground_ = foreground & 0x0F; }
+  void SetBackground(uint8_t background) override { background_ = background & 0x07; }
+  uint8_t TextColor() override { return foreground_; }
+  uint8_t Background() override { return background_; }
+  void MoveTo(int32_t x, int32_t y) override {
+    x_ = x;
+    y_ = y;
+  }
+  void Output(const uint8_t* bytes, size_t count) override;
+  void Clear() override {
+    x_ = y_ = 0;
+    if (!Start() || !pad_) return;
+    BlankPad();
+  }
+  void SetCursorShape(uint16_t shape) override {
+    cursorShape_ = shape;
+    ApplyCursor();  // or when the terminal starts
+  }
+  void Flush() override {
+    if (started_) Refresh();
+  }
+  void Repaint() override {
+    if (started_) clearok(curscr, TRUE);
+  }
 
-struct TerminalState {
-  bool started = false;  // curses set up and the screen in full-screen mode
-  bool ended = false;    // set up once, then restored (endwin)
-  bool failed = false;   // no terminal to start
-  bool atexitDone = false;
-  bool handlersInstalled = false;
-  SCREEN* screen = nullptr;
-  WINDOW* pad = nullptr;
-  Palette palette = Palette::Mono;
-  bool hasDim = false;  // the terminal can show dim text
-  bool canHideCursor = false;
-  bool high = false;
-  int32_t mode = 3;
-  int32_t columns = kLowColumns;
-  int32_t rows = kLowRows;
-  uint8_t foreground = 7;
-  uint8_t background = 0;
-  int32_t x = 0;
-  int32_t y = 0;
-  uint16_t cursorShape = 0x0607;
-  wchar_t glyphs[256] = {};
-  struct sigaction previous[sizeof kSignals / sizeof kSignals[0]] = {};
+  // The full-screen terminal (terminal.h).
+  bool Start();
+  void Refresh();
+  void OnResize();
+  bool TooSmall() const { return COLS < columns_ || LINES < rows_; }
+  WINDOW* KeyWindow() const { return pad_ ? pad_ : stdscr; }
+  bool QuitRequested() const { return quitRequested_ != 0; }
+  bool Active() const { return started_ != 0; }
+  // Ends curses (endwin) and gives the signals back; the next output starts
+  // the terminal again.
+  void Restore();
+
+  // Signal handlers: async-signal-safe, no heap, no std:: container.
+  void OnQuit() { quitRequested_ = 1; }
+  void OnFatal(int sig);
+
+ private:
+  static constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+  static constexpr size_t kLeaveMax = 256;
+
+  void BuildGlyphs();
+  short PairOf(uint8_t foreground, uint8_t background) const;
+  void SetUpColours();
+  attr_t MonoAttrs(uint8_t foreground, uint8_t background) const;
+  void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) const;
+  void ApplyCursor() const {
+    if (started_) curs_set((cursorShape_ & kCursorHiddenBit) ? 0 : 1);
+  }
+  void ComputeTextSize();
+  void BlankPad();
+  void MakePad();
+  void Remode() {
+    const int32_t columns = columns_, rows = rows_;
+    ComputeTextSize();
+    if (started_ && (columns != columns_ || rows != rows_ || !pad_)) MakePad();
+  }
+  void ShowSizeMessage() const;
+  void InstallSignalHandlers();
+  void RestoreSignalHandlers();
+  void PrepareLeave();
+
+  volatile sig_atomic_t started_ = 0;  // curses set up and the screen in full-screen mode
+  bool ended_ = false;                 // set up once, then restored (endwin)
+  bool failed_ = false;                // no terminal to start
+  bool atexitDone_ = false;
+  volatile sig_atomic_t handlersInstalled_ = 0;
+  volatile sig_atomic_t quitRequested_ = 0;
+  SCREEN* screen_ = nullptr;
+  WINDOW* pad_ = nullptr;
+  Palette palette_ = Palette::Mono;
+  bool hasDim_ = false;  // the terminal can show dim text
+  bool canHideCursor_ = false;
+  bool high_ = false;
+  int32_t mode_ = 3;
+  int32_t columns_ = kLowColumns;
+  int32_t rows_ = kLowRows;
+  uint8_t foreground_ = 7;
+  uint8_t background_ = 0;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  uint16_t cursorShape_ = 0x0607;
+  wchar_t glyphs_[256] = {};
+  struct sigaction previous_[kSignalCount] = {};
+  // For the fatal path: the shell's terminal mode from before curses, and
+  // the bytes that leave the full screen as endwin does (attributes off,
+  // cursor shown, at the bottom left, keypad and alternate screen off), made
+  // at start and on each resize into the buffer not in use.
+  termios shellMode_{};
+  bool haveShellMode_ = false;
+  char leave_[2][kLeaveMax] = {};
+  size_t leaveLength_[2] = {};
+  volatile sig_atomic_t leaveIndex_ = 0;
 };
 
-TerminalState g_term;
+Terminal g_terminal;
+Console* g_console = &g_terminal;
 
-void BuildGlyphs() {
+void OnQuitSignal(int) { g_terminal.OnQuit(); }
+void OnFatalSignal(int sig) { g_terminal.OnFatal(sig); }
+void AtExit() { g_terminal.Restore(); }
+
+bool IsQuitSignal(int sig) {
+  for (int q : kQuitSignals)
+    if (q == sig) return true;
+  return false;
+}
+
+// Writes every byte, async-signal-safe.
+void WriteAllNow(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+void Terminal::BuildGlyphs() {
   for (int b = 0; b < 256; ++b) {
     wchar_t w = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b)));
     // Anything the terminal would not show in exactly one cell becomes '?'.
     if (wcwidth(w) != 1) w = L'?';
-    g_term.glyphs[b] = w;
+    glyphs_[b] = w;
   }
 }
 
@@ -95,28 +212,28 @@ void ChooseLocale() {
   if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "C.utf8");
 }
 
-short PairOf(uint8_t foreground, uint8_t background) {
-  if (g_term.palette == Palette::Sixteen) return static_cast<short>(1 + background * 16 + foreground);
+short Terminal::PairOf(uint8_t foreground, uint8_t background) const {
+  if (palette_ == Palette::Sixteen) return static_cast<short>(1 + background * 16 + foreground);
   // 64 pairs leave no room beside pair 0: light grey on black, the most
   // common cell, takes the terminal's default pair.
   return static_cast<short>(background * 8 + ((foreground & 7) ^ 7));
 }
 
-void SetUpColours() {
-  g_term.palette = Palette::Mono;
-  g_term.hasDim = (term_attrs() & WA_DIM) != 0;
+void Terminal::SetUpColours() {
+  palette_ = Palette::Mono;
+  hasDim_ = (term_attrs() & WA_DIM) != 0;
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    g_term.palette = Palette::Sixteen;
+    palette_ = Palette::Sixteen;
     // No cell uses pair 0 here: let it be the terminal's own colours, so
     // that the reset after every update is not followed by colours.
     use_default_colors();
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    g_term.palette = Palette::Eight;
+    palette_ = Palette::Eight;
   } else {
     return;
   }
-  const int foregrounds = g_term.palette == Palette::Sixteen ? 16 : 8;
+  const int foregrounds = palette_ == Palette::Sixteen ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < foregrounds; ++fg) {
       const short pair = PairOf(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg));
@@ -136,11 +253,11 @@ void SetUpColours() {
 constexpr bool LightBackground(uint8_t background) { return background == 3 || background == 6 || background == 7; }
 constexpr uint8_t kDarkGrey = 8;
 
-attr_t MonoAttrs(uint8_t foreground, uint8_t background) {
+attr_t Terminal::MonoAttrs(uint8_t foreground, uint8_t background) const {
   attr_t attrs = A_NORMAL;
   const bool light = LightBackground(background);
   if (foreground == kDarkGrey) {
-    if (g_term.hasDim) return (light ? A_REVERSE : A_NORMAL) | A_DIM;
+    if (hasDim_) return (light ? A_REVERSE : A_NORMAL) | A_DIM;
     return A_NORMAL;  // out of the reverse of its menu
   }
   if (light) attrs |= A_REVERSE;
@@ -150,11 +267,11 @@ attr_t MonoAttrs(uint8_t foreground, uint8_t background) {
   return attrs;
 }
 
-void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) {
-  wchar_t text[2] = {g_term.glyphs[ch], 0};
+void Terminal::Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) const {
+  wchar_t text[2] = {glyphs_[ch], 0};
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  switch (g_term.palette) {
+  switch (palette_) {
     case Palette::Sixteen:
       pair = PairOf(foreground, background);
       break;
@@ -171,10 +288,6 @@ void Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t background) {
   setcchar(&cell, text, attrs, pair, nullptr);
 }
 
-void ApplyCursor() {
-  if (g_term.started) curs_set((g_term.cursorShape & kCursorHiddenBit) ? 0 : 1);
-}
-
 // Terminal size without starting curses.
 bool QueryTerminalSize(int32_t& columns, int32_t& rows) {
   winsize ws{};
@@ -189,61 +302,96 @@ bool QueryTerminalSize(int32_t& columns, int32_t& rows) {
 }
 
 // The text size for the mode and resolution asked for.
-void ComputeTextSize() {
+void Terminal::ComputeTextSize() {
   int32_t columns = kLowColumns, rows = kLowRows;
-  if (g_term.mode == 3) {
+  if (mode_ == 3) {
     int32_t c = 0, r = 0;
-    if (g_term.started) {
+    if (started_) {
       c = COLS;
       r = LINES;
     } else if (!QueryTerminalSize(c, r)) {
       c = kLowColumns;
       r = kLowRows;
     }
-    if (g_term.high) {
+    if (high_) {
       columns = std::clamp(c, kLowColumns, kMaxColumns);
       rows = std::clamp(r, kMinRows, kMaxRows);
     } else {
       rows = std::clamp(r, kMinRows, kLowRows);
     }
   } else {
-    VideoModeTextSize(g_term.mode, columns, rows);
+    VideoModeTextSize(mode_, columns, rows);
   }
-  g_term.columns = columns;
-  g_term.rows = rows;
+  columns_ = columns;
+  rows_ = rows;
 }
 
-void BlankPad() {
+void Terminal::BlankPad() {
   cchar_t blank;
-  Cell(blank, ' ', g_term.foreground, g_term.background);
-  wbkgrndset(g_term.pad, &blank);
-  werase(g_term.pad);
+  Cell(blank, ' ', foreground_, background_);
+  wbkgrndset(pad_, &blank);
+  werase(pad_);
 }
 
-void MakePad() {
-  if (!g_term.started) return;
-  if (g_term.pad) delwin(g_term.pad);
-  g_term.pad = newpad(g_term.rows, g_term.columns);
-  if (g_term.pad) {
-    keypad(g_term.pad, TRUE);
+void Terminal::MakePad() {
+  if (!started_) return;
+  if (pad_) delwin(pad_);
+  pad_ = newpad(rows_, columns_);
+  if (pad_) {
+    keypad(pad_, TRUE);
     BlankPad();
   }
   werase(stdscr);
   wnoutrefresh(stdscr);
 }
 
-void RestoreSignalHandlers() {
-  if (!g_term.handlersInstalled) return;
-  g_term.handlersInstalled = false;
-  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-    sigaction(kSignals[i], &g_term.previous[i], nullptr);
+void Terminal::Output(const uint8_t* bytes, size_t count) {
+  if (!Start() || !pad_) return;
+  for (size_t i = 0; i < count; ++i) {
+    if (x_ >= 0 && x_ < columns_ && y_ >= 0 && y_ < rows_) {
+      cchar_t cell;
+      Cell(cell, bytes[i], foreground_, background_);
+      mvwadd_wch(pad_, y_, x_, &cell);
+    }
+    if (++x_ >= columns_ && y_ >= 0 && y_ < rows_ - 1) {
+      x_ = 0;
+      ++y_;
+    }
   }
 }
 
-void RestoreNow() {
-  if (g_term.started) {
-    g_term.started = false;
-    g_term.ended = true;
+// A signal's action goes back to what it was only while ours is still the
+// one installed: a handler set after ours stays.
+void Terminal::RestoreSignalHandlers() {
+  if (!handlersInstalled_) return;
+  handlersInstalled_ = 0;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    struct sigaction now {};
+    if (sigaction(kSignals[i], nullptr, &now) != 0) continue;
+    if (now.sa_handler == OnQuitSignal || now.sa_handler == OnFatalSignal)
+      sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+}
+
+void Terminal::InstallSignalHandlers() {
+  if (handlersInstalled_) return;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    struct sigaction now {};
+    sigaction(kSignals[i], nullptr, &previous_[i]);
+    if (previous_[i].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+    // No SA_RESTART: a quit signal interrupts the blocking key read.
+    now.sa_handler = IsQuitSignal(kSignals[i]) ? OnQuitSignal : OnFatalSignal;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = 0;
+    sigaction(kSignals[i], &now, nullptr);
+  }
+  handlersInstalled_ = 1;
+}
+
+void Terminal::Restore() {
+  if (started_) {
+    started_ = 0;
+    ended_ = true;
     curs_set(1);
     endwin();
   }
@@ -251,114 +399,74 @@ void RestoreNow() {
   HoldProcessOutput(false);
 }
 
-// Restores the terminal, then lets the signal do what it did before
-// (usually end the process) once this handler returns.
-void OnFatalSignal(int sig) {
-  RestoreNow();
-  raise(sig);
-}
-
-void OnQuitSignal(int) { g_quitRequested = 1; }
-
-bool IsQuitSignal(int sig) {
-  for (int q : kQuitSignals)
-    if (q == sig) return true;
-  return false;
-}
-
-void InstallSignalHandlers() {
-  if (g_term.handlersInstalled) return;
-  g_term.handlersInstalled = true;
-  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-    struct sigaction now {};
-    sigaction(kSignals[i], nullptr, &g_term.previous[i]);
-    if (g_term.previous[i].sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    // No SA_RESTART: a quit signal interrupts the blocking key read.
-    now.sa_handler = IsQuitSignal(kSignals[i]) ? OnQuitSignal : OnFatalSignal;
-    sigemptyset(&now.sa_mask);
-    now.sa_flags = 0;
-    sigaction(kSignals[i], &now, nullptr);
-  }
-}
-
-void AtExit() { RestoreNow(); }
-
-class TerminalConsoleImpl : public Console {
- public:
-  void GetTextSize(int32_t& columns, int32_t& rows) override {
-    columns = g_term.columns;
-    rows = g_term.rows;
-  }
-  void SetTextRows(bool high) override {
-    g_term.high = high;
-    Remode();
-  }
-  void SetVideoMode(int32_t mode) override {
-    int32_t c = 0, r = 0;
-    if (!VideoModeTextSize(mode, c, r)) return;
-    g_term.mode = mode;
-    Remode();
-  }
-  int32_t VideoMode() override { return g_term.mode; }
-  void SetTextColor(uint8_t foreground) override { g_term.foreground = foreground & 0x0F; }
-  void SetBackground(uint8_t background) override { g_term.background = background & 0x07; }
-  uint8_t TextColor() override { return g_term.foreground; }
-  uint8_t Background() override { return g_term.background; }
-  void MoveTo(int32_t x, int32_t y) override {
-    g_term.x = x;
-    g_term.y = y;
-  }
-  void Output(const uint8_t* bytes, size_t count) override {
-    if (!terminal::Start() || !g_term.pad) return;
-    for (size_t i = 0; i < count; ++i) {
-      if (g_term.x >= 0 && g_term.x < g_term.columns && g_term.y >= 0 && g_term.y < g_term.rows) {
-        cchar_t cell;
-        Cell(cell, bytes[i], g_term.foreground, g_term.background);
-        mvwadd_wch(g_term.pad, g_term.y, g_term.x, &cell);
+// The bytes that leave the full screen without curses, for the terminal's
+// current size. Capabilities the terminal lacks are left out.
+void Terminal::PrepareLeave() {
+  const int next = leaveIndex_ ? 0 : 1;
+  char* out = leave_[next];
+  size_t length = 0;
+  // A capability as tputs would send it: without its padding ("$<5>", a
+  // delay for the terminals of old), whole or not at all.
+  const auto add = [&](const char* text) {
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    char bytes[kLeaveMax];
+    size_t n = 0;
+    for (const char* p = text; *p; ++p) {
+      if (p[0] == '$' && p[1] == '<') {
+        const char* close = strchr(p, '>');
+        if (close) {
+          p = close;
+          continue;
+        }
       }
-      if (++g_term.x >= g_term.columns && g_term.y >= 0 && g_term.y < g_term.rows - 1) {
-        g_term.x = 0;
-        ++g_term.y;
-      }
+      if (n == sizeof bytes) return;
+      bytes[n++] = *p;
     }
-  }
-  void Clear() override {
-    g_term.x = g_term.y = 0;
-    if (!terminal::Start() || !g_term.pad) return;
-    BlankPad();
-  }
-  void SetCursorShape(uint16_t shape) override {
-    g_term.cursorShape = shape;
-    ApplyCursor();  // or when the terminal starts
-  }
-  void Flush() override {
-    if (g_term.started) terminal::Refresh();
-  }
-  void Repaint() override {
-    if (g_term.started) clearok(curscr, TRUE);
-  }
+    if (length + n > kLeaveMax) return;
+    std::memcpy(out + length, bytes, n);
+    length += n;
+  };
+  const auto capability = [](const char* name) {
+    char buffer[16];
+    snprintf(buffer, sizeof buffer, "%s", name);
+    return tigetstr(buffer);
+  };
+  add(capability("sgr0"));
+  add(capability("op"));
+  add(capability("cnorm"));
+  if (const char* cup = capability("cup"); cup && cup != reinterpret_cast<const char*>(-1))
+    add(tiparm(cup, std::max(LINES - 1, 0), 0));
+  add("\r\n");
+  add(capability("rmkx"));
+  add(capability("rmcup"));
+  leaveLength_[next] = length;
+  leaveIndex_ = next;
+}
 
- private:
-  static void Remode() {
-    const int32_t columns = g_term.columns, rows = g_term.rows;
-    ComputeTextSize();
-    if (g_term.started && (columns != g_term.columns || rows != g_term.rows || !g_term.pad)) MakePad();
+// Gives the terminal back with write(2) and tcsetattr(3) (both safe in a
+// handler), writes the held output, puts the signals' actions back while
+// ours are installed and raises the signal again: once this returns, it
+// does what it did before (usually end the process, with a core).
+void Terminal::OnFatal(int sig) {
+  const int savedErrno = errno;
+  if (started_) {
+    started_ = 0;
+    const int i = leaveIndex_;
+    WriteAllNow(STDOUT_FILENO, leave_[i], leaveLength_[i]);
+    if (haveShellMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode_);
   }
-};
-
-TerminalConsoleImpl g_terminalConsole;
-Console* g_console = &g_terminalConsole;
-
-}  // namespace
-
-namespace {
+  WriteHeldOutputFromSignal();
+  RestoreSignalHandlers();
+  raise(sig);
+  errno = savedErrno;
+}
 
 // The size message, wrapped at blanks so that a narrow terminal shows it
 // whole; a size such as "80 x 25" stays on one line.
-void ShowSizeMessage() {
+void Terminal::ShowSizeMessage() const {
   werase(stdscr);
   char needed[32], actual[32];
-  snprintf(needed, sizeof needed, "%d x %d;", g_term.columns, g_term.rows);
+  snprintf(needed, sizeof needed, "%d x %d;", columns_, rows_);
   snprintf(actual, sizeof actual, "%d x %d.", COLS, LINES);
   const char* const words[] = {"This", "screen", "needs", "a",      "terminal", "of",
                                "at",   "least",  needed,  "this",   "one",      "is",
@@ -396,52 +504,50 @@ bool HasString(const char* capability) {
 // The terminal can put text at a position: it has cursor addressing.
 bool CanPlaceText() { return HasString("cup"); }
 
-}  // namespace
-
-namespace terminal {
-
-bool Start() {
-  if (g_term.started) return true;
-  if (g_term.failed) return false;
-  if (g_term.ended) {
+bool Terminal::Start() {
+  if (started_) return true;
+  if (failed_) return false;
+  if (ended_) {
     // Back from TerminalRestore: curses resumes on the next refresh.
-    g_term.started = true;
-    g_term.ended = false;
+    started_ = 1;
+    ended_ = false;
     HoldProcessOutput(true);
     InstallSignalHandlers();
+    PrepareLeave();
     clearok(curscr, TRUE);
     ApplyCursor();
     Refresh();
     return true;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    g_term.failed = true;
+    failed_ = true;
     fprintf(stderr, "kestrix: the interactive screen needs a terminal on standard input and output\n");
     return false;
   }
   ChooseLocale();
   BuildGlyphs();
+  haveShellMode_ = tcgetattr(STDIN_FILENO, &shellMode_) == 0;
   // Our handlers go in first so that curses leaves these signals to us.
   InstallSignalHandlers();
-  g_term.screen = newterm(nullptr, stdout, stdin);
-  if (g_term.screen && !CanPlaceText()) {
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ && !CanPlaceText()) {
     // A terminal that cannot move its cursor (TERM=dumb) would show nothing.
     endwin();
-    delscreen(g_term.screen);
-    g_term.screen = nullptr;
+    delscreen(screen_);
+    screen_ = nullptr;
   }
-  if (!g_term.screen) {
-    g_term.failed = true;
+  if (!screen_) {
+    failed_ = true;
     RestoreSignalHandlers();
     const char* term = getenv("TERM");
     fprintf(stderr, "kestrix: cannot use the terminal type \"%s\"\n", term ? term : "");
     return false;
   }
-  if (!g_term.atexitDone) {
+  if (!atexitDone_) {
     atexit(AtExit);
-    g_term.atexitDone = true;
+    atexitDone_ = true;
   }
-  g_term.started = true;
+  started_ = 1;
   HoldProcessOutput(true);
   set_escdelay(25);
   // An update is sent whole: curses does not poll the keyboard between
@@ -454,7 +560,8 @@ bool Start() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   SetUpColours();
-  g_term.canHideCursor = HasString("civis");
+  canHideCursor_ = HasString("civis");
+  PrepareLeave();
   ComputeTextSize();
   MakePad();
   ApplyCursor();
@@ -462,10 +569,8 @@ bool Start() {
   return true;
 }
 
-bool TooSmall() { return COLS < g_term.columns || LINES < g_term.rows; }
-
-void Refresh() {
-  if (!g_term.started || !g_term.pad) return;
+void Terminal::Refresh() {
+  if (!started_ || !pad_) return;
   if (TooSmall()) {
     ShowSizeMessage();
     curs_set(0);
@@ -477,40 +582,48 @@ void Refresh() {
   // starts), so no move is sent for it. A terminal that cannot hide it
   // (vt100) has it parked at the start of the status line instead, not on
   // whatever was drawn last (a disabled menu item, say).
-  const bool hidden = (g_term.cursorShape & kCursorHiddenBit) != 0;
-  leaveok(g_term.pad, hidden && g_term.canHideCursor ? TRUE : FALSE);
-  const int cx = hidden ? 0 : std::clamp(g_term.x, 0, g_term.columns - 1);
-  const int cy = hidden ? g_term.rows - 1 : std::clamp(g_term.y, 0, g_term.rows - 1);
-  wmove(g_term.pad, cy, cx);
+  const bool hidden = (cursorShape_ & kCursorHiddenBit) != 0;
+  leaveok(pad_, hidden && canHideCursor_ ? TRUE : FALSE);
+  const int cx = hidden ? 0 : std::clamp(x_, 0, columns_ - 1);
+  const int cy = hidden ? rows_ - 1 : std::clamp(y_, 0, rows_ - 1);
+  wmove(pad_, cy, cx);
   ApplyCursor();
-  pnoutrefresh(g_term.pad, 0, 0, 0, 0, g_term.rows - 1, g_term.columns - 1);
+  pnoutrefresh(pad_, 0, 0, 0, 0, rows_ - 1, columns_ - 1);
   doupdate();
 }
 
-void OnResize() {
-  if (!g_term.started) return;
+void Terminal::OnResize() {
+  if (!started_) return;
   // The text screen follows the terminal: it keeps what it shows (cut, or
   // blank where it grew) until the program lays it out anew.
-  const int32_t columns = g_term.columns, rows = g_term.rows;
+  const int32_t columns = columns_, rows = rows_;
   ComputeTextSize();
-  if (columns != g_term.columns || rows != g_term.rows) {
-    if (!g_term.pad || wresize(g_term.pad, g_term.rows, g_term.columns) != OK) MakePad();
+  if (columns != columns_ || rows != rows_) {
+    if (!pad_ || wresize(pad_, rows_, columns_) != OK) MakePad();
   }
+  PrepareLeave();
   werase(stdscr);
   wnoutrefresh(stdscr);
   clearok(curscr, TRUE);
   Refresh();
 }
 
-WINDOW* KeyWindow() { return g_term.pad ? g_term.pad : stdscr; }
+}  // namespace
 
-bool QuitRequested() { return g_quitRequested != 0; }
+namespace terminal {
+
+bool Start() { return g_terminal.Start(); }
+void Refresh() { g_terminal.Refresh(); }
+void OnResize() { g_terminal.OnResize(); }
+bool TooSmall() { return g_terminal.TooSmall(); }
+WINDOW* KeyWindow() { return g_terminal.KeyWindow(); }
+bool QuitRequested() { return g_terminal.QuitRequested(); }
 
 }  // namespace terminal
 
-Console& TerminalConsole() { return g_terminalConsole; }
+Console& TerminalConsole() { return g_terminal; }
 Console& TextConsole() { return *g_console; }
-void SetTextConsole(Console* console) { g_console = console ? console : &g_terminalConsole; }
-void TerminalRestore() { RestoreNow(); }
-bool TerminalOpen() { return terminal::Start(); }
-bool TerminalActive() { return g_term.started; }
+void SetTextConsole(Console* console) { g_console = console ? console : &g_terminal; }
+void TerminalRestore() { g_terminal.Restore(); }
+bool TerminalOpen() { return g_terminal.Start(); }
+bool TerminalActive() { return g_terminal.Active(); }
