@@ -2,18 +2,19 @@
 
 #include "app/remote_options.h"
 
-int ExitCodeFromError(ErrorCode code) {
+ExitCode ExitCodeFromError(ErrorCode code) {
   switch (code) {
-    case kOk: return 0;
-    case kInfoSelEmpty: return 2;
-    case kErrStringFile: case -2: return 6;
-    case kErrOutOfMemory: case kErrMenu: case kErrWindow: return 7;
-    case kErrFileOpen: case kErrFileWrite: case kErrNotOverwritten: return 4;
-    case kErrSelClear: return 1;
-    case kErrSelRead: return 3;
-    case kErrBadCombination: case kErrUnknownOption: return 5;
+    case kOk: return ExitCode::Ok;
+    case kInfoSelEmpty: return ExitCode::SelEmpty;
+    case kErrStringFile: case -2: return ExitCode::StringFile;
+    case kErrOutOfMemory: case kErrMenu: case kErrWindow: return ExitCode::NoMemory;
+    case kErrFileOpen: case kErrFileWrite: case kErrNotOverwritten: return ExitCode::FileNotWritten;
+    case kErrSelClear: return ExitCode::SelNotCleared;
+    case kErrSelRead: return ExitCode::SelNotRead;
+    case kErrBadCombination: case kErrUnknownOption:
     case kErrOptionValue: case kErrOptionMissingValue: case kErrPasswordOnCommandLine:
-    case kErrPasswordFileRefused: case kErrPasswordFileUnreadable: case kErrFleetNeedsSave: return 5;
-    default: return 8;
+    case kErrPasswordFileRefused: case kErrPasswordFileUnreadable: case kErrFleetNeedsSave:
+      return ExitCode::BadCommandLine;
+    default: return ExitCode::Other;
   }
 }

@@ -2,7 +2,19 @@
 #pragma once
 #include "base/error_codes.h"
 
-// 0 success; 1 SEL not cleared; 2 SEL empty; 3 SEL not read; 4 output file
-// not written, or an existing one kept for want of an answer; 5 bad command
-// line; 6 string file; 7 memory, window or menu; 8 anything else.
-int ExitCodeFromError(ErrorCode code);
+// What a script reads from the exit status; the numbers are fixed.
+enum class ExitCode : int {
+  Ok = 0,
+  SelNotCleared = 1,
+  SelEmpty = 2,
+  SelNotRead = 3,
+  FileNotWritten = 4,  // or an existing one kept for want of an answer
+  BadCommandLine = 5,
+  StringFile = 6,
+  NoMemory = 7,  // memory, a window or a menu
+  Other = 8,
+};
+
+ExitCode ExitCodeFromError(ErrorCode code);
+// The status for return from main or exit().
+constexpr int ToInt(ExitCode code) { return static_cast<int>(code); }

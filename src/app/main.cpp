@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // With FILE "-" standard output carries the saved form: every message goes
   // to standard error.
   if (CommandLineNamesStandardOutput(argc - 1, argv + 1)) SetStdOut(&ProcessStdErr());
-  if (SimInstallFromEnvironment() < 0) return 8;
+  if (SimInstallFromEnvironment() < 0) return ToInt(ExitCode::Other);
   ArmAllocationFailure();
 
   AppState app;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   if (result != kOk) {
     ReportStartupError(result, &app);
     AppRelease(&app);
-    return ExitCodeFromError(result);
+    return ToInt(ExitCodeFromError(result));
   }
 
   Bmc bmc;
@@ -106,5 +106,5 @@ int main(int argc, char** argv) {
   }
   ConsoleFlush();
   AppRelease(&app);
-  return ExitCodeFromError(result);
+  return ToInt(ExitCodeFromError(result));
 }

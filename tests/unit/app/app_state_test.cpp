@@ -18,7 +18,7 @@ TEST(ExitCodeFromError, Table) {
       {-18, 8},  {-19, 8},  {-30, 8},  {-400, 8}, {-504, 8}, {-505, 8},  {255, 8},
       {-31, 4},  // an existing file kept because nobody answered
   };
-  for (const auto& c : cases) EXPECT_EQ(ExitCodeFromError(c.code), c.exit) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(ToInt(ExitCodeFromError(c.code)), c.exit) << c.code;
 }
 
 TEST(WindowLines, AllocateFillsWithBlanks) {

@@ -89,8 +89,8 @@ TEST_F(ReportTest, StartupMessagesAreBuiltIn) {
     ReportStartupError(c.code, &app);
     EXPECT_EQ(out.text, std::string("Kestrix Ver 1.1.1\n\n") + c.message + "\n\n");
   }
-  EXPECT_EQ(ExitCodeFromError(-1), 6);
-  EXPECT_EQ(ExitCodeFromError(-3), 8);
+  EXPECT_EQ(ExitCodeFromError(-1), ExitCode::StringFile);
+  EXPECT_EQ(ExitCodeFromError(-3), ExitCode::Other);
 }
 
 TEST_F(ReportTest, CommandMismatchLine) {
