@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/info_window.h"
 #include "app/report.h"
 #include "app/table_view.h"
 #include "base/clean_text.h"
+#include "base/mem.h"
 #include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
@@ -83,34 +85,24 @@ const SelRow* SelectedRow(const AppState* app) {
   return index < app->log.rows.size() ? &app->log.rows[index] : nullptr;
 }
 
-// Why the BMC cannot be reached, as said on standard error, for the first reload's box.
-std::u16string RefusalText() {
-  std::string line = BmcAccessRefusal();
-  const std::string prefix = "kestrix: ";
-  if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  // Lines of a box that fits the 80-column screen.
-  constexpr size_t kWidth = 60;
-  std::u16string text;
-  size_t column = 0;
-  std::u16string wide = WideFromNarrow(line.c_str());
+// Why the BMC cannot be reached, for the first reload's box: the reason as
+// a sentence, in lines of a box that fits the 80-column screen, up to 60
+// characters. The wrap's width counts the blank a line breaks at; a blank
+// at the end makes the last line break as the others do.
+std::u16string RefusalText(const Bmc* bmc) {
+  std::u16string wide = WideFromNarrow(BmcAccessRefusal(bmc).c_str());
   if (!wide.empty() && wide[0] >= u'a' && wide[0] <= u'z') wide[0] = static_cast<char16_t>(wide[0] - u'a' + u'A');
-  size_t start = 0;
-  while (start < wide.size()) {
-    size_t end = wide.find(u' ', start);
-    if (end == std::u16string::npos) end = wide.size();
-    const std::u16string word = wide.substr(start, end - start);
-    if (column > 0 && column + 1 + word.size() > kWidth) {
-      text += u'\n';
-      column = 0;
-    } else if (column > 0) {
-      text += u' ';
-      ++column;
-    }
-    text += word;
-    column += word.size();
-    start = end + 1;
-  }
+  wide += u' ';
+  constexpr uint32_t kWidth = 61;
+  const int32_t count = TextWrapCount(wide.c_str(), kWidth);
+  std::vector<char16_t*> lines(static_cast<size_t>(std::max(count, 0)) + 1, nullptr);
+  const bool wrapped = count >= 0 && TextWrap(lines.data(), wide.c_str(), kWidth) >= 0;
+  std::u16string text;
+  for (size_t i = 0; wrapped && lines[i]; ++i) text += (i > 0 ? u"\n" : u"") + std::u16string(lines[i]);
+  for (char16_t* line : lines) MemFree(line);
+  if (!wrapped) text = wide;  // no room to wrap: the box cuts it
+  if (!text.empty() && text.back() == u' ') text.pop_back();
+  if (!text.empty() && text.back() == u'\n') text.pop_back();
   return text;
 }
 
@@ -284,8 +276,8 @@ void ReloadSel(AppState* app) {
   // Missing sensor names are said once a run, with the load's own report.
   const std::u16string& sensorNote = first && r >= 0 ? app->log.sensorNote : std::u16string();
   const ErrorCode shown = r == kOk && app->log.info.freeSpace < kFreeSpaceLow ? kInfoSelAlmostFull : r;
-  if (r < 0 && first && !BmcAccessRefusal().empty())
-    ReportErrorInBox(r, ErrorMessageText(r, app) + u"\n" + RefusalText(), app);
+  if (r < 0 && first && !BmcAccessRefusal(app->bmc).empty())
+    ReportErrorInBox(r, ErrorMessageText(r, app) + u"\n" + RefusalText(app->bmc), app);
   else if (shown != kOk && !sensorNote.empty())
     ReportErrorInBox(shown, ErrorMessageText(shown, app) + u"\n" + sensorNote, app);
   else if (shown != kOk)

@@ -76,7 +76,7 @@ ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc) {
     lan->SetReconnectNotice([host] { Say(LanReconnectedText(host)); });
   if (r != TransportResult::Ok) {
     const std::u16string text = LanFailureText(r, host, params, why);
-    SetBmcAccessRefusal("kestrix: " + ConsoleUtf8(text) + "\n");
+    SetBmcAccessRefusal(bmc, ConsoleUtf8(text));
   }
   return kOk;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "ipmi/ipmi_types.h"
@@ -57,6 +58,12 @@ class Bmc {
 
   void SetCommandMismatchSink(CommandMismatchSink sink) { mismatchSink_ = std::move(sink); }
 
+  // Why this BMC cannot be reached, as a reason without the program's name
+  // or a line end ("no permission for /dev/ipmi0, ..."); empty when nothing
+  // refused it. The interface selection (or the LAN session) sets it.
+  const std::string& AccessRefusal() const { return refusal_; }
+  void SetAccessRefusal(std::string reason) { refusal_ = std::move(reason); }
+
   // True while this Bmc holds the exchange lock between exchanges (inside
   // an operation).
   bool HoldsLock() const { return lockHeld_; }
@@ -78,6 +85,7 @@ class Bmc {
   uint8_t ipmiVersion_ = 0;
   uint8_t ipmbSequence_ = 1;
   CommandMismatchSink mismatchSink_;
+  std::string refusal_;
   int operations_ = 0;  // BmcOperation scopes open on this Bmc
   bool lockHeld_ = false;
   uint64_t lockTakenMs_ = 0;

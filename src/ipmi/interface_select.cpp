@@ -17,17 +17,14 @@ namespace {
 
 constexpr size_t kVersionByte = 4;  // of the Get Device ID answer
 
-std::string g_refusal;
-
 uint8_t VersionFromDeviceId(uint8_t versionByte) {
   if (versionByte == 0x51) return 1;
   if (versionByte == 0x02) return 2;
   return 0;
 }
 
-TransportResult Refuse(const std::string& line) {
-  g_refusal = "kestrix: " + line + "\n";
-  WriteDiagnostic(g_refusal);
+TransportResult Refuse(Bmc& bmc, const std::string& reason) {
+  SetBmcAccessRefusal(bmc, reason);
   return TransportResult::NoInterface;
 }
 
@@ -38,21 +35,21 @@ std::string NodeList() {
 }
 
 // The device exists but does not open: the driver owns the BMC all the same.
-TransportResult RefuseDevice(const IpmiDeviceOpening& opening) {
+TransportResult RefuseDevice(Bmc& bmc, const IpmiDeviceOpening& opening) {
   if (opening.state == IpmiDeviceState::Denied && !opening.asRoot)
-    return Refuse("no permission for " + opening.path + ", the kernel's IPMI device; run as root, or get " +
-                  "read-write access to " + opening.path);
-  return Refuse("the kernel's IPMI device " + opening.path + " cannot be opened (" + opening.reason + ")");
+    return Refuse(bmc, "no permission for " + opening.path + ", the kernel's IPMI device; run as root, or get " +
+                           "read-write access to " + opening.path);
+  return Refuse(bmc, "the kernel's IPMI device " + opening.path + " cannot be opened (" + opening.reason + ")");
 }
 
-TransportResult RefuseWithoutDevice(const char* module) {
-  return Refuse(std::string("the kernel's ") + module + " driver drives the BMC, but its device " + kIpmiDeviceNodes[0] +
-                " is missing; load ipmi_devintf (modprobe ipmi_devintf)");
+TransportResult RefuseWithoutDevice(Bmc& bmc, const char* module) {
+  return Refuse(bmc, std::string("the kernel's ") + module + " driver drives the BMC, but its device " +
+                         kIpmiDeviceNodes[0] + " is missing; load ipmi_devintf (modprobe ipmi_devintf)");
 }
 
-TransportResult RefuseForced(const char* name, const char* module, const char* registers) {
-  return Refuse(std::string("KESTRIX_INTERFACE=") + name + " refused: the kernel's " + module + " driver drives " +
-                registers + "; leave KESTRIX_INTERFACE unset to go through the driver, or unload " + module);
+TransportResult RefuseForced(Bmc& bmc, const char* name, const char* module, const char* registers) {
+  return Refuse(bmc, std::string("KESTRIX_INTERFACE=") + name + " refused: the kernel's " + module + " driver drives " +
+                         registers + "; leave KESTRIX_INTERFACE unset to go through the driver, or unload " + module);
 }
 
 IpmiRequest GetDeviceId() {
@@ -95,11 +92,11 @@ TransportResult SelectSsif(Bmc& bmc, uint16_t base) {
 TransportResult SelectAny(Bmc& bmc, IpmiDevices& devices) {
   IpmiDeviceOpening opening = devices.Open();
   if (opening.state == IpmiDeviceState::Opened) return SelectDevice(bmc, std::move(opening.device));
-  if (opening.state != IpmiDeviceState::Absent) return RefuseDevice(opening);
+  if (opening.state != IpmiDeviceState::Absent) return RefuseDevice(bmc, opening);
   const KernelIpmiDrivers drivers = devices.LoadedDrivers();
-  if (drivers.si) return RefuseWithoutDevice("ipmi_si");
+  if (drivers.si) return RefuseWithoutDevice(bmc, "ipmi_si");
   if (Kcs::Present()) return SelectKcs(bmc);
-  if (drivers.ssif) return RefuseWithoutDevice("ipmi_ssif");
+  if (drivers.ssif) return RefuseWithoutDevice(bmc, "ipmi_ssif");
   uint16_t base = 0;
   if (!SmbusLocateBase(&base)) return TransportResult::NoInterface;
   return SelectSsif(bmc, base);
@@ -110,21 +107,21 @@ TransportResult SelectForced(Bmc& bmc, InterfaceChoice choice, IpmiDevices& devi
     case InterfaceChoice::Driver: {
       IpmiDeviceOpening opening = devices.Open();
       if (opening.state == IpmiDeviceState::Opened) return SelectDevice(bmc, std::move(opening.device));
-      if (opening.state != IpmiDeviceState::Absent) return RefuseDevice(opening);
-      return Refuse("KESTRIX_INTERFACE=driver, but the kernel's IPMI device is missing (" + NodeList() +
-                    "); load ipmi_si and ipmi_devintf");
+      if (opening.state != IpmiDeviceState::Absent) return RefuseDevice(bmc, opening);
+      return Refuse(bmc, "KESTRIX_INTERFACE=driver, but the kernel's IPMI device is missing (" + NodeList() +
+                             "); load ipmi_si and ipmi_devintf");
     }
     case InterfaceChoice::Kcs:
-      if (devices.LoadedDrivers().si) return RefuseForced("kcs", "ipmi_si", "the KCS registers");
+      if (devices.LoadedDrivers().si) return RefuseForced(bmc, "kcs", "ipmi_si", "the KCS registers");
       if (Kcs::Present()) return SelectKcs(bmc);
       if (!PortAccessRefusal().empty()) return TransportResult::NoInterface;  // said already
-      return Refuse("KESTRIX_INTERFACE=kcs, but no KCS interface answers at port CA2h");
+      return Refuse(bmc, "KESTRIX_INTERFACE=kcs, but no KCS interface answers at port CA2h");
     case InterfaceChoice::Ssif: {
-      if (devices.LoadedDrivers().ssif) return RefuseForced("ssif", "ipmi_ssif", "the BMC on the SMBus");
+      if (devices.LoadedDrivers().ssif) return RefuseForced(bmc, "ssif", "ipmi_ssif", "the BMC on the SMBus");
       uint16_t base = 0;
       if (SmbusLocateBase(&base)) return SelectSsif(bmc, base);
       if (!PortAccessRefusal().empty()) return TransportResult::NoInterface;
-      return Refuse("KESTRIX_INTERFACE=ssif, but no known SMBus host controller was found");
+      return Refuse(bmc, "KESTRIX_INTERFACE=ssif, but no known SMBus host controller was found");
     }
     case InterfaceChoice::Any: break;
   }
@@ -148,7 +145,7 @@ bool InterfaceChoiceFromText(const char* text, InterfaceChoice* choice) {
 
 TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice) {
   if (bmc.HasInterface()) return TransportResult::Ok;
-  g_refusal.clear();
+  bmc.SetAccessRefusal({});
   try {
     return SelectForced(bmc, choice, SystemIpmiDevices());
   } catch (const std::bad_alloc&) {  // no room for the interface object
@@ -157,9 +154,11 @@ TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice) {
   }
 }
 
-const std::string& BmcAccessRefusal() { return g_refusal.empty() ? PortAccessRefusal() : g_refusal; }
+const std::string& BmcAccessRefusal(const Bmc* bmc) {
+  return bmc && !bmc->AccessRefusal().empty() ? bmc->AccessRefusal() : PortAccessRefusal();
+}
 
-void SetBmcAccessRefusal(const std::string& line) {
-  g_refusal = line;
-  WriteDiagnostic(g_refusal);
+void SetBmcAccessRefusal(Bmc& bmc, const std::string& reason) {
+  bmc.SetAccessRefusal(reason);
+  WriteDiagnostic("kestrix: " + reason + "\n");
 }

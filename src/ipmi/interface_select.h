@@ -28,9 +28,11 @@ bool InterfaceChoiceFromText(const char* text, InterfaceChoice* choice);
 // usable was found, or Get Device ID fails over SSIF (no interface then).
 TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice = InterfaceChoice::Any);
 
-// Why the BMC cannot be reached, as said on standard error: the line of the
-// last selection, else the I/O ports' refusal; empty when neither was said.
-const std::string& BmcAccessRefusal();
-// Says `line` on standard error and keeps it as the refusal (a BMC on the
-// network whose session did not open).
-void SetBmcAccessRefusal(const std::string& line);
+// Why the BMC cannot be reached: the reason of bmc's last selection, else
+// the I/O ports' refusal (also for a null bmc); empty when neither refused.
+// A reason without the program's name or a line end; the line on standard
+// error said it as "kestrix: <reason>".
+const std::string& BmcAccessRefusal(const Bmc* bmc);
+// Keeps `reason` as bmc's refusal and says it on standard error (a BMC on
+// the network whose session did not open).
+void SetBmcAccessRefusal(Bmc& bmc, const std::string& reason);

@@ -32,7 +32,8 @@ PortIo& Ports();
 // null restores the hardware backend.
 void SetPorts(PortIo* ports);
 
-// Why the hardware ports were refused (the line said on standard error), or
+// Why the hardware ports were refused, as a reason without the program's
+// name or a line end (standard error said it as "kestrix: <reason>"), or
 // empty while they were not.
 const std::string& PortAccessRefusal();
 

@@ -102,14 +102,14 @@ class LinuxPorts final : public PortIo {
     const int reason = errno;
     // Root can still be refused (a container without CAP_SYS_RAWIO, a
     // locked-down kernel): then say what the system answered.
-    std::string message =
-        "kestrix: no permission for I/O ports; run as root, or load the kernel's IPMI driver "
-        "(ipmi_si, ipmi_devintf) and get read-write access to /dev/ipmi0\n";
+    std::string why =
+        "no permission for I/O ports; run as root, or load the kernel's IPMI driver "
+        "(ipmi_si, ipmi_devintf) and get read-write access to /dev/ipmi0";
     if (::geteuid() == 0)
-      message = std::string("kestrix: the system refused access to the I/O ports (") +
-                std::strerror(reason) + "); direct hardware access is not possible here\n";
-    refusal_ = message;
-    Say(message);
+      why = std::string("the system refused access to the I/O ports (") + std::strerror(reason) +
+            "); direct hardware access is not possible here";
+    refusal_ = why;
+    Say("kestrix: " + why + "\n");
     return false;
   }
 

@@ -292,7 +292,7 @@ TEST_F(DriverSelectionTest, TheDriverServesEveryRequestAndNoPortIsTouched) {
   ASSERT_EQ(Select(), TransportResult::Ok);
   EXPECT_EQ(bmc.Kind(), InterfaceKind::Driver);
   EXPECT_EQ(bmc.IpmiVersion(), 2);
-  EXPECT_EQ(BmcAccessRefusal(), "");
+  EXPECT_EQ(BmcAccessRefusal(&bmc), "");
   ASSERT_EQ(devices.device->sent.size(), 1u);
   EXPECT_EQ(devices.device->sent[0].cmd, kCmdGetDeviceId);
 
@@ -325,6 +325,24 @@ TEST_F(DriverSelectionTest, TheDriverServesEveryRequestAndNoPortIsTouched) {
   EXPECT_TRUE(machine->bmc().Sel().empty());
   EXPECT_TRUE(PortsUntouched());
   EXPECT_EQ(devices.driverQueries, 0) << "an open device needs no more looking";
+}
+
+// What `run` writes to standard error (a pipe in its place meanwhile).
+template <class Run>
+std::string StandardErrorOf(Run run) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(fds[1], STDERR_FILENO);
+  ::close(fds[1]);
+  run();
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  return text;
 }
 
 // A kernel driver that owns the BMC keeps the ports closed: the selection
@@ -364,14 +382,18 @@ TEST_F(DriverSelectionTest, RefusalsLeaveThePortsAlone) {
     devices.drivers = {c.si, c.ssif};
     devices.opens = 0;
     bmc = Bmc{};
-    EXPECT_EQ(BmcSelectInterface(bmc, c.choice), TransportResult::NoInterface) << c.what;
+    const std::string line = StandardErrorOf([&] {
+      EXPECT_EQ(BmcSelectInterface(bmc, c.choice), TransportResult::NoInterface) << c.what;
+    });
     EXPECT_EQ(bmc.Kind(), InterfaceKind::None) << c.what;
     EXPECT_TRUE(PortsUntouched()) << c.what;
-    const std::string& line = BmcAccessRefusal();
-    EXPECT_EQ(line.rfind("kestrix: ", 0), 0u) << c.what << ": " << line;
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.what << ": one line";
-    EXPECT_EQ(line.back(), '\n') << c.what;
-    for (const std::string& part : c.said) EXPECT_NE(line.find(part), std::string::npos) << c.what << ": " << line;
+    // The reason is kept bare; standard error has it as one line.
+    const std::string& reason = BmcAccessRefusal(&bmc);
+    EXPECT_EQ(line, "kestrix: " + reason + "\n") << c.what;
+    EXPECT_EQ(reason.find("kestrix"), std::string::npos) << c.what << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what << ": " << reason;
+    for (const std::string& part : c.said)
+      EXPECT_NE(reason.find(part), std::string::npos) << c.what << ": " << reason;
     if (c.choice == InterfaceChoice::Kcs || c.choice == InterfaceChoice::Ssif) {
       EXPECT_EQ(devices.opens, 0) << c.what << ": the device is not needed for that";
     }
@@ -417,9 +439,9 @@ TEST_F(DriverSelectionTest, ThePortsWhereNoDriverOwnsThem) {
     EXPECT_EQ(BmcSelectInterface(bmc, c.choice), c.result) << c.what;
     EXPECT_EQ(bmc.Kind(), c.kind) << c.what;
     if (c.said) {
-      EXPECT_NE(BmcAccessRefusal().find(c.said), std::string::npos) << c.what << ": " << BmcAccessRefusal();
+      EXPECT_NE(BmcAccessRefusal(&bmc).find(c.said), std::string::npos) << c.what << ": " << BmcAccessRefusal(&bmc);
     } else {
-      EXPECT_EQ(BmcAccessRefusal(), "") << c.what;
+      EXPECT_EQ(BmcAccessRefusal(&bmc), "") << c.what;
     }
   }
 }
