@@ -1,5 +1,7 @@
 #include "sel/decode_tables.h"
 
+#include <array>
+
 #include "res/string_ids.h"
 
 namespace {
@@ -16,52 +18,6 @@ constexpr RangeText kSlaveAddresses[] = {
     {S::GeneratorBmc, 0x20, 0x20},          {S::GeneratorController22, 0x22, 0x22},
     {S::GeneratorHotSwapC0, 0xC0, 0xC0},    {S::GeneratorHotSwapC2, 0xC2, 0xC2},
     {S::GeneratorControllerC8, 0xC8, 0xC8}, {S::GeneratorController28, 0x28, 0x28},
-};
-
-// Sensor types, event message revision other than 4 (IPMI 1.0).
-constexpr RangeText kSensorTypesIpmi10[] = {
-    {S::SensorReserved, 0x00, 0x00},
-    {S::SensorTemperature, 0x01, 0x01},
-    {S::SensorVoltage, 0x02, 0x02},
-    {S::SensorCurrent, 0x03, 0x03},
-    {S::SensorFan, 0x04, 0x04},
-    {S::SensorPhysicalSecurity, 0x05, 0x05},
-    {S::SensorPlatformSecurity, 0x06, 0x06},
-    {S::SensorProcessor, 0x07, 0x07},
-    {S::SensorPowerSupply, 0x08, 0x08},
-    {S::SensorPowerUnit, 0x09, 0x09},
-    {S::SensorCoolingDevice, 0x0A, 0x0A},
-    {S::SensorOtherUnits, 0x0B, 0x0B},
-    {S::SensorMemory, 0x0C, 0x0C},
-    {S::SensorDriveSlot, 0x0D, 0x0D},
-    {S::SensorPostMemoryResize, 0x0E, 0x0E},
-    {S::SensorPostError, 0x0F, 0x0F},
-    {S::SensorEventLoggingDisabled, 0x10, 0x10},
-    {S::SensorWatchdog1, 0x11, 0x11},
-    {S::SensorSystemEvent, 0x12, 0x12},
-    {S::SensorCriticalInterrupt, 0x13, 0x13},
-    {S::SensorButton, 0x14, 0x14},
-    {S::SensorModuleBoard, 0x15, 0x15},
-    {S::SensorMicrocontroller, 0x16, 0x16},
-    {S::SensorAddInCard, 0x17, 0x17},
-    {S::SensorChassis, 0x18, 0x18},
-    {S::SensorChipSet, 0x19, 0x19},
-    {S::SensorOtherFru, 0x1A, 0x1A},
-    {S::SensorCable, 0x1B, 0x1B},
-    {S::SensorTerminator, 0x1C, 0x1C},
-    {S::SensorSystemBoot, 0x1D, 0x1D},
-    {S::SensorBootError, 0x1E, 0x1E},
-    {S::SensorOsBoot, 0x1F, 0x1F},
-    {S::SensorOsStop, 0x20, 0x20},
-    {S::SensorSlotConnector, 0x21, 0x21},
-    {S::SensorAcpiPowerState, 0x22, 0x22},
-    {S::SensorWatchdog2, 0x23, 0x23},
-    {S::SensorPlatformAlert, 0x24, 0x24},
-    {S::SensorEntityPresence, 0x25, 0x25},
-    {S::SensorMonitorAsic, 0x26, 0x26},
-    {S::SensorLan, 0x27, 0x27},
-    {S::SensorReservedRange, 0x28, 0xBF},
-    {S::SensorOemRange, 0xC0, 0xFF},
 };
 
 // Sensor types, event message revision 4 (IPMI 1.5 and 2.0).
@@ -114,6 +70,24 @@ constexpr RangeText kSensorTypesIpmi15[] = {
     {S::SensorReservedRange, 0x2D, 0xBF},
     {S::SensorOemRange, 0xC0, 0xFF},
 };
+
+// Sensor types, any other event message revision (IPMI 1.0): the same
+// 00h-27h, but 0Fh under its IPMI 1.0 name (POST error), and 28h on reserved.
+constexpr size_t kSensorTypesShared = 0x28;  // rows 00h-27h of both tables
+static_assert([] {
+  for (size_t i = 0; i < kSensorTypesShared; ++i)
+    if (kSensorTypesIpmi15[i].lowest != i || kSensorTypesIpmi15[i].highest != i) return false;
+  return true;
+}());
+constexpr std::array<RangeText, kSensorTypesShared + 2> SensorTypesIpmi10() {
+  std::array<RangeText, kSensorTypesShared + 2> table{};
+  for (size_t i = 0; i < kSensorTypesShared; ++i) table[i] = kSensorTypesIpmi15[i];
+  table[0x0F] = {S::SensorPostError, 0x0F, 0x0F};
+  table[kSensorTypesShared] = {S::SensorReservedRange, 0x28, 0xBF};
+  table[kSensorTypesShared + 1] = {S::SensorOemRange, 0xC0, 0xFF};
+  return table;
+}
+constexpr auto kSensorTypesIpmi10 = SensorTypesIpmi10();
 
 // Threshold offsets (event/reading type 01h).
 constexpr RangeText kThresholds[] = {
