@@ -54,20 +54,94 @@ bool ScanInteger(const char** in, int base, int width, int64_t* value) {
   return true;
 }
 
+// One conversion of a pattern, as parsed from after its '%'.
+struct Conversion {
+  bool suppress = false;  // '*': matched, not counted
+  int width = 0;          // 0: none given
+  char kind = 0;          // d i u x X o s S c C, or any other character (no match)
+
+  bool TakesCharacters() const { return kind == 'c' || kind == 'C'; }
+  bool IsInteger() const {
+    return kind == 'd' || kind == 'i' || kind == 'u' || kind == 'x' || kind == 'X' || kind == 'o';
+  }
+  int Base() const {  // of an integer conversion; 0: as %i
+    if (kind == 'i') return 0;
+    if (kind == 'o') return 8;
+    if (kind == 'x' || kind == 'X') return 16;
+    return 10;
+  }
+};
+
+// Parses the conversion at *p (just after its '%', not "%%") and moves *p
+// past it. False when the pattern ends inside it or its width is above
+// kPatternWidthMax.
+bool ParseConversion(const char** p, Conversion* c) {
+  const char* q = *p;
+  c->suppress = *q == '*';
+  if (c->suppress) ++q;
+  int width = 0;
+  bool tooWide = false;
+  for (; *q >= '0' && *q <= '9'; ++q) {
+    if (!tooWide) width = width * 10 + (*q - '0');
+    tooWide = tooWide || width > kPatternWidthMax;
+  }
+  if (tooWide) return false;
+  c->width = width;
+  while (*q == 'h' || *q == 'l' || *q == 'j' || *q == 'z' || *q == 't' || *q == 'L' || *q == 'q') ++q;
+  c->kind = *q;
+  if (c->kind == 0) return false;
+  *p = q + 1;
+  return true;
+}
+
+// Matches conversion c at *in (not at its end) and moves *in past what it
+// took; an integer's value goes to *value. False when it does not match.
+bool MatchConversion(const Conversion& c, const char** in, int64_t* value) {
+  if (c.IsInteger()) return ScanInteger(in, c.Base(), c.width, value);
+  const char* p = *in;
+  switch (c.kind) {
+    case 's':
+    case 'S': {
+      int left = c.width > 0 ? c.width : 1 << 30;
+      while (*p && !IsSpace(*p) && left-- > 0) ++p;
+      break;
+    }
+    case 'c':
+    case 'C': {
+      const int n = c.width > 0 ? c.width : 1;
+      for (int k = 0; k < n; ++k) {
+        if (*p == 0) return false;
+        ++p;
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  *in = p;
+  return true;
+}
+
+void SkipSpaces(const char** in) {
+  while (IsSpace(**in)) ++*in;
+}
+
 }  // namespace
 
 int PatternScan(const char* in, const char* pattern, int64_t* firstInteger) {
   int counted = 0;
   bool haveInteger = false;
+  // The input ran out: -1 before the first conversion, as scanf says.
+  const auto ended = [&counted] { return counted == 0 ? -1 : counted; };
   const char* p = pattern;
   while (*p) {
     if (IsSpace(*p)) {
       while (IsSpace(*p)) ++p;
-      while (IsSpace(*in)) ++in;
+      SkipSpaces(&in);
       continue;
     }
     if (*p != '%') {
-      if (*in == 0) return counted == 0 ? -1 : counted;
+      if (*in == 0) return ended();
       if (*in != *p) return counted;
       ++in;
       ++p;
@@ -75,67 +149,25 @@ int PatternScan(const char* in, const char* pattern, int64_t* firstInteger) {
     }
     ++p;
     if (*p == '%') {
-      while (IsSpace(*in)) ++in;
-      if (*in == 0) return counted == 0 ? -1 : counted;
+      SkipSpaces(&in);
+      if (*in == 0) return ended();
       if (*in != '%') return counted;
       ++in;
       ++p;
       continue;
     }
-    const bool suppress = *p == '*';
-    if (suppress) ++p;
-    int width = 0;
-    bool tooWide = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-      if (!tooWide) width = width * 10 + (*p - '0');
-      tooWide = tooWide || width > kPatternWidthMax;
+    Conversion c;
+    if (!ParseConversion(&p, &c)) return counted;
+    if (!c.TakesCharacters()) SkipSpaces(&in);
+    if (*in == 0) return ended();
+    int64_t value = 0;
+    if (!MatchConversion(c, &in, &value)) return counted;
+    if (c.suppress) continue;
+    if (c.IsInteger() && !haveInteger) {
+      if (firstInteger) *firstInteger = value;
+      haveInteger = true;
     }
-    if (tooWide) return counted;
-    while (*p == 'h' || *p == 'l' || *p == 'j' || *p == 'z' || *p == 't' || *p == 'L' || *p == 'q')
-      ++p;
-    const char conversion = *p;
-    if (conversion == 0) return counted;
-    ++p;
-    if (conversion != 'c' && conversion != 'C') {
-      while (IsSpace(*in)) ++in;
-    }
-    if (*in == 0) return counted == 0 ? -1 : counted;
-    switch (conversion) {
-      case 'd':
-      case 'i':
-      case 'u':
-      case 'x':
-      case 'X':
-      case 'o': {
-        const int base = conversion == 'i' ? 0 : conversion == 'o' ? 8
-                         : (conversion == 'x' || conversion == 'X') ? 16 : 10;
-        int64_t value = 0;
-        if (!ScanInteger(&in, base, width, &value)) return counted;
-        if (!suppress) {
-          if (!haveInteger && firstInteger) *firstInteger = value;
-          haveInteger = true;
-        }
-        break;
-      }
-      case 's':
-      case 'S': {
-        int left = width > 0 ? width : 1 << 30;
-        while (*in && !IsSpace(*in) && left-- > 0) ++in;
-        break;
-      }
-      case 'c':
-      case 'C': {
-        const int n = width > 0 ? width : 1;
-        for (int k = 0; k < n; ++k) {
-          if (*in == 0) return counted;
-          ++in;
-        }
-        break;
-      }
-      default:
-        return counted;
-    }
-    if (!suppress) ++counted;
+    ++counted;
   }
   return counted;
 }
