@@ -24,20 +24,22 @@ HelpBoxGeometry HelpGeometry(TextSize screen);
 
 // Shows the help file (a relative name is looked up in the current directory,
 // beside the program, then in the data directory) until Escape:
-//   0           shown and closed;
-//   0xC0020007  the file cannot be loaded, or cannot be shown (no chapter 0,
-//               a listed topic missing, more than 65535 topics listed);
-//   0xC0020003  out of memory, or chapter 0 lists no topics;
-//   or the status of building the screen (0xC0020006 when it is too small).
+//   kStatusOk            shown and closed;
+//   kStatusFileNotFound  the file cannot be loaded, or cannot be shown (no
+//                        chapter 0, a listed topic missing, more than 65535
+//                        topics listed);
+//   kStatusOutOfMemory   out of memory, or chapter 0 lists no topics;
+//   or the status of building the screen (kStatusBadGeometry when it is too
+//   small).
 // The please-wait box is shown while the file loads. The file's slot is
 // released on every way out. listTitle titles the topic list, itemHelp is
 // the status-line text of every topic. Mirroring is off afterwards.
 StatusWord HelpShow(const char* helpFileName8, const char16_t* listTitle, const char16_t* itemHelp);
 
 // The screen itself: the box of `geometry` titled boxTitle, the list of the
-// count topics down to its split row, the pane below; returns 0 after
-// Escape, or 0xC0020003 / 0xC0020006 when the list, the pane or a wrap
-// cannot be made (the covered area is repainted in every case).
+// count topics down to its split row, the pane below; returns kStatusOk
+// after Escape, or kStatusOutOfMemory / kStatusBadGeometry when the list, the
+// pane or a wrap cannot be made (the covered area is repainted in every case).
 StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* texts, uint32_t count,
                        const char16_t* boxTitle, const char16_t* listTitle, const HelpBoxGeometry& geometry,
                        const char16_t* itemHelp);
