@@ -26,9 +26,9 @@ int32_t SplashLoad(const char16_t* path, std::vector<uint8_t>* cells, uint8_t* c
                    uint16_t* height) {
   std::string narrow;
   if (!path || !NarrowExact(path, &narrow)) return kSplashReadError;
-  std::FILE* file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  const File owned = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  std::FILE* file = owned.get();
   if (!file) return kSplashReadError;
-  FileCloser closer(file);
 
   char magic[sizeof kMagic];
   if (!ReadExactly(file, magic, sizeof magic)) return kSplashReadError;
