@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/mem.h"
 #include "platform/file_system.h"
 #include "platform/physical_memory.h"
 #include "platform/regular_file.h"
@@ -98,12 +99,12 @@ std::unique_ptr<SimMachine> SimMachineFromText(std::string_view text, std::strin
                                                const std::string& name) {
   MachineSpec spec;
   if (!MachineParse(text, name, &spec, error)) return nullptr;
-  try {
-    return std::make_unique<SimMachine>(spec);
-  } catch (const std::bad_alloc&) {
+  std::unique_ptr<SimMachine> machine;
+  if (!MemTry([&] { machine = std::make_unique<SimMachine>(spec); })) {
     *error = name + ": out of memory";
     return nullptr;
   }
+  return machine;
 }
 
 int SimInstallFromEnvironment() {
