@@ -80,8 +80,8 @@ class HelpViewerTest : public ToolkitTest {
     EXPECT_TRUE(CompileHelpSource(Source(topics), &image, &error)) << error;
     return Write(image);
   }
-  void Press(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) watched.script.Push(k);
+  void Press(std::initializer_list<KeyCode> pressed) {
+    for (KeyCode k : pressed) watched.script.Push(k);
   }
   StatusWord Show(const std::string& path) { return HelpShow(path.c_str(), kListTitle, kItemHelp); }
   // Cells outside the status line that differ from the screen before.
