@@ -112,12 +112,9 @@ TEST(HelpGeometryTest, TheBoxTakesTheScreenLessItsMargins) {
       {40, 20, 3, 3, 37, 7, 17},  // margins of at least 3
   };
   for (const Case& c : cases) {
-    const HelpBoxGeometry g = HelpGeometry(c.columns, c.rows);
-    EXPECT_EQ(g.left, c.left) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.top, c.top) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.right, c.right) << c.columns << "x" << c.rows;
+    const HelpBoxGeometry g = HelpGeometry({c.columns, c.rows});
+    EXPECT_EQ(g.box, (Rect{c.left, c.top, c.right, c.bottom})) << c.columns << "x" << c.rows;
     EXPECT_EQ(g.split, c.split) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.bottom, c.bottom) << c.columns << "x" << c.rows;
   }
 }
 
