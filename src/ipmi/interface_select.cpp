@@ -1,9 +1,9 @@
 #include "ipmi/interface_select.h"
 
 #include <memory>
-#include <new>
 #include <string>
 
+#include "base/mem.h"
 #include "ipmi/ipmi_codes.h"
 #include "ipmi/kcs.h"
 #include "ipmi/kernel_driver.h"
@@ -146,12 +146,12 @@ bool InterfaceChoiceFromText(const char* text, InterfaceChoice* choice) {
 TransportResult BmcSelectInterface(Bmc& bmc, InterfaceChoice choice) {
   if (bmc.HasInterface()) return TransportResult::Ok;
   bmc.SetAccessRefusal({});
-  try {
-    return SelectForced(bmc, choice, SystemIpmiDevices());
-  } catch (const std::bad_alloc&) {  // no room for the interface object
-    bmc.SetInterface(nullptr);
+  TransportResult result = TransportResult::NoInterface;
+  if (!MemTry([&] { result = SelectForced(bmc, choice, SystemIpmiDevices()); })) {
+    bmc.SetInterface(nullptr);  // no room for the interface object
     return TransportResult::NoInterface;
   }
+  return result;
 }
 
 const std::string& BmcAccessRefusal(const Bmc* bmc) {
