@@ -26,7 +26,7 @@ TEST(File, ClosesOnceWhateverWayItLeaves) {
     ASSERT_TRUE(a);
     fd = ::fileno(a.get());
     File b = std::move(a);
-    EXPECT_FALSE(a);
+    EXPECT_FALSE(a);  // NOLINT(bugprone-use-after-move): a moved-from File is empty
     EXPECT_TRUE(DescriptorOpen(fd));
     File c;
     c = std::move(b);
