@@ -1,7 +1,6 @@
 #include "app/menu_commands.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
+#include "base/mem.h"
 #include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
@@ -128,7 +128,7 @@ void SaveFileCommand(AppState* app) {
     return;
   }
   const std::u16string shown = ShortenPath(NameForScreen(WideFromNarrow(path)), 50);
-  NoteOnStatusLine(WideFormatString(Str(S::SavedNote), shown.c_str()));
+  NoteOnStatusLine(app, WideFormatString(Str(S::SavedNote), shown.c_str()));
 }
 
 void HelpCommand(AppState* app) {
@@ -156,7 +156,7 @@ bool ClearSelCommand(AppState* app) {
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
   WindowShow(app->tableWindow);
   UpdateMenuStates(app);
-  NoteOnStatusLine(Str(S::ClearedNote));
+  NoteOnStatusLine(app, Str(S::ClearedNote));
   return true;
 }
 
@@ -229,13 +229,10 @@ ErrorCode SortTable(uint32_t id, AppState* app) {
       {CmdSortBySensor, SortColumn::Sensor},       {CmdSortByDescription, SortColumn::Description},
       {CmdSortByGenerator, SortColumn::Generator},
   };
-  try {
-    for (const auto& c : kColumns)
-      if (c.id == id) return SortSelRows(&app->log, c.column);
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
-  return kOk;
+  ErrorCode result = kOk;
+  for (const auto& c : kColumns)
+    if (c.id == id && !MemTry([&] { result = SortSelRows(&app->log, c.column); })) return kErrOutOfMemory;
+  return result;
 }
 
 void SortCommand(uint32_t id, AppState* app) {

@@ -68,6 +68,31 @@ uint8_t ShadowCopyChar(const ScreenBuffer& b, int32_t x, int32_t y) {
 
 }  // namespace
 
+BoxKey MessageBoxKey(KeyCode key) {
+  // The box reads a key as its scan code, or as its character when it has
+  // none, into one number; the numbers that fold together are listed here.
+  switch (key) {
+    case Key::kRight:
+    case Key::Char(3):  // Ctrl+C
+      return BoxKey::Right;
+    case Key::kLeft:
+    case Key::Char(4):  // Ctrl+D
+      return BoxKey::Left;
+    case Key::kTab:
+    case Key::kPageUp:
+      return BoxKey::Tab;
+    case Key::kEnter:
+    case Key::Function(3):
+    case Key::kSpace:
+      return BoxKey::Choose;
+    case Key::kEscape:
+    case Key::Char(23):  // Ctrl+W
+      return BoxKey::Escape;
+    default:
+      return BoxKey::None;
+  }
+}
+
 DialogTextTable& DialogTexts() { return g_dialogTexts; }
 
 void DialogTextsSet(const char16_t* ok, const char16_t* cancel, const char16_t* pleaseWait) {
@@ -200,35 +225,32 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
 
   int32_t choice = 0;
   while (choice == 0) {
-    const KeyCode key = KeyRead();
-    const uint16_t number = KeyScan(key) != 0 ? KeyScan(key) : KeyChar(key);
-    switch (number) {
-      case kScanRight:
+    switch (MessageBoxKey(KeyRead())) {
+      case BoxKey::Right:
         if (buttons == kButtonsOkCancel && okCurrent) {
           okCurrent = false;
           drawButtons();
         }
         break;
-      case kScanLeft:
+      case BoxKey::Left:
         if (buttons == kButtonsOkCancel && !okCurrent) {
           okCurrent = true;
           drawButtons();
         }
         break;
-      case kCharTab:  // and Page Up, whose scan code is 9
+      case BoxKey::Tab:
         if (buttons == kButtonsOkCancel) {
           okCurrent = !okCurrent;
           drawButtons();
         }
         break;
-      case kCharEnter:  // and F3, whose scan code is 13
-      case kCharSpace:
+      case BoxKey::Choose:
         choice = okCurrent ? kChoiceOk : kChoiceCancel;
         break;
-      case kScanEscape:
+      case BoxKey::Escape:
         choice = kChoiceCancel;
         break;
-      default:
+      case BoxKey::None:
         break;
     }
   }

@@ -72,7 +72,8 @@ class WrappedText {
 };
 
 int32_t RunPane(Window* pane) {
-  return pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
+  const FocusExit exit = pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
+  return exit == FocusExit::Back ? kHelpViewerClose : 0;
 }
 
 int32_t CurrentId(const ListBox* list) {

@@ -11,7 +11,7 @@
 #include "ui/window.h"
 
 // ListBoxSelect's result when the viewer is to close.
-inline constexpr int32_t kHelpViewerClose = kWindowKeyEscape;  // -102
+inline constexpr int32_t kHelpViewerClose = -102;
 // Topics beyond this are not listed (the list box counts in 16 bits).
 inline constexpr uint32_t kHelpViewerMaxTopics = 65535;
 

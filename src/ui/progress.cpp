@@ -143,7 +143,7 @@ void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t c
 bool ProgressCancelled() {
   while (!g_cancelled && KeyReady()) {
     const KeyEvent event = Keys().Read();
-    if (event.type == KeyEvent::Type::Resize) KeyNoteResize();  // the main loop lays out anew
+    if (event.type == KeyEvent::Type::Resize) Keyboard().NoteResize();  // the main loop lays out anew
     g_cancelled = event.type == KeyEvent::Type::EndOfInput ||
                   (event.type == KeyEvent::Type::Key && event.key == Key::kEscape);
   }

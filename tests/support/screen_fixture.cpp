@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "ui/box.h"
 #include "ui/edit_field.h"
+#include "ui/keyboard.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
 
@@ -15,6 +16,7 @@ void ScreenFixture::SetUp() {
   EditFieldReset();
   ProgressReset();
   DialogTextsReset();
+  Keyboard().Reset();
   ScreenSetColor(0x07);
 }
 
@@ -24,6 +26,7 @@ void ScreenFixture::TearDown() {
   EditFieldReset();
   ProgressReset();
   DialogTextsReset();
+  Keyboard().Reset();
   SetTextConsole(nullptr);
   SetKeys(nullptr);
   SetSystemClock(nullptr);
