@@ -197,6 +197,25 @@ TEST_F(MenuTest, GoneKeyboardEndsTheLoop) {
       if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
     EXPECT_EQ(changed, std::vector<std::string>{}) << c.name;
   }
+  // A resize closes whatever is open the same way; it stays for the main
+  // loop (the bar closes again at once) and the key after it waits.
+  keys.SetDryEvent(KeyEvent::Of(Key::kEscape));
+  for (const Case& c : cases) {
+    bar.current = 0;
+    ListBoxSetCurrent(PullDown(0), 0);
+    keys.Clear();
+    for (KeyCode k : c.keys) keys.Push(k);
+    keys.PushEvent(KeyEvent::Resized());
+    keys.Push(Key::kEnter);
+    EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Closed()) << c.name;
+    EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Closed()) << c.name;
+    EXPECT_EQ(keys.Pending(), 1u) << c.name;
+    EXPECT_TRUE(Keyboard().TakeResize()) << c.name;
+    std::vector<std::string> changed;
+    for (const std::string& d : Differences(before))
+      if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
+    EXPECT_EQ(changed, std::vector<std::string>{}) << c.name;
+  }
 }
 
 TEST_F(MenuTest, PullDownOfOnlyDisabledItems) {
