@@ -38,20 +38,11 @@ constexpr int32_t kSearchFieldX = 19;
 constexpr uint32_t kSearchFieldWidth = 49;
 constexpr uint32_t kSearchUnits = 256;
 
-struct ScreenSize {
-  int32_t columns, rows;
-};
-
-ScreenSize Size() {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  return {size[0], size[1]};
-}
 
 bool TextForm(const AppState* app) { return app->log.form == TableForm::Text; }
 
 // The bottom row of the table's frame.
-int32_t TableBottom(const AppState* app, ScreenSize s) {
+int32_t TableBottom(const AppState* app, TextSize s) {
   if (!InfoShown(app)) return s.rows - 2;
   return TextForm(app) ? s.rows - 10 : s.rows - 6;
 }
@@ -109,9 +100,7 @@ size_t SelectedIndex(const AppState* app) {
 // Asks for the text to find, the last one offered; false when cancelled
 // or left empty.
 bool AskSearchText(AppState* app) {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  const int32_t top = std::max(size[1] / 2 - 2, 2);
+  const int32_t top = std::max(ScreenTextSize().rows / 2 - 2, 2);
   ScreenBuffer* screen = Screen();
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(false);
@@ -143,13 +132,13 @@ bool IsSearchKey(KeyCode key) {
 }  // namespace
 
 void NoteOnStatusLine(AppState* app, const std::u16string& note) {
-  app->viewerKeys.statusNote = note;
-  app->viewerKeys.noteOnTable = true;
+  app->mainScreen.statusNote = note;
+  app->mainScreen.noteOnTable = true;
   StatusLineShow(note.c_str());
 }
 
 void ShowPendingNote(AppState* app) {
-  std::u16string& note = app->viewerKeys.statusNote;
+  std::u16string& note = app->mainScreen.statusNote;
   if (note.empty()) return;
   StatusLineShow(note.c_str());
   note.clear();
@@ -174,7 +163,7 @@ void SearchTable(AppState* app, KeyCode key) {
     NoteOnStatusLine(app, WideFormatString(Str(S::SearchNotFound), shown.c_str()));
     return;
   }
-  app->viewerKeys.statusNote.clear();
+  app->mainScreen.statusNote.clear();
   WindowSelectLine(app->tableWindow, static_cast<uint32_t>(found));
   FollowRow(app, true);
 }
@@ -182,7 +171,7 @@ void SearchTable(AppState* app, KeyCode key) {
 bool InfoShown(const AppState* app) { return app->infoWindowVisible && !app->fileLoaded; }
 
 StatusWord CreateTableWindow(AppState* app, bool selectable) {
-  const ScreenSize s = Size();
+  const TextSize s = ScreenTextSize();
   Window* table = app->tableWindow;
   const bool text = TextForm(app);
   StatusWord r = WindowCreate(table, 0, 2, static_cast<uint32_t>(s.columns - 1),
@@ -209,7 +198,7 @@ StatusWord CreateTableWindow(AppState* app, bool selectable) {
 }
 
 StatusWord CreateInfoWindow(AppState* app) {
-  const ScreenSize s = Size();
+  const TextSize s = ScreenTextSize();
   return WindowCreate(app->infoWindow, 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
                       static_cast<uint32_t>(s.columns - 1), static_cast<uint32_t>(s.rows - 2), false,
                       nullptr, Colors::kWindowFrame, Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
@@ -296,7 +285,7 @@ namespace {
 // The viewer's own keys in the table or the info window: true when `key`
 // was one of them. The commands (F1, Alt+X, Ctrl+Q) are handed back.
 bool ViewerKeyInWindow(AppState& app, Window* window, KeyCode key) {
-  ViewerKeys& keys = app.viewerKeys;
+  MainScreenState& keys = app.mainScreen;
   if (keys.noteOnTable) {
     keys.noteOnTable = false;
     keys.statusNote.clear();
@@ -325,13 +314,13 @@ bool ViewerKeyInWindow(AppState& app, Window* window, KeyCode key) {
 // The key loop of the table (`followRow`: the info window follows the
 // highlight) or the info window.
 FocusExit ViewerWindowKeys(AppState& app, Window* window, bool followRow) {
-  app.viewerKeys.handedBack = Key::kUnknown;
+  app.mainScreen.handedBack = Key::kUnknown;
   for (;;) {
     const KeyEvent event = Keyboard().Next();
     if (event.type != KeyEvent::Type::Key || IsCancelKey(event.key)) return FocusExit::Back;
     const KeyCode key = event.key;
     if (IsViewerCommandKey(key)) {
-      app.viewerKeys.handedBack = key;
+      app.mainScreen.handedBack = key;
       return FocusExit::Back;
     }
     if (ViewerKeyInWindow(app, window, key)) continue;

@@ -33,11 +33,11 @@ void ReloadSel(AppState* app);
 void UpdateMenuStates(AppState* app);
 
 // The table and the info window's key loops, on the app's state (their
-// ViewerKeys). F9, Escape, a change of size and the end of input hand the
+// MainScreenState). F9, Escape, a change of size and the end of input hand the
 // keys back (FocusExit::Back), as F1, Alt+X and Ctrl+Q do, which are left in
-// viewerKeys.handedBack; Tab and F10 as the window's own keys do. The
+// mainScreen.handedBack; Tab and F10 as the window's own keys do. The
 // table's handler keeps the info window on the selected row. Ctrl+L calls
-// viewerKeys.repaint.
+// mainScreen.repaint.
 FocusExit TableKeyHandler(AppState& app, Window* window);
 FocusExit InfoKeyHandler(AppState& app, Window* window);
 

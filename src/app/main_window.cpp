@@ -36,13 +36,13 @@ KeyCode MoveFocus(AppState* app) {
     table->keyHandler(table);
     Screen()->activeWindow = nullptr;
     WindowDrawFrame(table, false);
-    return app->viewerKeys.handedBack;
+    return app->mainScreen.handedBack;
   }
-  if (TableKeyHandler(*app, table) != FocusExit::Tab) return app->viewerKeys.handedBack;
+  if (TableKeyHandler(*app, table) != FocusExit::Tab) return app->mainScreen.handedBack;
   Screen()->activeWindow = info;
   WindowDrawFrame(table, false);
   WindowDrawFrame(info, true);
-  if (InfoKeyHandler(*app, info) != FocusExit::Tab) return app->viewerKeys.handedBack;
+  if (InfoKeyHandler(*app, info) != FocusExit::Tab) return app->mainScreen.handedBack;
   Screen()->activeWindow = nullptr;
   WindowDrawFrame(info, false);
   return Key::kUnknown;
@@ -158,23 +158,17 @@ ErrorCode CreateMainWindows(AppState* app) {
   return kOk;
 }
 
-namespace {
-std::u16string g_titleHost;
-}
+void TitleBarSetHost(AppState* app, const std::u16string& host) { app->mainScreen.titleHost = host; }
 
-void TitleBarSetHost(const std::u16string& host) { g_titleHost = host; }
-
-void DrawTitleBar(MenuBar* bar, Window* table) {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  const int32_t columns = size[0];
+void DrawTitleBar(MenuBar* bar, Window* table, const std::u16string& host) {
+  const int32_t columns = ScreenTextSize().columns;
   ScreenShowCursor(false);
   ScreenSetColor(Colors::kWorkArea);
   DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(columns), Colors::kTitleBar);
   std::u16string title = kProgramIdentification;
-  if (!g_titleHost.empty()) {
+  if (!host.empty()) {
     char16_t text[kTextUnits];
-    WideFormat(text, kTextUnits, Str(S::TitleWithHost), kProgramIdentification, g_titleHost);
+    WideFormat(text, kTextUnits, Str(S::TitleWithHost), kProgramIdentification, host);
     title = text;
     // Cut to the row, one space and a corner on each side kept.
     if (static_cast<int32_t>(title.size()) > columns - 4) title.resize(columns > 4 ? columns - 4 : 0);
@@ -191,7 +185,7 @@ void RepaintMainScreen(AppState* app) {
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(true);
   ScreenClear(Colors::kWorkArea);
-  DrawTitleBar(app->menuBar, app->tableWindow);
+  DrawTitleBar(app->menuBar, app->tableWindow, app->mainScreen.titleHost);
   if (InfoShown(app)) WindowShow(app->infoWindow);
   if (screen && screen->activeWindow) WindowDrawFrame(screen->activeWindow, true);
   ScreenSetMirroring(mirroring);
@@ -397,8 +391,8 @@ MenuChoice ReadChoice(AppState* app) {
 }  // namespace
 
 LoopEnd RunMainLoop(AppState* app, bool reload) {
-  app->viewerKeys.repaint = [app] { RepaintMainScreen(app); };
-  DrawTitleBar(app->menuBar, app->tableWindow);
+  app->mainScreen.repaint = [app] { RepaintMainScreen(app); };
+  DrawTitleBar(app->menuBar, app->tableWindow, app->mainScreen.titleHost);
   if (InfoShown(app)) WindowShow(app->infoWindow);
   ShowView(app, reload);
   if (Keyboard().InputEnded()) return Leave();

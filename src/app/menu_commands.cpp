@@ -36,9 +36,6 @@ constexpr uint8_t kAboutFrameAttr = Colors::kDialogFrame;
 constexpr uint8_t kAboutTextAttr = Colors::kDialog;
 constexpr uint16_t kSelFullBytes = 15;
 
-// Where the last file dialog of this run ended: the next one starts there.
-std::u16string g_dialogDirectory;
-
 const LoadProgress kProgressBar = [](int64_t done, int64_t total) {
   ProgressUpdate(static_cast<uint32_t>(total > 0 ? done * 100 / total : 100));
 };
@@ -48,13 +45,13 @@ struct OwnedTexts {
   std::u16string nameTooLong, pathTooLong;
 };
 
-FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
+FileDialogParams FileDialogTexts(const AppState* app, uint16_t mode, OwnedTexts* owned) {
   FileDialogParams p;
   p.mode = mode;
   p.title = Str(mode == kFileDialogSave ? S::SaveFileTitle : S::OpenFileTitle);
   // Open lists the forms the viewer saves first; "*" lists every file.
   p.filter = Str(mode == kFileDialogSave ? S::FileFilterAll : S::OpenFilePatterns);
-  p.startDirectory = g_dialogDirectory;
+  p.startDirectory = app->mainScreen.dialogDirectory;
   p.labelText = Str(S::FileNameLabel);
   p.hintText = Str(S::FileDialogHint);
   p.ovrText = Str(S::EditOverwriteMode);
@@ -81,11 +78,11 @@ FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
 // chosen path, whole; the options get the names the messages show.
 bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
   OwnedTexts owned;
-  FileDialogParams params = FileDialogTexts(mode, &owned);
+  FileDialogParams params = FileDialogTexts(app, mode, &owned);
   PleaseWait(true);
   const StatusWord chosen = FileDialog(&params);
   PleaseWait(false);
-  if (!params.directory.empty()) g_dialogDirectory = params.directory;
+  if (!params.directory.empty()) app->mainScreen.dialogDirectory = params.directory;
   if (chosen != kStatusOk || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
     return false;
   path->copy(app->options->fileName8, path->size());

@@ -20,8 +20,9 @@ const char16_t kBuiltInOk[] = u" OK ";
 const char16_t kBuiltInCancel[] = u" Cancel ";
 const char16_t kBuiltInPleaseWait[] = u" Please wait... ";
 
-DialogTextTable g_dialogTexts{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel,
-                              kBuiltInPleaseWait};
+DialogTextTable BuiltInTexts() {
+  return DialogTextTable{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel, kBuiltInPleaseWait};
+}
 
 // Corners of the please-wait box on the screen, if one is shown.
 struct PleaseWaitCorners {
@@ -29,7 +30,17 @@ struct PleaseWaitCorners {
   int32_t topLeft[2] = {0, 0};
   int32_t bottomRight[2] = {0, 0};
 };
-PleaseWaitCorners g_pleaseWait;
+
+// The dialogs' shared state: their texts and the please-wait box shown.
+struct DialogState {
+  DialogTextTable texts = BuiltInTexts();
+  PleaseWaitCorners pleaseWait;
+};
+
+DialogState& Dialogs() {
+  static DialogState state;
+  return state;
+}
 
 int32_t Len(const char16_t* text) { return text ? static_cast<int32_t>(WideLength(text)) : 0; }
 
@@ -93,27 +104,23 @@ BoxKey MessageBoxKey(KeyCode key) {
   }
 }
 
-DialogTextTable& DialogTexts() { return g_dialogTexts; }
+DialogTextTable& DialogTexts() { return Dialogs().texts; }
 
 void DialogTextsSet(const char16_t* ok, const char16_t* cancel, const char16_t* pleaseWait) {
-  if (ok && *ok) g_dialogTexts.ok = ok;
-  if (cancel && *cancel) g_dialogTexts.cancel = cancel;
-  if (pleaseWait && *pleaseWait) g_dialogTexts.pleaseWait = pleaseWait;
+  DialogTextTable& texts = DialogTexts();
+  if (ok && *ok) texts.ok = ok;
+  if (cancel && *cancel) texts.cancel = cancel;
+  if (pleaseWait && *pleaseWait) texts.pleaseWait = pleaseWait;
 }
 
-void DialogTextsReset() {
-  g_dialogTexts = DialogTextTable{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel,
-                                  kBuiltInPleaseWait};
-  g_pleaseWait = PleaseWaitCorners{};
-}
+void DialogTextsReset() { Dialogs() = DialogState{}; }
 
 void DrawVLine(int32_t x, int32_t y, uint32_t pattern, uint32_t length, uint8_t attr) {
   const uint8_t first = pattern & 0xFF, middle = (pattern >> 8) & 0xFF, last = (pattern >> 16) & 0xFF;
-  int32_t rows[2];
-  ScreenGetTextSize(rows);
+  const int32_t rows = ScreenTextSize().rows;
   ScreenPutChar(x, y, first, attr);
   // Rows below the screen show nothing; the loop stops there.
-  const int64_t end = std::min<int64_t>(static_cast<int64_t>(y) + length - 1, rows[1] + 1);
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(y) + length - 1, rows + 1);
   for (int64_t row = static_cast<int64_t>(y) + 1; row < end; ++row) {
     ScreenPutChar(x, static_cast<int32_t>(row), middle, attr);
   }
@@ -298,18 +305,19 @@ int32_t TextBox(const char16_t* title, const char16_t* const* lines, uint16_t co
 }
 
 void PleaseWait(bool show) {
+  PleaseWaitCorners& shown = Dialogs().pleaseWait;
   if (show) {
     const char16_t* line = DialogTexts().pleaseWait.c_str();
     TextBox(nullptr, &line, 1, kAlignCentre, FrameSingle, Colors::kPleaseWaitFrame, Colors::kPleaseWaitText,
-            true, 0, g_pleaseWait.topLeft, g_pleaseWait.bottomRight);
-    g_pleaseWait.shown = true;
+            true, 0, shown.topLeft, shown.bottomRight);
+    shown.shown = true;
     ScreenFlush();  // the work it stands for reads no keys
     return;
   }
-  if (!g_pleaseWait.shown) return;
-  g_pleaseWait.shown = false;
-  ScreenRestoreRect(g_pleaseWait.topLeft[0], g_pleaseWait.topLeft[1], g_pleaseWait.bottomRight[0],
-                    g_pleaseWait.bottomRight[1]);
+  if (!shown.shown) return;
+  shown.shown = false;
+  ScreenRestoreRect(shown.topLeft[0], shown.topLeft[1], shown.bottomRight[0],
+                    shown.bottomRight[1]);
 }
 
 int32_t SplitLines(char16_t** buffers, char16_t* text) {

@@ -27,10 +27,9 @@ void ScreenSize(int32_t* columns, int32_t* rows, int32_t* cursorY) {
     *cursorY = screen->cursorY;
     return;
   }
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  *columns = size[0];
-  *rows = size[1];
+  const TextSize size = ScreenTextSize();
+  *columns = size.columns;
+  *rows = size.rows;
   *cursorY = 0;
 }
 

@@ -150,7 +150,7 @@ TEST_F(ViewerKeysTest, SearchHoldsUpToAnyTextAnEmptyTableAndAResize) {
   keys.Push(Key::kEscape);
   keys.PushEvent(KeyEvent::Resized());
   EXPECT_EQ(TableKeyHandler(app_, &table_), FocusExit::Back);
-  EXPECT_EQ(app_.viewerKeys.handedBack, Key::kUnknown);
+  EXPECT_EQ(app_.mainScreen.handedBack, Key::kUnknown);
   EXPECT_TRUE(Keyboard().TakeResize());
   keys.Clear();
 }
@@ -160,7 +160,7 @@ TEST_F(ViewerKeysTest, CommandKeysAreHandedBackAndTheMenuBarHandsThemOnToo) {
   for (KeyCode key : {Key::kF1, Key::kAltX, Key::kCtrlQ}) {
     keys.Push(key);
     EXPECT_EQ(TableKeyHandler(app_, &table_), FocusExit::Back);
-    EXPECT_EQ(app_.viewerKeys.handedBack, key);
+    EXPECT_EQ(app_.mainScreen.handedBack, key);
     EXPECT_TRUE(MenuBarHandsBack(key));
   }
   for (KeyCode key : {Key::kCtrlL, Key::Char('/'), Key::Char('n'), Key::Function(7), Key::kShiftF7})
