@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "ui/box.h"
-#include "ui/edit_field.h"
 #include "ui/keyboard.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
@@ -13,7 +12,6 @@ void ScreenFixture::SetUp() {
   SetSystemClock(&clock);
   ScreenBufferDestroy();
   ScreenSetRepaintHandler(nullptr);
-  EditFieldReset();
   ProgressReset();
   DialogTextsReset();
   Keyboard().Reset();
@@ -23,7 +21,6 @@ void ScreenFixture::SetUp() {
 void ScreenFixture::TearDown() {
   ScreenBufferDestroy();
   ScreenSetRepaintHandler(nullptr);
-  EditFieldReset();
   ProgressReset();
   DialogTextsReset();
   Keyboard().Reset();
