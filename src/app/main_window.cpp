@@ -17,6 +17,7 @@
 #include "sel/sel_file.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/menu_bar.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -164,7 +165,7 @@ void DrawTitleBar(MenuBar* bar, Window* table, const std::u16string& host) {
   const int32_t columns = ScreenTextSize().columns;
   ScreenShowCursor(false);
   ScreenSetColor(Colors::kWorkArea);
-  DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(columns), Colors::kTitleBar);
+  DrawHLine(0, 0, LinePattern(Glyph::kDoubleTopLeft, Glyph::kDoubleHorizontal, Glyph::kDoubleTopRight), static_cast<uint32_t>(columns), Colors::kTitleBar);
   std::u16string title = kProgramIdentification;
   if (!host.empty()) {
     char16_t text[kTextUnits];

@@ -4,17 +4,21 @@
 
 #include "base/wide.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
-const uint8_t FrameSingle[8] = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4};
-const uint8_t FrameDouble[8] = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xC7, 0xB6};
+const uint8_t FrameSingle[8] = {Glyph::kTopLeft,    Glyph::kTopRight,   Glyph::kBottomLeft, Glyph::kBottomRight,
+                                Glyph::kHorizontal, Glyph::kVertical,   Glyph::kTeeRight,   Glyph::kTeeLeft};
+const uint8_t FrameDouble[8] = {Glyph::kDoubleTopLeft,    Glyph::kDoubleTopRight, Glyph::kDoubleBottomLeft,
+                                Glyph::kDoubleBottomRight, Glyph::kDoubleHorizontal, Glyph::kDoubleVertical,
+                                Glyph::kDoubleTeeRight,   Glyph::kDoubleTeeLeft};
 
 namespace {
 
 constexpr size_t kMaxText = 255;
-constexpr uint8_t kMarkSelectedLeft = 0x10;   // ►
-constexpr uint8_t kMarkSelectedRight = 0x11;  // ◄
+constexpr uint8_t kMarkSelectedLeft = Glyph::kPointerRight;
+constexpr uint8_t kMarkSelectedRight = Glyph::kPointerLeft;
 
 const char16_t kBuiltInOk[] = u" OK ";
 const char16_t kBuiltInCancel[] = u" Cancel ";

@@ -8,12 +8,13 @@
 #include "base/wide.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr uint8_t kSubMenuMark = 16;  // ►
+constexpr uint8_t kSubMenuMark = Glyph::kPointerRight;
 
 struct Selection {
   uint16_t current, currentRow;

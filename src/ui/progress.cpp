@@ -9,6 +9,7 @@
 #include "ui/box.h"
 #include "platform/key_source.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -17,7 +18,7 @@ namespace {
 const char16_t kZero[] = u"0% ";
 const char16_t kHundred[] = u" 100%";
 constexpr int32_t kTrackCells = 20;
-constexpr uint8_t kBlock = 0xDB;
+constexpr uint8_t kBlock = Glyph::kBlock;
 constexpr uint32_t kRemoveDelayMs = 500;
 
 int32_t Len(const char16_t* text) { return text ? static_cast<int32_t>(WideLength(text)) : 0; }
