@@ -62,3 +62,20 @@ TEST(WideFormat, BoundedOutputIsCutAndTerminated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WideFormat, TextReadFromTheBufferItIsWrittenTo) {
+  // A text appended to itself, and a format kept in the output buffer.
+  char16_t buf[16] = u"ab";
+  EXPECT_EQ(WideFormat(buf + 2, 14, u"%s-%s", buf, buf), 5u);
+  EXPECT_EQ(std::u16string(buf), u"abab-ab");
+  char16_t same[16] = u"<%d>";
+  WideFormat(same, 16, same, 7);
+  EXPECT_EQ(std::u16string(same), u"<7>");
+  char16_t small[4] = u"xy";
+  EXPECT_EQ(WideFormat(small, 4, u"%s%s", small, small), 3u);
+  EXPECT_EQ(std::u16string(small), u"xyx");
+}
+
+}  // namespace
