@@ -1,5 +1,6 @@
 #include "base/wide_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -60,6 +61,8 @@ struct ArgCursor {
 };
 
 constexpr int kMaxWidth = 4096;
+// Bounded outputs up to this size are built on the stack first.
+constexpr size_t kStackUnits = 1024;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -313,8 +316,17 @@ bool Overlaps(const char16_t* out, size_t capacity, const char16_t* format, std:
 size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
                       std::span<const FmtArg> args) {
   if (capacity == 0 || !out) return 0;
+  if (capacity <= kStackUnits) {
+    // Through a copy on the stack: an argument may be read from the buffer
+    // it is written to (a text appended to itself).
+    char16_t units[kStackUnits];
+    Sink sink(units, capacity - 1);
+    Format(sink, format, args);
+    std::copy(units, units + sink.size(), out);
+    out[sink.size()] = 0;
+    return sink.size();
+  }
   if (Overlaps(out, capacity, format, args)) {
-    // A text read from the buffer it is written to: through a copy.
     const std::u16string text = WideFormatArgs(format, args);
     const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
     text.copy(out, n);

@@ -113,10 +113,10 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
       withSensors, TableForm::Text, layout, log, progress, stop,
       [&](const SelRecord& record, int32_t number, SelRow* row) {
         if (!Decodable(record, &skipped)) return false;
+        SelText text;
         for (int c = 0; c < kColumnCount; ++c) {
-          char16_t text[kSelTextUnits] = {};
           decoder.ColumnText(text, record.bytes, c, number);
-          row->cells[c] = text;
+          row->cells[c].assign(text.view());
         }
         if (!decoder.Sensors().Empty()) {
           SensorFacts facts = decoder.Facts(record.bytes);

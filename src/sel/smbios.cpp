@@ -174,15 +174,17 @@ bool SmbiosReader::Loaded() {
   return usable_;
 }
 
-void SmbiosNames::ProcessorName(uint32_t instance, char16_t* out) {
+void SmbiosNames::ProcessorName(uint32_t instance, SelText& out) {
   char name[kNameBytes] = {};
   reader_.FindProcessorSocket(name, instance);
-  WideFromNarrow(out, kSelTextUnits, name);
+  out.Clear();
+  out.AppendNarrow(name);
 }
 
-void SmbiosNames::MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out) {
+void SmbiosNames::MemoryDeviceName(uint32_t device, uint32_t moduleBits, SelText& out) {
   char name[kNameBytes] = {};
   reader_.FindMemoryDevice(name, device);
-  WideFromNarrow(out, kSelTextUnits, name);
+  out.Clear();
+  out.AppendNarrow(name);
   TextAppend(out, kFmtModuleNumber, moduleBits + 1);
 }

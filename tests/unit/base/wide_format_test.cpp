@@ -79,3 +79,15 @@ TEST(WideFormat, TextReadFromTheBufferItIsWrittenTo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WideFormat, LargeBufferReadWhileWritten) {
+  std::u16string buf(3000, u'\0');
+  buf[0] = u'a';
+  buf[1] = u'b';
+  EXPECT_EQ(WideFormat(buf.data() + 2, buf.size() - 2, u"%s|%s", buf.data(), buf.data()), 5u);
+  EXPECT_EQ(std::u16string(buf.c_str()), u"abab|ab");
+}
+
+}  // namespace
