@@ -3,7 +3,9 @@
 // a smaller buffer. Writes and appends are cut at the end, never allocate,
 // and keep the length, so an append does not scan for the end.
 #pragma once
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,11 +63,13 @@ class FixedText {
   // printf-style (base/wide_format.h) in place of the text, or at its end.
   template <class... A>
   void Format(const char16_t* format, const A&... args) {
-    size_ = WideFormat(units_, N, format, args...);
+    const std::array<FmtArg, sizeof...(A)> list{FmtArg(args)...};
+    size_ = FormatAt(0, format, list);
   }
   template <class... A>
   void AppendFormat(const char16_t* format, const A&... args) {
-    size_ += WideFormat(units_ + size_, N - size_, format, args...);
+    const std::array<FmtArg, sizeof...(A)> list{FmtArg(args)...};
+    size_ += FormatAt(size_, format, list);
   }
 
   // For a writer of raw units: the free room at the end (units, with the
@@ -78,6 +82,12 @@ class FixedText {
   }
 
  private:
+  // In place, unless an argument is this text itself.
+  size_t FormatAt(size_t at, const char16_t* format, std::span<const FmtArg> args) {
+    if (FormatReadsFrom(units_, N, format, args)) return WideFormatArgs(units_ + at, N - at, format, args);
+    return WideFormatArgsInPlace(units_ + at, N - at, format, args);
+  }
+
   char16_t units_[N];
   size_t size_ = 0;
 };

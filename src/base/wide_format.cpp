@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -337,6 +338,27 @@ size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
   Format(sink, format, args);
   out[sink.size()] = 0;
   return sink.size();
+}
+
+size_t WideFormatArgsInPlace(char16_t* out, size_t capacity, const char16_t* format,
+                             std::span<const FmtArg> args) {
+  if (capacity == 0 || !out) return 0;
+  Sink sink(out, capacity - 1);
+  Format(sink, format, args);
+  out[sink.size()] = 0;
+  return sink.size();
+}
+
+bool FormatReadsFrom(const char16_t* begin, size_t units, const char16_t* format,
+                     std::span<const FmtArg> args) {
+  const std::less<const void*> before;
+  const auto inside = [&](const void* p) { return p && !before(p, begin) && before(p, begin + units); };
+  if (inside(format)) return true;
+  for (const FmtArg& arg : args) {
+    if (arg.kind() == FmtArg::Kind::Wide && inside(arg.wide())) return true;
+    if (arg.kind() == FmtArg::Kind::Narrow && inside(arg.narrow())) return true;
+  }
+  return false;
 }
 
 std::u16string WideFormatArgs(const char16_t* format, std::span<const FmtArg> args) {

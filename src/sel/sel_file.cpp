@@ -119,10 +119,109 @@ std::string SelFileBytes(const char16_t* text, size_t maxBytes) {
   return out;
 }
 
+namespace {
+
+// The saved bytes, gathered and handed to the output 64 KiB at a time.
+class SaveBuffer {
+ public:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  explicit SaveBuffer(const SelOutput& output) : output_(output) { bytes_.reserve(kChunk + 1024); }
+  // Room for n more bytes at the end, to be filled by the caller.
+  char* Extend(size_t n) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    return bytes_.data() + at;
+  }
+  void Add(std::string_view bytes) { bytes_.append(bytes); }
+  size_t size() const { return bytes_.size(); }
+  void Truncate(size_t size) { bytes_.resize(size); }
+  // Hands on every whole chunk; false once the output refused one.
+  bool Pass() {
+    size_t done = 0;
+    while (!failed_ && bytes_.size() - done >= kChunk) {
+      failed_ = !output_(std::string_view(bytes_).substr(done, kChunk));
+      done += kChunk;
+    }
+    if (done > 0) bytes_.erase(0, done);
+    return !failed_;
+  }
+  // Hands on the rest.
+  bool Finish() {
+    if (!Pass()) return false;
+    if (!bytes_.empty()) failed_ = !output_(bytes_);
+    bytes_.clear();
+    return !failed_;
+  }
+
+ private:
+  const SelOutput& output_;
+  std::string bytes_;
+  bool failed_ = false;
+};
+
+// Whether every cell of the layout lies whole in the line (no negative
+// width, the line within its 255 units): the lines can then be written
+// cell by cell.
+bool PlainLayout(const TableLayout& layout) {
+  for (int32_t w : layout.widths)
+    if (w < 0) return false;
+  return static_cast<int64_t>(layout.WidthSum()) + 4 <= static_cast<int64_t>(kHeaderLineBytes) - 1;
+}
+
+// A text row of a plain layout straight into the buffer: each cell cut or
+// padded to its width, a TAB after the first four, a blank and the line's
+// end after the last. False (nothing written) when a cell holds a unit from
+// 100h on, which takes two bytes in the file.
+bool PutTextRow(SaveBuffer& out, const SelRow& row, const TableLayout& layout, size_t lineBytes) {
+  const size_t mark = out.size();
+  char* p = out.Extend(lineBytes + sizeof kLineEnd - 1);
+  for (int c = 0; c < kColumnCount; ++c) {
+    const size_t width = static_cast<size_t>(layout.widths[c]);
+    const std::u16string& text = row.cells[c];
+    size_t i = 0;
+    for (; i < width && i < text.size() && text[i]; ++i) {
+      if (text[i] >= 0x100) {
+        out.Truncate(mark);
+        return false;
+      }
+      *p++ = static_cast<char>(text[i]);
+    }
+    for (; i < width; ++i) *p++ = ' ';
+    *p++ = c < kColumnCount - 1 ? '\t' : ' ';
+  }
+  std::memcpy(p, kLineEnd, sizeof kLineEnd - 1);
+  return true;
+}
+
+// The same for a hex row: its units up to the hex line width + 5, the
+// file's line bytes and its end; false for a unit from 100h on.
+bool PutHexRow(SaveBuffer& out, const SelRow& row, const TableLayout& layout, size_t lineBytes) {
+  const int64_t units = static_cast<int64_t>(layout.lineWidth) + 5;
+  size_t n = units > 0 ? std::min(row.hex.size(), static_cast<size_t>(units)) : 0;
+  n = std::min(n, lineBytes);
+  for (size_t i = 0; i < n; ++i) {
+    if (row.hex[i] == 0) {
+      n = i;
+      break;
+    }
+    if (row.hex[i] >= 0x100) return false;
+  }
+  char* p = out.Extend(n + sizeof kLineEnd - 1);
+  for (size_t i = 0; i < n; ++i) *p++ = static_cast<char>(row.hex[i]);
+  std::memcpy(p, kLineEnd, sizeof kLineEnd - 1);
+  return true;
+}
+
+}  // namespace
+
 ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadProgress& progress) {
   const size_t lineBytes = static_cast<size_t>(std::max(log.layout.WidthSum(), 0)) + 5;
+  SaveBuffer out(output);
   const auto writeLine = [&](const std::string& bytes) {
-    return output(bytes) && output(std::string_view(kLineEnd, sizeof kLineEnd - 1));
+    out.Add(bytes);
+    out.Add(std::string_view(kLineEnd, sizeof kLineEnd - 1));
+    return out.Pass();
   };
 
   const SelInfo& info = log.info;
@@ -145,15 +244,23 @@ ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadPro
 
   size_t tabs[kColumnCount - 1];
   TabPositions(log.layout.widths.data(), tabs);
+  const bool plain = textForm && PlainLayout(log.layout);
   for (int32_t j = 0; j < count; ++j) {
     ReportProgress(progress, j + 1, count);
-    std::string bytes = SelFileBytes(RowLineText(log, log.rows[j]).c_str(), lineBytes);
+    const SelRow& row = log.rows[static_cast<size_t>(j)];
+    if (textForm ? plain && PutTextRow(out, row, log.layout, lineBytes)
+                 : PutHexRow(out, row, log.layout, lineBytes)) {
+      if (!out.Pass()) return kErrFileWrite;
+      continue;
+    }
+    // Units from 100h on, or an odd layout: the line as the table shows it.
+    std::string bytes = SelFileBytes(RowLineText(log, row).c_str(), lineBytes);
     if (textForm)
       for (size_t position : tabs)
         if (position < bytes.size()) bytes[position] = '\t';
     if (!writeLine(bytes)) return kErrFileWrite;
   }
-  return kOk;
+  return out.Finish() ? kOk : kErrFileWrite;
 }
 
 // The file being written is a new file beside the target, renamed over it

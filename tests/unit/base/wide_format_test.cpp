@@ -91,3 +91,26 @@ TEST(WideFormat, LargeBufferReadWhileWritten) {
 }
 
 }  // namespace
+
+#include "base/fixed_text.h"
+
+namespace {
+
+TEST(FixedText, KeepsItsLengthAndCutsAtItsSize) {
+  FixedText<8> text;
+  text.Format(u"%d-", 12);
+  text.AppendFormat(u"%s", u"abcdef");
+  EXPECT_EQ(text.str(), u"12-abcd");
+  EXPECT_EQ(text.size(), 7u);
+  text.AppendFormat(u"%d", 5);  // full: nothing more
+  text.Append(u"z");
+  EXPECT_EQ(text.str(), u"12-abcd");
+  // Its own text as an argument.
+  text.Assign(u"ab");
+  text.AppendFormat(u"[%s]", text.c_str());
+  EXPECT_EQ(text.str(), u"ab[ab]");
+  text.Format(u"%s%s", text.c_str(), u"!");
+  EXPECT_EQ(text.str(), u"ab[ab]!");
+}
+
+}  // namespace
