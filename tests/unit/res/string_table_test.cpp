@@ -261,8 +261,8 @@ TEST_F(StringTableTest, PathAndOpenFailures) {
 
 TEST_F(StringTableTest, OutOfMemoryGivesCode2) {
   std::u16string path = Write(Image(kTexts));
-  // Allocations: path copy, offsets, lengths, string pointers.
-  for (long n = 0; n < 4; ++n) {
+  // Allocations: path copy, the file's image, offsets, lengths, string pointers.
+  for (long n = 0; n < 5; ++n) {
     MemFailAfter(n);
     EXPECT_EQ(StringTableLoad(&table_, path.c_str(), 0), kStrNoMemory) << n;
     ExpectEmpty();
@@ -378,7 +378,7 @@ class StringFileOpenTest : public StringTableTest {
   AppConfig config_{};
 };
 
-TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
+TEST_F(StringFileOpenTest, OpensLazilyAndKeepsThePreviousTableOnFailure) {
   EXPECT_EQ(ProgramStrings(), nullptr);
   ASSERT_NE(Str(0), nullptr);
   EXPECT_EQ(std::u16string(Str(0)), u"");  // empty, never null
@@ -386,8 +386,12 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
   Configure(Write(Image({u"first", u"one"}), "a.str"));
   ASSERT_EQ(StringFileOpen(config_), kOk);
   ASSERT_NE(ProgramStrings(), nullptr);
-  EXPECT_NE(ProgramStrings()->block, nullptr);  // preloaded
+  // Read once; a text is decoded at its first use, none before.
+  EXPECT_EQ(ProgramStrings()->block, nullptr);
+  EXPECT_EQ(ProgramStrings()->strings[1], nullptr);
   EXPECT_EQ(std::u16string(Str(1)), u"one");
+  EXPECT_NE(ProgramStrings()->strings[1], nullptr);
+  EXPECT_EQ(ProgramStrings()->strings[0], nullptr);
   EXPECT_EQ(std::u16string(Str(2)), u"");  // missing number
 
   StringTable* previous = ProgramStrings();
