@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "base/clean_text.h"
@@ -126,37 +127,54 @@ class SaveBuffer {
  public:
   static constexpr size_t kChunk = 64 * 1024;
 
-  explicit SaveBuffer(const SelOutput& output) : output_(output) { bytes_.reserve(kChunk + 1024); }
+  explicit SaveBuffer(const SelOutput& output) : output_(output) { Reserve(2 * kChunk); }
   // Room for n more bytes at the end, to be filled by the caller.
   char* Extend(size_t n) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + n);
-    return bytes_.data() + at;
+    if (size_ + n > capacity_) Reserve(size_ + n);
+    char* at = bytes_.get() + size_;
+    size_ += n;
+    return at;
   }
-  void Add(std::string_view bytes) { bytes_.append(bytes); }
-  size_t size() const { return bytes_.size(); }
-  void Truncate(size_t size) { bytes_.resize(size); }
+  void Add(std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+  }
+  size_t size() const { return size_; }
+  void Truncate(size_t size) { size_ = std::min(size, size_); }
   // Hands on every whole chunk; false once the output refused one.
   bool Pass() {
     size_t done = 0;
-    while (!failed_ && bytes_.size() - done >= kChunk) {
-      failed_ = !output_(std::string_view(bytes_).substr(done, kChunk));
+    while (!failed_ && size_ - done >= kChunk) {
+      failed_ = !output_(std::string_view(bytes_.get() + done, kChunk));
       done += kChunk;
     }
-    if (done > 0) bytes_.erase(0, done);
+    if (done > 0) {
+      std::memmove(bytes_.get(), bytes_.get() + done, size_ - done);
+      size_ -= done;
+    }
     return !failed_;
   }
   // Hands on the rest.
   bool Finish() {
     if (!Pass()) return false;
-    if (!bytes_.empty()) failed_ = !output_(bytes_);
-    bytes_.clear();
+    if (size_ > 0) failed_ = !output_(std::string_view(bytes_.get(), size_));
+    size_ = 0;
     return !failed_;
   }
 
  private:
+  // Unfilled storage: every byte is written before it is handed on.
+  void Reserve(size_t capacity) {
+    capacity = std::max(capacity, 2 * capacity_);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
   const SelOutput& output_;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
   bool failed_ = false;
 };
 
@@ -179,15 +197,19 @@ bool PutTextRow(SaveBuffer& out, const SelRow& row, const TableLayout& layout, s
   for (int c = 0; c < kColumnCount; ++c) {
     const size_t width = static_cast<size_t>(layout.widths[c]);
     const std::u16string& text = row.cells[c];
+    const size_t n = std::min(width, text.size());
     size_t i = 0;
-    for (; i < width && i < text.size() && text[i]; ++i) {
-      if (text[i] >= 0x100) {
+    for (; i < n; ++i) {
+      const char16_t u = text[i];
+      if (u == 0) break;  // the text ends there, as its c_str() does
+      if (u >= 0x100) {
         out.Truncate(mark);
         return false;
       }
-      *p++ = static_cast<char>(text[i]);
+      p[i] = static_cast<char>(u);
     }
-    for (; i < width; ++i) *p++ = ' ';
+    std::memset(p + i, ' ', width - i);
+    p += width;
     *p++ = c < kColumnCount - 1 ? '\t' : ' ';
   }
   std::memcpy(p, kLineEnd, sizeof kLineEnd - 1);
