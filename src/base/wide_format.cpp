@@ -10,37 +10,39 @@ namespace {
 
 // Where the units go: a fixed array cut at its limit, or a growing text.
 // Neither allocates per conversion.
-class Sink {
+class FixedSink {
  public:
-  Sink(char16_t* out, size_t limit) : out_(out), limit_(limit) {}
-  explicit Sink(std::u16string* text) : text_(text) {}
+  FixedSink(char16_t* out, size_t limit) : out_(out), limit_(limit) {}
   void put(char16_t c) {
-    if (text_) text_->push_back(c);
-    else if (size_ < limit_) out_[size_++] = c;
+    if (size_ < limit_) out_[size_++] = c;
   }
   void put(std::u16string_view s) {
-    if (text_) {
-      text_->append(s);
-      return;
-    }
     const size_t n = s.size() < limit_ - size_ ? s.size() : limit_ - size_;
     s.copy(out_ + size_, n);
     size_ += n;
   }
   void pad(char16_t c, size_t n) {
-    if (text_) {
-      text_->append(n, c);
-      return;
-    }
-    while (n-- > 0 && size_ < limit_) out_[size_++] = c;
+    if (n > limit_ - size_) n = limit_ - size_;
+    std::fill_n(out_ + size_, n, c);
+    size_ += n;
   }
   size_t size() const { return size_; }
 
  private:
-  char16_t* out_ = nullptr;
-  size_t limit_ = 0;
+  char16_t* out_;
+  size_t limit_;
   size_t size_ = 0;
-  std::u16string* text_ = nullptr;
+};
+
+class TextSink {
+ public:
+  explicit TextSink(std::u16string* text) : text_(text) {}
+  void put(char16_t c) { text_->push_back(c); }
+  void put(std::u16string_view s) { text_->append(s); }
+  void pad(char16_t c, size_t n) { text_->append(n, c); }
+
+ private:
+  std::u16string* text_;
 };
 
 // One conversion as the format spells it.
@@ -144,7 +146,7 @@ const char16_t* ParseConversion(const char16_t* p, ArgCursor& args, Conversion* 
 
 // The padded field: prefix, `zeros` zeros, then the body's `length` units
 // as `body(sink)` writes them.
-template <class Body>
+template <class Sink, class Body>
 void Field(Sink& sink, const Conversion& c, std::u16string_view prefix, size_t zeros, size_t length,
            bool numeric, const Body& body) {
   const size_t len = prefix.size() + zeros + length;
@@ -178,6 +180,7 @@ char16_t* Digits(uint64_t v, unsigned base, bool upper, char16_t* end) {
   return p;
 }
 
+template <class Sink>
 void EmitInteger(Sink& sink, const Conversion& c, const FmtArg& arg) {
   char16_t digits[24];  // 64 bits in octal: 22
   char16_t* const end = digits + sizeof digits / sizeof digits[0];
@@ -210,9 +213,10 @@ void EmitInteger(Sink& sink, const Conversion& c, const FmtArg& arg) {
   if (c.precision == 0 && body == u"0") body = {};
   const size_t zeros =
       c.precision > 0 && body.size() < static_cast<size_t>(c.precision) ? static_cast<size_t>(c.precision) - body.size() : 0;
-  Field(sink, c, prefix, zeros, body.size(), true, [body](Sink& s) { s.put(body); });
+  Field(sink, c, prefix, zeros, body.size(), true, [body](auto& s) { s.put(body); });
 }
 
+template <class Sink>
 void EmitText(Sink& sink, const Conversion& c, const FmtArg& arg) {
   const size_t max = c.precision >= 0 ? static_cast<size_t>(c.precision) : SIZE_MAX;
   if (arg.kind() == FmtArg::Kind::Wide) {
@@ -220,19 +224,20 @@ void EmitText(Sink& sink, const Conversion& c, const FmtArg& arg) {
     size_t n = 0;
     while (n < max && w[n]) ++n;
     const std::u16string_view body(w, n);
-    Field(sink, c, u"", 0, n, false, [body](Sink& s) { s.put(body); });
+    Field(sink, c, u"", 0, n, false, [body](auto& s) { s.put(body); });
     return;
   }
   const char* narrow = arg.narrow() ? arg.narrow() : "(null)";
   size_t n = 0;
   while (n < max && narrow[n]) ++n;
-  Field(sink, c, u"", 0, n, false, [narrow, n](Sink& s) {
+  Field(sink, c, u"", 0, n, false, [narrow, n](auto& s) {
     for (size_t i = 0; i < n; ++i) s.put(static_cast<char16_t>(static_cast<unsigned char>(narrow[i])));
   });
 }
 
 // Writes one parsed conversion with its argument, or its own text where the
 // argument is missing or of the wrong kind.
+template <class Sink>
 void EmitConversion(Sink& sink, const Conversion& c, ArgCursor& args) {
   bool wantsInteger = false;
   switch (c.conv) {
@@ -257,7 +262,7 @@ void EmitConversion(Sink& sink, const Conversion& c, ArgCursor& args) {
   }
   if (c.conv == u'c') {
     const char16_t unit = static_cast<char16_t>(arg.asUnsigned() & 0xFFFF);
-    Field(sink, c, u"", 0, 1, false, [unit](Sink& s) { s.put(unit); });
+    Field(sink, c, u"", 0, 1, false, [unit](auto& s) { s.put(unit); });
   } else if (wantsInteger) {
     EmitInteger(sink, c, arg);
   } else {
@@ -265,6 +270,7 @@ void EmitConversion(Sink& sink, const Conversion& c, ArgCursor& args) {
   }
 }
 
+template <class Sink>
 void Format(Sink& sink, const char16_t* format, std::span<const FmtArg> list) {
   if (!format) return;
   ArgCursor args{list};
@@ -321,7 +327,7 @@ size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
     // Through a copy on the stack: an argument may be read from the buffer
     // it is written to (a text appended to itself).
     char16_t units[kStackUnits];
-    Sink sink(units, capacity - 1);
+    FixedSink sink(units, capacity - 1);
     Format(sink, format, args);
     std::copy(units, units + sink.size(), out);
     out[sink.size()] = 0;
@@ -334,7 +340,7 @@ size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
     out[n] = 0;
     return n;
   }
-  Sink sink(out, capacity - 1);
+  FixedSink sink(out, capacity - 1);
   Format(sink, format, args);
   out[sink.size()] = 0;
   return sink.size();
@@ -343,7 +349,7 @@ size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
 size_t WideFormatArgsInPlace(char16_t* out, size_t capacity, const char16_t* format,
                              std::span<const FmtArg> args) {
   if (capacity == 0 || !out) return 0;
-  Sink sink(out, capacity - 1);
+  FixedSink sink(out, capacity - 1);
   Format(sink, format, args);
   out[sink.size()] = 0;
   return sink.size();
@@ -363,7 +369,7 @@ bool FormatReadsFrom(const char16_t* begin, size_t units, const char16_t* format
 
 std::u16string WideFormatArgs(const char16_t* format, std::span<const FmtArg> args) {
   std::u16string text;
-  Sink sink(&text);
+  TextSink sink(&text);
   Format(sink, format, args);
   return text;
 }
