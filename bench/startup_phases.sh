@@ -5,7 +5,8 @@
 # command does: the usage text (/h), or the SEL read and decoded, and the
 # file written (/save, /save /hex). Each command runs RUNS times (default 15)
 # on the demo machine in a scratch directory; the table gives the medians in
-# milliseconds. strace slows every system call, so the phases with many calls
+# milliseconds and the system calls each phase makes (the calls counted from
+# the one that starts it, the process's first in the first phase). strace slows every system call, so the phases with many calls
 # look dearer than they are: compare the same phase before and after.
 #
 #   bash bench/startup_phases.sh KESTRIX_BINARY [SOURCE_DIR]
@@ -32,10 +33,11 @@ phases() {
     BEGIN { n = split(markers, m, " ;; "); k = 1 }
     { t = $1 + 0 }
     k <= n && $0 ~ m[k] { at[k] = t; k++ }
+    k > 1 { calls[k - 1]++ }
     { last = t }
     END { for (i = 1; i <= n; i++) { if (!(i in at)) at[i] = (i > 1 ? at[i - 1] : last) }
           at[n + 1] = last
-          for (i = 1; i <= n; i++) printf "%.3f\n", (at[i + 1] - at[i]) * 1000 }'  "$trace"
+          for (i = 1; i <= n; i++) printf "%.3f %d\n", (at[i + 1] - at[i]) * 1000, calls[i] + 0 }'  "$trace"
 }
 
 case_number=0
@@ -52,14 +54,17 @@ run_case() {
     phases "$work/trace" "$markers" | paste -sd' ' >>"$all"
   done
   IFS=';' read -r -a label <<<"$labels"
+  local calls_total=0
   for col in "${!label[@]}"; do
-    local median
-    median=$(cut -d' ' -f$((col + 1)) "$all" | sort -n |
+    local median calls
+    median=$(cut -d' ' -f$((2 * col + 1)) "$all" | sort -n |
       awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    calls=$(cut -d' ' -f$((2 * col + 2)) "$all" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     total=$(awk -v a="$total" -v b="$median" 'BEGIN { print a + b }')
-    printf '| %s | %s | %.2f |\n' "$name" "${label[$col]}" "$median"
+    calls_total=$((calls_total + calls))
+    printf '| %s | %s | %.2f | %d |\n' "$name" "${label[$col]}" "$median" "$calls"
   done
-  printf '| %s | **whole run** | %.2f |\n' "$name" "$total"
+  printf '| %s | **whole run** | %.2f | %d |\n' "$name" "$total" "$calls_total"
 }
 
 start='execve'
@@ -70,8 +75,8 @@ out='write\(1,'
 common_labels='process start-up (loader, libc, static objects);simulated machine (demo.machine);configuration (sel.ini);string file'
 common_markers="$start ;; $sim ;; $config ;; $strings"
 
-echo "| command | phase | median ms |"
-echo "|---|---|---:|"
+echo "| command | phase | median ms | system calls |"
+echo "|---|---|---:|---:|"
 run_case "/h" "$common_labels;usage text written and exit" "$common_markers ;; $out" /h
 save_labels="$common_labels;title, SEL read and decoded;file written, synced, renamed;messages and exit"
 save_markers="$common_markers ;; $out ;; Saving the SEL ;; renameat|rename\\("

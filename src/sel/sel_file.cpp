@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/clean_text.h"
+#include "base/mem.h"
 #include "base/wide.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
@@ -362,6 +363,43 @@ bool SplitTextRow(const std::string& line, const TableLayout& layout, SelRow* ro
 
 }  // namespace
 
+namespace {
+
+// The n entry lines after the header into *read: its form, for the text form
+// the widths, and the rows; a separator out of place ends it early.
+ErrorCode ReadRows(LineReader& reader, int64_t n, const LoadProgress& progress, SelLog* read,
+                   bool* separatorError) {
+  std::string line;
+  for (int32_t j = 0; j < n && reader.Next(&line); ++j) {
+    if (j == 0) {
+      read->form = IsTitleLine(line) ? TableForm::Text : TableForm::Hex;
+      if (read->form == TableForm::Text) {
+        if (!reader.Next(&line)) return kErrNotSelFile;
+        if (ErrorCode r = FieldWidths(line, &read->layout.widths)) return r;
+      }
+      read->rows.reserve(static_cast<size_t>(n));
+    }
+    const size_t cut = line.find_first_of("\r\n");
+    if (cut != std::string::npos) line.resize(cut);
+    SelRow row;
+    row.number = j + 1;
+    if (read->form == TableForm::Hex) {
+      row.hex = UnitsOf(line);
+    } else if (!SplitTextRow(line, read->layout, &row)) {
+      *separatorError = true;
+      break;
+    }
+    // Whatever else the file holds, no control character is shown or saved again.
+    CleanControls(&row.hex);
+    for (std::u16string& cell : row.cells) CleanControls(&cell);
+    read->rows.push_back(std::move(row));
+    ReportProgress(progress, j + 1, n);
+  }
+  return kOk;
+}
+
+}  // namespace
+
 ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* log,
                       const LoadProgress& progress) {
   std::FILE* file = OpenRegularFile(path);
@@ -374,36 +412,9 @@ ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* l
   SelLog read;
   read.layout = configured;
   bool separatorError = false;
-  std::string line;
-  try {
-    for (int32_t j = 0; j < n && reader.Next(&line); ++j) {
-      if (j == 0) {
-        read.form = IsTitleLine(line) ? TableForm::Text : TableForm::Hex;
-        if (read.form == TableForm::Text) {
-          if (!reader.Next(&line)) return kErrNotSelFile;
-          if (ErrorCode r = FieldWidths(line, &read.layout.widths)) return r;
-        }
-        read.rows.reserve(static_cast<size_t>(n));
-      }
-      const size_t cut = line.find_first_of("\r\n");
-      if (cut != std::string::npos) line.resize(cut);
-      SelRow row;
-      row.number = j + 1;
-      if (read.form == TableForm::Hex) {
-        row.hex = UnitsOf(line);
-      } else if (!SplitTextRow(line, read.layout, &row)) {
-        separatorError = true;
-        break;
-      }
-      // Whatever else the file holds, no control character is shown or saved again.
-      CleanControls(&row.hex);
-      for (std::u16string& cell : row.cells) CleanControls(&cell);
-      read.rows.push_back(std::move(row));
-      ReportProgress(progress, j + 1, n);
-    }
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
+  ErrorCode rows = kOk;
+  if (!MemTry([&] { rows = ReadRows(reader, n, progress, &read, &separatorError); })) return kErrOutOfMemory;
+  if (rows != kOk) return rows;
   *log = std::move(read);
   return separatorError ? kErrBadSeparators : kOk;
 }
