@@ -11,7 +11,11 @@
 
 namespace {
 
-StringTable* g_programStrings = nullptr;
+// The program's table, from StringFileOpen to ProgramStringsFree.
+StringTable*& ProgramTable() {
+  static StringTable* table = nullptr;
+  return table;
+}
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
@@ -250,22 +254,25 @@ ErrorCode StringFileOpen(const AppConfig& config) {
   return kOk;
 }
 
-StringTable* ProgramStrings() { return g_programStrings; }
+StringTable* ProgramStrings() { return ProgramTable(); }
 
 void SetProgramStrings(StringTable* table) {
-  if (table == g_programStrings) return;
+  if (table == ProgramTable()) return;
   ProgramStringsFree();
-  g_programStrings = table;
+  ProgramTable() = table;
 }
 
 void ProgramStringsFree() {
-  if (!g_programStrings) return;
-  StringTableFree(g_programStrings);
-  delete g_programStrings;
-  g_programStrings = nullptr;
+  StringTable*& table = ProgramTable();
+  if (!table) return;
+  StringTableFree(table);
+  delete table;
+  table = nullptr;
 }
 
 const char16_t* Str(uint32_t n) {
-  const char16_t* text = StringTableGet(g_programStrings, n);
+  StringTable* table = ProgramTable();
+  if (table && table->strings && n < table->count && table->strings[n]) return table->strings[n];
+  const char16_t* text = StringTableGet(table, n);
   return text ? text : u"";
 }

@@ -161,15 +161,19 @@ void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
 }
 
 namespace {
-std::atomic<bool> g_localTablesUsed{true};
+// Whether this machine's tables describe the server being read.
+std::atomic<bool>& LocalTablesUsed() {
+  static std::atomic<bool> used{true};
+  return used;
+}
 }
 
-void SmbiosReader::SetLocalTablesUsed(bool used) { g_localTablesUsed.store(used); }
+void SmbiosReader::SetLocalTablesUsed(bool used) { LocalTablesUsed().store(used); }
 
 bool SmbiosReader::Loaded() {
   if (!attempted_) {
     attempted_ = true;
-    usable_ = g_localTablesUsed.load() && Load();
+    usable_ = LocalTablesUsed().load() && Load();
   }
   return usable_;
 }
