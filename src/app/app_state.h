@@ -7,6 +7,7 @@
 #include "base/error_codes.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
+#include "ui/edit_field.h"
 #include "ui/window.h"
 
 class Bmc;
@@ -75,6 +76,7 @@ struct AppState {
   ErrorCode loadResult = kOk;
   bool reloaded = false;  // a reload from the BMC has run
   std::u16string searchText;  // the text the table's search looks for
+  EditFieldState editField;   // the edit fields' mode and caret, kept for the whole run
   AppConfig* config = nullptr;
   std::u16string columnHeader;
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units

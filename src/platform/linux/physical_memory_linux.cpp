@@ -122,7 +122,7 @@ class ExportedTables {
 
   std::vector<uint8_t> segment_;
   std::vector<uint8_t> table_;
-  uint64_t tableAddress_ = 0;
+  uint32_t tableAddress_ = 0;  // below 4 GiB: the entry point holds 32 bits
 };
 
 class LinuxPhysicalMemory : public PhysicalMemory {
