@@ -1,5 +1,6 @@
 #include "res/string_table.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -184,7 +185,10 @@ bool StringTableComplete(const StringTable* table) {
 
 const char16_t* StringTableGet(StringTable* table, uint32_t n) {
   if (!table || !table->strings || n >= table->count) return nullptr;
-  if (table->strings[n]) return table->strings[n];
+  // Threads (the fleet's workers) may ask for the same text at once: the
+  // first decoded copy is published, any other is dropped.
+  std::atomic_ref<char16_t*> slot(table->strings[n]);
+  if (char16_t* decoded = slot.load(std::memory_order_acquire)) return decoded;
   uint32_t length = table->lengths[n];
   if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) > table->imageSize)
     return nullptr;
@@ -195,7 +199,11 @@ const char16_t* StringTableGet(StringTable* table, uint32_t n) {
     return nullptr;
   }
   Terminate(text, length);
-  table->strings[n] = text;
+  char16_t* first = nullptr;
+  if (!slot.compare_exchange_strong(first, text, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    MemFree(text);
+    return first;
+  }
   return text;
 }
 
@@ -271,8 +279,6 @@ void ProgramStringsFree() {
 }
 
 const char16_t* Str(uint32_t n) {
-  StringTable* table = ProgramTable();
-  if (table && table->strings && n < table->count && table->strings[n]) return table->strings[n];
-  const char16_t* text = StringTableGet(table, n);
+  const char16_t* text = StringTableGet(ProgramTable(), n);
   return text ? text : u"";
 }

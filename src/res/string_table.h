@@ -64,4 +64,5 @@ StringTable* ProgramStrings();
 void SetProgramStrings(StringTable* table);
 void ProgramStringsFree();
 // String n of the program's table; an empty text (never null) when missing.
+// Safe from several threads at once (each text is decoded once).
 const char16_t* Str(uint32_t n);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/mem.h"
@@ -425,6 +426,27 @@ TEST_F(StringFileOpenTest, OpensLazilyAndKeepsThePreviousTableOnFailure) {
 
   ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"new");
+}
+
+TEST_F(StringFileOpenTest, TextsFirstAskedForByThreadsAtOnceAreDecodedOnce) {
+  // The fleet's workers decode at the same time: each text has one copy,
+  // the same for every thread (and none is lost: the leak check).
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 400; ++i) texts.push_back(u"text " + std::u16string(static_cast<size_t>(i % 37), u'x'));
+  Configure(Write(Image(texts), "threads.str"));
+  ASSERT_EQ(StringFileOpen(config_), kOk);
+  constexpr int kThreads = 8;
+  std::vector<std::vector<const char16_t*>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&seen, t] {
+      for (uint32_t n = 0; n < 400; ++n) seen[static_cast<size_t>(t)].push_back(Str(n));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (uint32_t n = 0; n < 400; ++n) {
+    EXPECT_EQ(std::u16string(seen[0][n]), texts[n]);
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<size_t>(t)][n], seen[0][n]) << n;
+  }
 }
 
 TEST_F(StringFileOpenTest, RelativeNamesAndTheRuleOfWhatIsRead) {
