@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_screen_state.h"
 #include "base/error_codes.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
@@ -82,6 +83,7 @@ struct AppState {
   char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
   CommandLineOptions* options = nullptr;
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
+  MainScreenState mainScreen;  // the key handlers' context, the title host, the dialog directory
 };
 
 // Window lines: a line of width w holds w + 6 units, w + 5 spaces and a 0.
