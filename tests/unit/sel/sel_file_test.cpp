@@ -352,7 +352,8 @@ TEST_F(SelFileTest, DirectHexLinesEqualTheTableLines) {
   ASSERT_EQ(LoadHex(), kOk);
   const SelRow model = log_.rows[0];
   log_.rows.clear();
-  const std::u16string hexes[] = {u"", u"0001 02", std::u16string(400, u'A'), u"wide\u2502", u"nul\0tail"};
+  const std::u16string hexes[] = {u"", u"0001 02", std::u16string(400, u'A'), u"wide\u2502",
+                                  std::u16string(u"nul\0tail", 8)};
   for (int i = 0; i < 10; ++i) {
     SelRow row = model;
     row.hex = hexes[i % 5];
