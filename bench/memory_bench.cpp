@@ -98,7 +98,7 @@ void BM_PeakTextLoad65533(benchmark::State& state) {
   for (auto _ : state) {
     AppState& app = s.app();
     app.log = SelLog{};
-    LinesFree(app.tableWindow);
+    WindowClearLines(app.tableWindow);
     const size_t before = g_inUse;
     base = static_cast<double>(before) / kMB;
     load = PeakMB([&] {
@@ -110,10 +110,10 @@ void BM_PeakTextLoad65533(benchmark::State& state) {
     reload = PeakMB([&] {
       Decoder decoder;
       LoadSelText(source, decoder, s.layout(), &app.log, LoadProgress());
-      LinesFree(app.tableWindow);
+      WindowClearLines(app.tableWindow);
       ShowInTable(app.log, app.tableWindow);
     });
-    LinesFree(app.tableWindow);
+    WindowClearLines(app.tableWindow);
     app.log = SelLog{};
     save = PeakMB([&] {
       Decoder decoder;

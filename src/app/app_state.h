@@ -81,8 +81,3 @@ struct AppState {
   CommandLineOptions* options = nullptr;
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
 };
-
-// Window lines: a line of width w holds w + 6 units, w + 5 spaces and a 0.
-ErrorCode LinesAllocate(Window* window, uint32_t count, uint32_t width);
-void LinesFree(Window* window);
-void LinesTruncate(Window* window, uint32_t keep);

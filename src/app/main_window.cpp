@@ -152,7 +152,7 @@ ErrorCode BuildMenus(AppState* app) {
 
 ErrorCode CreateMainWindows(AppState* app) {
   if (ErrorCode r = BuildMenus(app)) return r;
-  LinesFree(app->tableWindow);
+  WindowClearLines(app->tableWindow);
   if (CreateTableWindow(app, false) != kStatusOk) return kErrWindow;
   if (InfoShown(app)) {
     if (CreateInfoWindow(app) != kStatusOk) return kErrWindow;

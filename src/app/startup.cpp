@@ -67,7 +67,7 @@ void AppRelease(AppState* app) {
   app->config = nullptr;
   for (Window** w : {&app->tableWindow, &app->infoWindow}) {
     if (*w) {
-      LinesFree(*w);
+      WindowClearLines(*w);
       WindowDestroy(*w);
       delete *w;
       *w = nullptr;

@@ -184,12 +184,10 @@ StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* text
       status = kStatusOutOfMemory;
       break;
     }
-    pane.lines = wrapped.lines();
-    pane.lineCount = wrapped.count();
+    WindowSetLines(&pane, wrapped.lines(), wrapped.count());
     WindowShow(&pane);
     topic = ListBoxSelect(&list, &pane);
-    pane.lines = nullptr;
-    pane.lineCount = 0;
+    WindowClearLines(&pane);
     wrapped.Release();
   }
   WindowDestroy(&pane);

@@ -41,15 +41,16 @@ bool LooksActive(const Window* w) {
 
 uint32_t InteriorWidth(const Window* w) { return w->right - w->left - 1; }
 
-// Length of a line as drawn: up to its end, a carriage return or a line feed.
-uint32_t DrawnLength(const char16_t* text) {
+// Length of a line as drawn: up to its end, a 0, a carriage return or a line
+// feed.
+uint32_t DrawnLength(std::u16string_view text) {
   uint32_t n = 0;
-  while (text[n] && text[n] != u'\r' && text[n] != u'\n') ++n;
+  while (n < text.size() && text[n] && text[n] != u'\r' && text[n] != u'\n') ++n;
   return n;
 }
 
 // The text of interior row r (0 = first interior row).
-const char16_t* RowText(const Window* w, uint32_t r) {
+std::u16string_view RowText(const Window* w, uint32_t r) {
   uint32_t visible = std::min(w->lineCount, w->rows);
   if (w->header && w->lineCount < w->rows) visible = w->lineCount + 2;
   uint32_t first = 0;
@@ -60,8 +61,8 @@ const char16_t* RowText(const Window* w, uint32_t r) {
   }
   if (r < first || r >= visible) return w->blankLine;
   const uint64_t index = static_cast<uint64_t>(w->topLine) + (r - first);
-  if (!w->lines || index >= w->lineCount || !w->lines[index]) return w->blankLine;
-  return w->lines[index];
+  if (!w->lines || index >= w->lineCount) return w->blankLine;
+  return w->lines->Line(static_cast<uint32_t>(index));
 }
 
 bool RowHighlighted(const Window* w, uint32_t r) {
@@ -178,7 +179,7 @@ void PaintCells(const Window* w, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
   for (int64_t y = y0; y <= y1; ++y) {
     RowWriter row(static_cast<int32_t>(y));
     const bool interiorRow = y > w->top && y < w->bottom;
-    const char16_t* text = nullptr;
+    std::u16string_view text;
     uint32_t length = 0;
     Cell body;
     body.text = true;
@@ -339,9 +340,7 @@ void SetUpScrollBars(Window* w) {
   w->hasVScroll = w->lineCount > listRows && vBottom >= vTop;
   ScrollBarInitV(w->right, vTop, w->right, vBottom, static_cast<int32_t>(w->lineCount),
                  w->vScroll.get(), w->scrollAttr);
-  uint32_t maxLen = 0;
-  for (uint32_t i = 0; w->lines && i < w->lineCount; ++i)
-    if (w->lines[i]) maxLen = std::max<uint32_t>(maxLen, static_cast<uint32_t>(WideLength(w->lines[i])));
+  const uint32_t maxLen = w->lines ? w->lines->LongestLine() : 0;
   w->hasHScroll = maxLen > InteriorWidth(w);
   if (w->hasHScroll) {
     w->maxLineLength = maxLen;
@@ -458,6 +457,22 @@ void WindowDestroy(Window* window) {
   window->header.reset();
   window->hasVScroll = window->hasHScroll = 0;
   window->drawnActive = false;
+}
+
+void WindowSetLines(Window* window, std::unique_ptr<LineSource> source) {
+  window->ownedLines = std::move(source);
+  window->arrayLines = PointerLines();
+  window->lines = window->ownedLines.get();
+  window->lineCount = window->lines ? window->lines->LineCount() : 0;
+}
+
+void WindowClearLines(Window* window) { WindowSetLines(window, std::unique_ptr<LineSource>()); }
+
+void WindowSetLines(Window* window, const char16_t* const* lines, uint32_t count) {
+  window->ownedLines.reset();
+  window->arrayLines = PointerLines(lines, count);
+  window->lines = &window->arrayLines;
+  window->lineCount = window->arrayLines.LineCount();
 }
 
 void WindowShow(Window* window) {

@@ -10,6 +10,7 @@
 
 #include "base/error_codes.h"
 #include "ui/keyboard.h"
+#include "ui/line_source.h"
 #include "ui/scroll_bar.h"
 
 struct Window;
@@ -54,13 +55,16 @@ struct Window {
   uint8_t hasHScroll = 0;
   std::unique_ptr<ScrollBar> vScroll;
   std::unique_ptr<ScrollBar> hScroll;
-  // The list; owned by the view that fills it, never by the window.
-  char16_t** lines = nullptr;
+  // The list, asked for every line drawn (WindowSetLines): `lines` points at
+  // ownedLines or arrayLines, or is null for none.
+  const LineSource* lines = nullptr;
+  std::unique_ptr<LineSource> ownedLines;
+  PointerLines arrayLines;
   uint32_t hOffset = 0;   // first text column shown
   uint32_t topLine = 0;   // first list line shown
   int32_t selectedRow = kWindowNoHighlight;  // list row of the highlight
-  uint32_t lineCount = 0;
-  uint32_t maxLineLength = 0;
+  uint32_t lineCount = 0;      // lines->LineCount() when set
+  uint32_t maxLineLength = 0;  // the longest line when the last show scrolls sideways
   std::unique_ptr<ColumnHeader> header;
   // A row without a line: blanks, 179 at every column separator.
   char16_t blankLine[kWindowTextUnits + 1] = {};
@@ -79,6 +83,13 @@ StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t ri
                         WindowKeyHandler keyHandler);
 StatusWord WindowSetColumns(Window* window, uint32_t count, const uint32_t* widths);
 void WindowDestroy(Window* window);
+
+// What the window lists from now on (the previous list is let go). Drawn at
+// the next show.
+void WindowSetLines(Window* window, std::unique_ptr<LineSource> source);
+void WindowClearLines(Window* window);
+// The caller's array of `count` lines, shown as they are, never copied.
+void WindowSetLines(Window* window, const char16_t* const* lines, uint32_t count);
 
 void WindowShow(Window* window);
 void WindowDrawLines(Window* window);

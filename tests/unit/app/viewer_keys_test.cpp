@@ -30,8 +30,8 @@ class ViewerKeysTest : public ToolkitTest {
     AttachMainScreen(nullptr);
     WindowDestroy(&table_);
     WindowDestroy(&info_);
-    LinesFree(&table_);
-    LinesFree(&info_);
+    WindowClearLines(&table_);
+    WindowClearLines(&info_);
     MenuBarDestroy(&bar_);
     ProgramStringsFree();
     ToolkitTest::TearDown();
@@ -52,8 +52,8 @@ class ViewerKeysTest : public ToolkitTest {
   }
   size_t Selected() const { return table_.topLine + static_cast<uint32_t>(std::max(table_.selectedRow, 0)); }
   std::string InfoNumber() const {
-    if (info_.lineCount == 0 || !info_.lines[0]) return "";
-    return Narrow(std::u16string(info_.lines[0]));
+    if (info_.lineCount == 0) return "";
+    return Narrow(std::u16string(info_.lines->Line(0)));
   }
   // Runs the table's key loop over the keys (F9 ends it).
   int32_t Run(const std::vector<KeyCode>& pressed) {

@@ -21,8 +21,7 @@ struct Lines {
   void Give(Window* w) {
     pointers.clear();
     for (auto& t : text) pointers.push_back(t.data());
-    w->lines = pointers.data();
-    w->lineCount = static_cast<uint32_t>(pointers.size());
+    WindowSetLines(w, pointers.data(), static_cast<uint32_t>(pointers.size()));
   }
 };
 
@@ -95,7 +94,8 @@ TEST_F(WindowTest, CreateKeepsTheListAndReportsOutOfMemory) {
   const uint32_t widths[] = {3, 4};
   EXPECT_EQ(WindowSetColumns(&table, 2, widths), kStatusOutOfMemory);
   EXPECT_EQ(table.lineCount, 5u);
-  EXPECT_EQ(table.lines, lines.pointers.data());
+  ASSERT_EQ(table.lines, &table.arrayLines);
+  EXPECT_EQ(table.lines->Line(4), lines.text[4]);
 }
 
 TEST_F(WindowTest, VerticalScrollBarFromOneLineBeyondTheListRows) {
