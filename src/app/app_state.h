@@ -7,12 +7,11 @@
 #include "base/error_codes.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
+#include "ui/menu_bar.h"
 #include "ui/window.h"
 
 class Bmc;
-struct MenuBar;
 
-inline constexpr int kWorkBufferCount = 10;
 inline constexpr int kTextUnits = 256;
 
 // fileName8 holds a whole Linux path (PATH_MAX); fileName is the 256-unit
@@ -58,16 +57,18 @@ struct CommandLineOptions {
   char metricsFile[kFileName8Size];  // /metrics FILE; empty: none
 };
 
+// Owns the windows, the menu bar and the records it holds; AppRelease frees
+// them in their order.
 struct AppState {
-  Window* tableWindow = nullptr;
-  Window* infoWindow = nullptr;
+  std::unique_ptr<Window> tableWindow;
+  std::unique_ptr<Window> infoWindow;
   uint8_t infoWindowVisible = 0;
   uint8_t highResolution = 0;
   uint8_t fileLoaded = 0;
   // The saved SEL file on the screen while fileLoaded is set (read again at
   // a change of resolution); apart from the names the file dialog returns.
   std::string shownFile;
-  MenuBar* menuBar = nullptr;
+  std::unique_ptr<MenuBar> menuBar;
   uint8_t textMode = 0;
   // The SEL the table shows: as loaded from the BMC or read from a file.
   SelLog log;
@@ -75,9 +76,8 @@ struct AppState {
   ErrorCode loadResult = kOk;
   bool reloaded = false;  // a reload from the BMC has run
   std::u16string searchText;  // the text the table's search looks for
-  AppConfig* config = nullptr;
+  AppConfig config{};
   std::u16string columnHeader;
-  char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
-  CommandLineOptions* options = nullptr;
+  CommandLineOptions options{};
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
 };

@@ -40,8 +40,8 @@ ErrorCode FillInfoWindow(Window* info, const SelLog& log, const SelRow& row) {
 void ResetInfoWindow(AppState* app) {
   std::vector<std::u16string> blank;
   if (!MemTry([&] { blank.assign(kBlankLines, std::u16string(kShownUnits, u' ')); })) {
-    WindowClearLines(app->infoWindow);
+    WindowClearLines(app->infoWindow.get());
     return;
   }
-  if (ShowLines(app->infoWindow, std::move(blank)) == kOk) WindowShow(app->infoWindow);
+  if (ShowLines(app->infoWindow.get(), std::move(blank)) == kOk) WindowShow(app->infoWindow.get());
 }

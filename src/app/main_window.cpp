@@ -30,8 +30,8 @@ uint32_t CommandOf(int32_t handedBack) {
 // Tab or F10 on the menu bar: the table, then the info window, get the keys.
 // Returns a command key they handed back (F1, Alt+X, Ctrl+Q), or 0.
 uint32_t MoveFocus(AppState* app) {
-  Window* table = app->tableWindow;
-  Window* info = app->infoWindow;
+  Window* table = app->tableWindow.get();
+  Window* info = app->infoWindow.get();
   ScreenSetMirroring(false);
   StatusLineShow(Str(S::TableKeysHint));
   Screen()->activeWindow = table;
@@ -53,10 +53,10 @@ uint32_t MoveFocus(AppState* app) {
 }
 
 void DestroyWindows(AppState* app) {
-  WindowDestroy(app->tableWindow);
+  WindowDestroy(app->tableWindow.get());
   if (InfoShown(app)) {
     ResetInfoWindow(app);
-    WindowDestroy(app->infoWindow);
+    WindowDestroy(app->infoWindow.get());
   }
 }
 
@@ -89,7 +89,7 @@ LoopEnd Leave() {
 }  // namespace
 
 ErrorCode BuildMenus(AppState* app) {
-  MenuBar* bar = app->menuBar;
+  MenuBar* bar = app->menuBar.get();
   if (bar->itemCount > 0) MenuBarDestroy(bar);
   *bar = MenuBar{};
   const MenuItemSpec barItems[] = {
@@ -152,13 +152,13 @@ ErrorCode BuildMenus(AppState* app) {
 
 ErrorCode CreateMainWindows(AppState* app) {
   if (ErrorCode r = BuildMenus(app)) return r;
-  WindowClearLines(app->tableWindow);
+  WindowClearLines(app->tableWindow.get());
   if (CreateTableWindow(app, false) != kStatusOk) return kErrWindow;
   if (InfoShown(app)) {
     if (CreateInfoWindow(app) != kStatusOk) return kErrWindow;
-    WindowLink(app->infoWindow);
+    WindowLink(app->infoWindow.get());
   }
-  WindowLink(app->tableWindow);
+  WindowLink(app->tableWindow.get());
   return kOk;
 }
 
@@ -195,8 +195,8 @@ void RepaintMainScreen(AppState* app) {
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(true);
   ScreenClear(Colors::kWorkArea);
-  DrawTitleBar(app->menuBar, app->tableWindow);
-  if (InfoShown(app)) WindowShow(app->infoWindow);
+  DrawTitleBar(app->menuBar.get(), app->tableWindow.get());
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
   if (screen && screen->activeWindow) WindowDrawFrame(screen->activeWindow, true);
   ScreenSetMirroring(mirroring);
 }
@@ -204,13 +204,13 @@ void RepaintMainScreen(AppState* app) {
 LoopEnd RunMainLoop(AppState* app, bool reload) {
   AttachMainScreen(app);
   SetMainScreenRepaint(RepaintMainScreen);
-  MenuBar* bar = app->menuBar;
-  DrawTitleBar(bar, app->tableWindow);
-  if (InfoShown(app)) WindowShow(app->infoWindow);
+  MenuBar* bar = app->menuBar.get();
+  DrawTitleBar(bar, app->tableWindow.get());
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
   if (reload && app->fileLoaded) {
     // The file on the screen is read again; its result is not reported (the
     // lines read before stay when it fails).
-    ReadSelFile(app->shownFile.c_str(), ConfiguredLayout(*app->config), &app->log, LoadProgress());
+    ReadSelFile(app->shownFile.c_str(), ConfiguredLayout(app->config), &app->log, LoadProgress());
     if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
     UpdateMenuStates(app);
   } else if (reload) {
@@ -219,7 +219,7 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
     if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
     UpdateMenuStates(app);
   }
-  WindowShow(app->tableWindow);
+  WindowShow(app->tableWindow.get());
   FollowRow(app, false);
   UpdateMenuStates(app);
   if (KeyInputEnded()) return Leave();
@@ -262,12 +262,12 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
           // Drawn blank at once, so that no line of the file stays behind
           // the box that reports the load.
           if (CreateInfoWindow(app) == kStatusOk) {
-            WindowLink(app->infoWindow);
+            WindowLink(app->infoWindow.get());
             ResetInfoWindow(app);
           }
         }
         ReloadSel(app);
-        if (fileShown && InfoShown(app)) WindowShow(app->infoWindow);
+        if (fileShown && InfoShown(app)) WindowShow(app->infoWindow.get());
         FollowRow(app, false);
         break;
       }
@@ -283,7 +283,7 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
         SortCommand(command, app);
         if (InfoShown(app)) {
           FollowRow(app, true);
-          WindowShow(app->infoWindow);
+          WindowShow(app->infoWindow.get());
         }
         break;
       case CmdInfoWindow:

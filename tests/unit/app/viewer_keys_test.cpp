@@ -19,9 +19,6 @@ class ViewerKeysTest : public ToolkitTest {
   void SetUp() override {
     ToolkitTest::SetUp();
     sel_test::InstallStrings(sel_test::FixtureSource({{1257, "[1257:%s]"}}));
-    app_.menuBar = &bar_;
-    app_.tableWindow = &table_;
-    app_.infoWindow = &info_;
     app_.infoWindowVisible = 1;
     app_.textMode = 1;
     app_.log.layout.widths = {4, 19, 20, 30, 10};
@@ -71,9 +68,10 @@ class ViewerKeysTest : public ToolkitTest {
     return text;
   }
 
-  MenuBar bar_;
-  Window table_, info_;
   AppState app_;
+  MenuBar& bar_ = *(app_.menuBar = std::make_unique<MenuBar>());
+  Window& table_ = *(app_.tableWindow = std::make_unique<Window>());
+  Window& info_ = *(app_.infoWindow = std::make_unique<Window>());
 };
 
 TEST_F(ViewerKeysTest, CtrlHomeAndCtrlEndGoToTheFirstAndLastEntryHomeAndEndDoNot) {
