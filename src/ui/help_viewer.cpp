@@ -170,8 +170,8 @@ StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* text
     repaint();
     return status;
   }
-  pane.titleAttr = kPaneAttr;
-  pane.activeTitleAttr = kPaneActiveAttr;
+  pane.style.title = kPaneAttr;
+  pane.style.activeTitle = kPaneActiveAttr;
 
   ListBoxDraw(&list);
   const uint32_t width = static_cast<uint32_t>(right - left - 3);
