@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     SetStdOut(nullptr);  // on standard output, whatever else the command line holds
     result = RunBatch(&app);  // its own lines, no title; no hardware
   } else if (app.options.batch) {
-    ScreenSetColor(7);
+    ScreenSetColor(Colors::kScreen);
     ConsolePrintf(u"%s\n%s\n\n", Str(S::ProgramIdentification), Str(S::ProgramSubtitle));
     if (result != kOk) {
       ReportError(result, &app);

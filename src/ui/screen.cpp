@@ -26,15 +26,6 @@ ScreenLayer& Layer() {
   return layer;
 }
 
-struct VideoModeBySize {
-  int32_t width;
-  int32_t height;
-  int32_t mode;
-};
-constexpr VideoModeBySize kVideoModes[] = {
-    {40, 25, 1}, {80, 25, 3}, {320, 200, 0x0D}, {640, 200, 0x0E}, {640, 480, 0x12}, {800, 600, 0x102},
-};
-
 // A text staged for output: at most 255 units.
 struct StagedText {
   char16_t units[kMaxText + 1];
@@ -166,19 +157,16 @@ TextSize ScreenTextSize() {
 }
 
 StatusWord ScreenSetVideoMode(int32_t width, int32_t height) {
-  for (const VideoModeBySize& m : kVideoModes) {
-    if (m.width == width && m.height == height) {
-      TextConsole().SetVideoMode(m.mode);
-      return kStatusOk;
-    }
-  }
-  return kStatusUnsupportedMode;
+  const VideoMode* mode = VideoModeBySize(width, height);
+  if (!mode) return kStatusUnsupportedMode;
+  TextConsole().SetVideoMode(mode->number);
+  return kStatusOk;
 }
 
 int32_t ScreenSetResolution(bool high) {
   Console& console = TextConsole();
   console.SetTextRows(high);
-  console.SetVideoMode(3);
+  console.SetVideoMode(kVideoModeText);
   return 0;
 }
 

@@ -10,20 +10,16 @@
 #include "base/wide.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/screen.h"
 
 namespace {
 
 constexpr char16_t kBlank = u' ';
-constexpr char16_t kRuleChar = 196;       // ─
-constexpr char16_t kRuleCross = 197;      // ┼
-constexpr char16_t kColumnBar = 179;      // │
-constexpr char16_t kRuleLeftEnd = 195;    // ├
-constexpr char16_t kRuleRightEnd = 180;   // ┤
-constexpr char16_t kTopJunction = 194;    // ┬
-constexpr char16_t kBottomJunction = 193; // ┴
-constexpr uint8_t kTrackChar = 0xB0;
-constexpr uint8_t kThumbChar = 0xDB;
+// The header's rule and the column separators, as text units.
+constexpr char16_t kRuleChar = Glyph::kHorizontal;
+constexpr char16_t kRuleCross = Glyph::kCross;
+constexpr char16_t kColumnBar = Glyph::kVertical;
 constexpr uint32_t kPutTextMax = 255;
 
 // One screen cell as a window draws it. Text cells go out with ScreenPutText
@@ -84,7 +80,7 @@ bool ScrollCell(const ScrollBar& bar, bool vertical, int32_t x, int32_t y, Cell*
   const int32_t last = vertical ? bar.y1 : bar.x1;
   if (across != (vertical ? bar.x0 : bar.y0) || along < first || along > last) return false;
   const bool thumb = along == first + ThumbOffset(bar);
-  cell->ch = thumb ? kThumbChar : kTrackChar;
+  cell->ch = thumb ? Glyph::kBlock : Glyph::kShadeLight;
   cell->attr = thumb ? Colors::kScrollThumb : bar.attr;
   cell->text = false;
   return true;
@@ -97,7 +93,7 @@ bool JunctionCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell
   cell->attr = active ? Colors::kWindowActiveJunction : w->style.frame;
   cell->text = false;
   if (y == top + 2 && (x == left || x == right)) {
-    cell->ch = x == left ? kRuleLeftEnd : kRuleRightEnd;
+    cell->ch = x == left ? Glyph::kTeeRight : Glyph::kTeeLeft;
     return true;
   }
   if (y != top && y != bottom) return false;
@@ -105,7 +101,7 @@ bool JunctionCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell
   for (const int32_t separator : h->separators) {
     const int64_t sx = static_cast<int64_t>(separator) - w->hOffset;
     if (sx <= left || sx >= right || sx != x) continue;
-    cell->ch = y == top ? kTopJunction : kBottomJunction;
+    cell->ch = y == top ? Glyph::kTeeDown : Glyph::kTeeUp;
     return true;
   }
   return false;
