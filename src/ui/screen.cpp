@@ -19,6 +19,9 @@ struct ScreenLayer {
   std::unique_ptr<ScreenBuffer> buffer;
   ScreenRepaintHandler repaint = nullptr;
   ScreenBuffer teletype;
+  ~ScreenLayer() {
+    if (buffer) MemFree(buffer->cells);  // a buffer left at exit
+  }
 };
 
 ScreenLayer& Layer() {

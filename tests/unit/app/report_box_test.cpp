@@ -49,7 +49,7 @@ class ReportBoxTest : public ToolkitTest {
 
 TEST_F(ReportBoxTest, ShowsTheFirstTenLinesOfTheMessage) {
   std::u16string message;
-  for (int i = 1; i <= 12; ++i) message += u"line" + std::u16string(1, u'a' + i - 1) + u"\n";
+  for (int i = 1; i <= 12; ++i) message += u"line" + std::u16string(1, static_cast<char16_t>(u'a' + i - 1)) + u"\n";
   const std::string screen = Shown(message);
   EXPECT_NE(screen.find("linea"), std::string::npos) << screen;
   EXPECT_NE(screen.find("linej"), std::string::npos) << screen;  // the tenth
