@@ -130,8 +130,8 @@ inline SelLog SyntheticLog(int rows = kFullTable) {
                   static_cast<int>(seconds % 60));
     char number[16];
     std::snprintf(number, sizeof number, "%4d", i + 1);
-    const unsigned sensor = random() % 40;
-    const unsigned event = random() % 300;
+    const auto sensor = static_cast<unsigned>(random() % 40);
+    const auto event = static_cast<unsigned>(random() % 300);
     SelRow row;
     row.recordId = static_cast<uint16_t>(i);
     row.number = i + 1;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::u16string> texts = FuzzBuiltTexts();
     size_t pos = kSelRecordSize;
     while (pos + 3 <= size) {
-      const uint32_t number = static_cast<uint32_t>(data[pos] | (data[pos + 1] << 8)) % texts.size();
+      const uint32_t number = static_cast<uint32_t>(data[pos] | (data[pos + 1] << 8)) % static_cast<uint32_t>(texts.size());
       const size_t units = std::min<size_t>(data[pos + 2], (size - pos - 3) / 2);
       pos += 3;
       std::u16string text;

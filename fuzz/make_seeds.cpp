@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   Seed("ini_read", "sel.ini", ini);
   Seed("ini_read", "crlf.ini", "; c\r\n[Kestrix State]\r\nMode = Hex ; c\r\n\r\n[MAINWIN:TABLE]\r\nwcol1=9\r\n");
   for (int key = 0; key < 12; key += 3)
-    for (uint8_t value : {0, 1, 7, 0x83}) {
+    for (uint8_t value : {uint8_t{0}, uint8_t{1}, uint8_t{7}, uint8_t{0x83}}) {
       std::string bytes{static_cast<char>(key), static_cast<char>(value)};
       if (value & 0x80) bytes += "Hex";
       Seed("ini_write", "sel.ini-" + std::to_string(key) + "-" + std::to_string(value), bytes + ini);

@@ -7,6 +7,7 @@
 #include "base/error_codes.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
+#include "ui/edit_field.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 
@@ -76,6 +77,7 @@ struct AppState {
   ErrorCode loadResult = kOk;
   bool reloaded = false;  // a reload from the BMC has run
   std::u16string searchText;  // the text the table's search looks for
+  EditFieldState editField;   // the edit fields' mode and caret, kept for the whole run
   AppConfig config{};
   std::u16string columnHeader;
   CommandLineOptions options{};

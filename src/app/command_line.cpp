@@ -138,8 +138,7 @@ ErrorCode ParseCommandLine(int argc, const char* const* argv, CommandLineOptions
       }
       if (const int watchTaken = ParseWatchOption(argc, argv, i, options)) {
         if (watchTaken < 0) return kErrBadCombination;
-        const int taken = watchTaken;
-        i += taken - 1;
+        i += watchTaken - 1;
         continue;
       }
       bool known = false;

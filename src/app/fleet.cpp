@@ -386,9 +386,8 @@ void Worker(FleetRun& run) {
 }  // namespace
 
 bool ReadHostsFile(const char* path, std::vector<FleetHost>* hosts, std::vector<HostsFileProblem>* problems) {
-  std::FILE* file = OpenRegularFile(path);
+  const File file = OpenRegularFile(path);
   if (!file) return false;
-  FileCloser closer(file);
   std::unordered_set<std::string> seen;
   std::string line;
   int number = 0;
@@ -397,8 +396,8 @@ bool ReadHostsFile(const char* path, std::vector<FleetHost>* hosts, std::vector<
   while (!atEnd) {
     line.clear();
     for (;;) {
-      if (!std::fgets(buffer, sizeof buffer, file)) {
-        if (std::ferror(file)) return false;
+      if (!std::fgets(buffer, sizeof buffer, file.get())) {
+        if (std::ferror(file.get())) return false;
         atEnd = true;
         break;
       }

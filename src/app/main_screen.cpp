@@ -138,15 +138,15 @@ bool AskSearchText(AppState* app) {
   StatusLineShow(Str(S::SearchHint));
   char16_t text[kSearchUnits] = {};
   WideCopyN(text, kSearchUnits, app->searchText.c_str());
-  int32_t end = 0;
+  EditEnd end = EditEnd::Escape;
   do {
-    end = EditField(kSearchFieldX, top + 1, text, kSearchFieldWidth, kSearchUnits, Colors::kEditField,
-                    Colors::kEditFieldSelected);
-  } while (end != kEditEndEnter && end != kEditEndEscape);
+    end = EditField(app->editField, {kSearchFieldX, top + 1}, text, kSearchFieldWidth, kSearchUnits,
+                    Colors::kEditField, Colors::kEditFieldSelected);
+  } while (end != EditEnd::Enter && end != EditEnd::Escape);
   ScreenRestoreRect(kSearchLeft, top, kSearchRight + 1, top + 3);
   if (screen) screen->shadowFromBuffer = true;
   ScreenSetMirroring(mirroring);
-  if (end != kEditEndEnter || text[0] == 0) return false;
+  if (end != EditEnd::Enter || text[0] == 0) return false;
   app->searchText = text;
   return true;
 }

@@ -83,10 +83,11 @@ bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
   OwnedTexts owned;
   FileDialogParams params = FileDialogTexts(mode, &owned);
   PleaseWait(true);
-  const StatusWord chosen = FileDialog(&params);
+  params.editState = &app->editField;
+  const FileDialogResult chosen = FileDialog(&params);
   PleaseWait(false);
   if (!params.directory.empty()) g_dialogDirectory = params.directory;
-  if (chosen != kStatusOk || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
+  if (chosen != FileDialogResult::Chosen || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
     return false;
   path->copy(app->options.fileName8, path->size());
   app->options.fileName8[path->size()] = 0;

@@ -57,14 +57,11 @@ std::string FileNamePiece(const std::string& name) {
   return out;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::FILE* file = OpenRegularFile(path.c_str());
-  if (!file) return false;
-  FileCloser closer(file);
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
-  return !std::ferror(file);
+// Whether the file at `path` holds exactly `bytes`.
+bool FileHolds(const std::string& path, const std::string& bytes) {
+  const File file = OpenRegularFile(path.c_str());
+  std::string back;
+  return ReadWholeFile(file.get(), bytes.size(), &back) == WholeFile::Read && back == bytes;
 }
 
 }  // namespace
@@ -231,9 +228,8 @@ PollOutcome SelWatcher::Archive(const SelInfo& info) {
     bytes.append(line);
     return true;
   });
-  std::string back;
   const bool saved = written == kOk && PathKindOf(settings_.archiveDir.c_str()) == PathKind::Directory &&
-                     ReplaceFile(path, bytes) && ReadWholeFile(path, &back) && back == bytes;
+                     ReplaceFile(path, bytes) && FileHolds(path, bytes);
   if (!saved) {
     if (!archiveFailing_)
       sink_.Note(kPriorityErr, WideFormatString(Str(S::WatchArchiveFailed), path.c_str()));

@@ -162,8 +162,7 @@ StateLoad LoadWatchStateFile(const std::string& path, const std::string& bmc, Wa
     case TrustProblem::TooLarge: return StateLoad::Damaged;
     default: return StateLoad::Untrusted;
   }
-  std::FILE* file = trusted.file;
-  FileCloser closer(file);
+  std::FILE* file = trusted.file.get();
   std::string text(kWatchStateMax + 1, '\0');
   const size_t n = std::fread(text.data(), 1, text.size(), file);
   if (std::ferror(file) || n > kWatchStateMax) return StateLoad::Damaged;

@@ -3,18 +3,25 @@
 #include <cstdlib>
 
 namespace {
-long g_failCountdown = -1;
+
+// The injection is one per process (KESTRIX_FAIL_ALLOC is read once at start).
+long& FailCountdown() {
+  static long countdown = -1;
+  return countdown;
 }
 
-void MemFailAfter(long n) { g_failCountdown = n; }
+}  // namespace
+
+void MemFailAfter(long n) { FailCountdown() = n; }
 
 bool MemInjectedFailure() {
-  if (g_failCountdown < 0) return false;
-  if (g_failCountdown == 0) {
-    g_failCountdown = -1;
+  long& countdown = FailCountdown();
+  if (countdown < 0) return false;
+  if (countdown == 0) {
+    countdown = -1;
     return true;
   }
-  --g_failCountdown;
+  --countdown;
   return false;
 }
 

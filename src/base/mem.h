@@ -34,10 +34,7 @@ bool MemTry(F&& fn) {
 // Allocates a value-initialised T; null on an injected failure or std::bad_alloc.
 template <class T, class... A>
 std::unique_ptr<T> MemNew(A&&... args) {
-  if (MemInjectedFailure()) return nullptr;
-  try {
-    return std::unique_ptr<T>(new T(std::forward<A>(args)...));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  std::unique_ptr<T> made;
+  MemTry([&] { made.reset(new T(std::forward<A>(args)...)); });
+  return made;
 }

@@ -1,7 +1,8 @@
 #include "ipmi/lan.h"
 
 #include <cstring>
-#include <new>
+
+#include "base/mem.h"
 
 #include "ipmi/ipmi_codes.h"
 
@@ -88,35 +89,44 @@ TransportResult Lan::Exchange(const IpmiRequest& request, IpmiResponse& response
   return TransportResult::Ok;
 }
 
+namespace {
+
+TransportResult SelectLan(Bmc& bmc, const LanParams& params, bool cipherGiven, const Lan::FallbackNotice& notice,
+                          std::string* why) {
+  std::unique_ptr<LanSession> session = NewLanSession();
+  if (!session) {
+    if (why) *why = "built without IPMI LAN";
+    return TransportResult::LanFailed;
+  }
+  auto lan = std::make_unique<Lan>(std::move(session), params);
+  if (TransportResult r = lan->Open(cipherGiven, notice); r != TransportResult::Ok) {
+    if (why) *why = lan->LastErrorText();
+    return r;
+  }
+  bmc.SetInterface(std::move(lan));
+  IpmiRequest request{};
+  request.rsAddr = kBmcAddress;
+  request.netFn = kNetFnApp;
+  request.cmd = kCmdGetDeviceId;
+  IpmiResponse response{};
+  TransportResult r = bmc.Transact(request, response);
+  if (r != TransportResult::Ok) {
+    // The session opened but carries nothing: the BMC stays, as a KCS
+    // interface whose Device ID fails does, and the SEL commands fail.
+    return r;
+  }
+  bmc.SetIpmiVersion(VersionFromDeviceId(response.dataLength > kVersionByte ? response.data[kVersionByte] : 0));
+  return TransportResult::Ok;
+}
+
+}  // namespace
+
 TransportResult BmcSelectLan(Bmc& bmc, const LanParams& params, bool cipherGiven, const Lan::FallbackNotice& notice,
                              std::string* why) {
-  try {
-    std::unique_ptr<LanSession> session = NewLanSession();
-    if (!session) {
-      if (why) *why = "built without IPMI LAN";
-      return TransportResult::LanFailed;
-    }
-    auto lan = std::make_unique<Lan>(std::move(session), params);
-    if (TransportResult r = lan->Open(cipherGiven, notice); r != TransportResult::Ok) {
-      if (why) *why = lan->LastErrorText();
-      return r;
-    }
-    bmc.SetInterface(std::move(lan));
-    IpmiRequest request{};
-    request.rsAddr = kBmcAddress;
-    request.netFn = kNetFnApp;
-    request.cmd = kCmdGetDeviceId;
-    IpmiResponse response{};
-    TransportResult r = bmc.Transact(request, response);
-    if (r != TransportResult::Ok) {
-      // The session opened but carries nothing: the BMC stays, as a KCS
-      // interface whose Device ID fails does, and the SEL commands fail.
-      return r;
-    }
-    bmc.SetIpmiVersion(VersionFromDeviceId(response.dataLength > kVersionByte ? response.data[kVersionByte] : 0));
-    return TransportResult::Ok;
-  } catch (const std::bad_alloc&) {
+  TransportResult result = TransportResult::LanFailed;
+  if (!MemTry([&] { result = SelectLan(bmc, params, cipherGiven, notice, why); })) {
     bmc.SetInterface(nullptr);
     return TransportResult::LanFailed;
   }
+  return result;
 }

@@ -2,11 +2,46 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
-// Opens `path` for binary reading when it names a regular file; null for
+// The owner of an open FILE: closes it when it goes out of scope.
+class File {
+ public:
+  File() = default;
+  explicit File(std::FILE* file) : file_(file) {}
+  ~File() { Reset(); }
+  File(File&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+  File& operator=(File&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      file_ = std::exchange(other.file_, nullptr);
+    }
+    return *this;
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  std::FILE* get() const { return file_; }
+  explicit operator bool() const { return file_ != nullptr; }
+  // Gives the file up to code that closes it by hand; only a File about to
+  // go away converts (an owner that stays cannot be drained by accident).
+  operator std::FILE*() && { return Release(); }
+  std::FILE* Release() { return std::exchange(file_, nullptr); }
+  void Reset() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Opens `path` for binary reading when it names a regular file; empty for
 // anything else (missing, a directory, a FIFO whose open would wait for a
 // writer, a device that never ends).
-std::FILE* OpenRegularFile(const char* path);
+File OpenRegularFile(const char* path);
 // What keeps a file that is read for settings or texts from being used.
 enum class TrustProblem {
   None,
@@ -19,7 +54,7 @@ enum class TrustProblem {
 };
 
 struct TrustedFile {
-  std::FILE* file = nullptr;  // open for binary reading when problem is None
+  File file;  // open for binary reading when problem is None
   TrustProblem problem = TrustProblem::Missing;
   uint32_t owner = 0;         // of the file found
   uint64_t size = 0;
@@ -28,7 +63,7 @@ struct TrustedFile {
 // The rule ssh applies to its own files: a regular file of this user or of
 // root that neither its group nor others may write, at most `maxBytes` long.
 // Opened once (no link followed, never waiting on a FIFO) and judged by fstat
-// of that descriptor; the caller reads it through `file` and closes it.
+// of that descriptor; the caller reads it through `file`.
 TrustedFile OpenTrustedFile(const char* path, uint64_t maxBytes);
 // The same rule for a directory (`path` itself, links followed): None when
 // only this user or root can put names into it.
@@ -39,16 +74,17 @@ uint64_t OpenFileSize(std::FILE* file);
 // Moves an open file to byte `offset`; false when it cannot.
 bool SeekOpenFile(std::FILE* file, uint64_t offset);
 
-// Closes an open file when it goes out of scope.
-class FileCloser {
- public:
-  explicit FileCloser(std::FILE* file) : file_(file) {}
-  ~FileCloser() {
-    if (file_) std::fclose(file_);
-  }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  std::FILE* file_;
+enum class WholeFile {
+  Read,
+  TooLong,  // more than the bound
+  Failed,   // no file, a read error or out of memory
 };
+// Reads an open file from where it stands to its end into *out, which is
+// left empty unless the result is Read. Read to the end rather than to the
+// size fstat tells, so files whose size is not known beforehand (sysfs) read
+// whole as well; at most maxBytes + 1 bytes are ever held.
+WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::vector<uint8_t>* out);
+WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::string* out);
+
+// Kept for the readers that still hold a bare FILE*; a File does the same.
+using FileCloser = File;

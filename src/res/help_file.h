@@ -1,5 +1,5 @@
 // The help file: a binary UTF-16 file with a table of chapters and a table of
-// topics, read completely into one of 16 slots and checked before use.
+// topics, read completely into memory and checked before use.
 //
 // Layout (integers u32 little-endian, texts UTF-16LE, offsets in bytes from
 // the start of the file):
@@ -16,7 +16,9 @@
 // a zero unit.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr uint32_t kHelpHeaderBytes = 284;
@@ -36,19 +38,66 @@ inline constexpr int32_t kHelpBadSlot = 5;
 inline constexpr int32_t kHelpNoChapter = 6;
 inline constexpr int32_t kHelpNoTopic = 7;
 
-// Loads the file into the first free slot: the slot 0..15, or -1 when no
-// slot is free or the file cannot be opened or read, is larger than
-// kHelpFileMaxBytes, or any table, name, text or length does not fit it.
-// Every size is checked against the file's in 64-bit arithmetic; the file
-// is closed before this returns and a failure leaves no slot taken.
+// One help file, loaded and checked whole; at most kHelpSlotCount are open
+// at a time.
+class HelpFile {
+ public:
+  // Null when kHelpSlotCount help files are open already, or the file cannot
+  // be opened or read, is larger than kHelpFileMaxBytes, or any table, name,
+  // text or length does not fit it. Every size is checked against the
+  // file's in 64-bit arithmetic; the file is closed before this returns.
+  static std::unique_ptr<HelpFile> Open(const char* path);
+  ~HelpFile();
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+
+  // Text of chapter `index` (a line feed that ended it included) into out
+  // (kHelpTitleUnits units) and its value: kHelpOk or kHelpNoChapter.
+  int32_t GetTitle(uint32_t index, char16_t* out, uint32_t* value) const;
+  // The first topic record with `id`, in table order: its name into nameOut
+  // (nameMax units with the terminator, cut to fit), its text into *textOut
+  // and its textLength into *lengthOut: kHelpOk, kHelpNoMemory or kHelpNoTopic.
+  int32_t GetTopic(uint32_t id, char16_t* nameOut, uint32_t nameMax, std::u16string* textOut,
+                   uint32_t* lengthOut) const;
+
+  // Help files open now, in this process.
+  static int32_t OpenCount();
+
+ private:
+  struct Chapter {
+    uint32_t textAt;  // byte offset of the text
+    uint16_t units;   // text units, a line feed that ended it included
+    uint32_t value;
+  };
+  struct Topic {
+    uint32_t id;
+    uint32_t recordAt;  // byte offset of the record
+    uint32_t textAt;
+    uint32_t textUnits;   // up to the first zero, at most textLength - 1
+    uint32_t textLength;  // as recorded
+  };
+
+  HelpFile();
+  bool ParseChapters();
+  bool ParseTopics();
+
+  std::vector<uint8_t> bytes_;
+  std::vector<Chapter> chapters_;
+  std::vector<Topic> topics_;
+  // (id, index) sorted, so the first record of an id in table order is found
+  // without walking the table once per id.
+  std::vector<std::pair<uint32_t, uint32_t>> byId_;
+};
+
+// The numbered slots callers without a HelpFile of their own use: a slot
+// stands for one open HelpFile.
+//
+// Loads the file into the lowest free slot: the slot 0..15, or -1 when
+// HelpFile::Open fails; a failure leaves no slot taken.
 int32_t HelpFileOpen(const char* path);
-// Text of chapter `index` (a line feed that ended it included) into out
-// (kHelpTitleUnits units) and its value: 0, 5 (bad slot) or 6 (no chapter).
+// HelpFile::GetTitle of the slot's file, or 5 (bad slot).
 int32_t HelpFileGetTitle(int32_t slot, uint32_t index, char16_t* out, uint32_t* value);
-// The first topic record with `id`, in table order: its name into nameOut
-// (nameMax units with the terminator, cut to fit), its text into *textOut
-// and its textLength into *lengthOut: 0, 4 (out of memory), 5 (bad slot) or
-// 7 (no topic with that id).
+// HelpFile::GetTopic of the slot's file, or 5 (bad slot).
 int32_t HelpFileGetTopic(int32_t slot, uint32_t id, char16_t* nameOut, uint32_t nameMax,
                          std::u16string* textOut, uint32_t* lengthOut);
 // Releases the slot; a bad or free slot is ignored.

@@ -3,8 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "base/mem.h"
@@ -17,37 +15,41 @@ namespace {
 // One read delivers at most this many characters, line feed included.
 constexpr size_t kIniLineMax = 255;
 
-IniCache g_cache;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-// Reads the next line as a text-mode read would: CR LF becomes LF, and a line
-// longer than kIniLineMax comes back in pieces. *crlf tells whether the line
-// feed was CR LF on disk (the only place the bytes differ from the line).
-// False at end of file.
-bool ReadLine(FILE* f, std::string* line, bool* crlf = nullptr) {
-  line->clear();
-  if (crlf) *crlf = false;
-  while (line->size() < kIniLineMax) {
-    int c = std::getc(f);
-    if (c == EOF) break;
-    if (c == '\r') {
-      int next = std::getc(f);
-      if (next == '\n') {
-        c = '\n';
-        if (crlf) *crlf = true;
-      } else if (next != EOF) {
-        std::ungetc(next, f);
+// One read's worth of a line, held without allocating.
+class IniLineBuffer {
+ public:
+  // Reads the next line as a text-mode read would: CR LF becomes LF, and a
+  // line longer than kIniLineMax comes back in pieces. False at end of file.
+  bool Read(FILE* f) {
+    size_ = 0;
+    crlf_ = false;
+    while (size_ < kIniLineMax) {
+      int c = std::getc(f);
+      if (c == EOF) break;
+      if (c == '\r') {
+        int next = std::getc(f);
+        if (next == '\n') {
+          c = '\n';
+          crlf_ = true;
+        } else if (next != EOF) {
+          std::ungetc(next, f);
+        }
       }
+      bytes_[size_++] = static_cast<char>(c);
+      if (c == '\n') break;
     }
-    line->push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    return size_ > 0;
   }
-  return !line->empty();
-}
+  std::string_view Line() const { return {bytes_, size_}; }
+  // Whether the line feed was CR LF on disk (the only place the bytes differ
+  // from the line).
+  bool Crlf() const { return crlf_; }
+
+ private:
+  char bytes_[kIniLineMax];
+  size_t size_ = 0;
+  bool crlf_ = false;
+};
 
 bool AtEnd(FILE* f) {
   const int c = std::getc(f);
@@ -152,10 +154,10 @@ IniLine ParseLine(std::string_view line, bool inSection) {
 }
 
 int ParseInto(FILE* f, IniCache* cache) {
-  std::string line;
+  IniLineBuffer buffer;
   bool inSection = false;
-  while (ReadLine(f, &line)) {
-    IniLine parsed = ParseLine(line, inSection);
+  while (buffer.Read(f)) {
+    IniLine parsed = ParseLine(buffer.Line(), inSection);
     switch (parsed.kind) {
       case LineKind::Ignored:
       case LineKind::Comment:
@@ -164,13 +166,15 @@ int ParseInto(FILE* f, IniCache* cache) {
       case LineKind::Malformed:
         return kIniMalformed;
       case LineKind::Header:
-        if (MemInjectedFailure()) return kIniMalformed;
-        cache->sections.push_back(IniSection{std::string(parsed.name), {}});
+        if (!MemTry([&] { cache->sections.push_back(IniSection{std::string(parsed.name), {}}); }))
+          return kIniMalformed;
         inSection = true;
         break;
       case LineKind::Key:
-        if (MemInjectedFailure()) return kIniMalformed;
-        cache->sections.back().keys.push_back(IniEntry{std::string(parsed.name), std::string(parsed.value)});
+        if (!MemTry([&] {
+              cache->sections.back().keys.push_back(IniEntry{std::string(parsed.name), std::string(parsed.value)});
+            }))
+          return kIniMalformed;
         break;
     }
   }
@@ -227,33 +231,68 @@ bool ReplaceValue(std::string_view line, const IniLine& parsed, std::string_view
   return true;
 }
 
+// The new text of the file open in `in` with every `key` of `section` set to
+// `value`, written in place of the file; the result of IniWriteString.
+int RewriteValues(File& in, const char* fileName, const char* section, const char* key,
+                  std::string_view value) {
+  IniLineBuffer buffer;
+  std::string before, out, bytes;
+  bool inSection = false;
+  bool sectionMatches = false;
+  while (buffer.Read(in.get())) {
+    const std::string_view line = buffer.Line();
+    const bool crlf = buffer.Crlf();
+    bytes.assign(line);
+    if (crlf) bytes.insert(bytes.size() - 1, 1, '\r');
+    before.append(bytes);
+    IniLine parsed = ParseLine(line, inSection);
+    if (parsed.kind == LineKind::Malformed) return kIniMalformed;
+    if (parsed.kind == LineKind::Header) {
+      inSection = true;
+      sectionMatches = parsed.name == section;
+    } else if (parsed.kind == LineKind::Key && sectionMatches && parsed.name == key) {
+      const bool continued = line.back() != '\n' && !AtEnd(in.get());
+      if (!ReplaceValue(line, parsed, value, crlf, continued, &bytes)) return kIniCannotOpen;
+    }
+    out.append(bytes);
+  }
+  if (std::ferror(in.get())) return kIniCannotOpen;
+  // No section at all: the reader calls the file malformed.
+  if (!inSection) return kIniMalformed;
+  in.Reset();
+  if (out == before) return 0;
+  return ReplaceFile(fileName, out) ? 0 : kIniCannotOpen;
+}
+
 }  // namespace
 
-IniCache& IniCacheInstance() { return g_cache; }
+IniCache& IniCacheInstance() {
+  // The settings file is read once and served from here for the program's
+  // life; the ini functions take no context to hold it in.
+  static IniCache cache;
+  return cache;
+}
 
 void IniFree() {
-  g_cache.sections.clear();
-  g_cache.sections.shrink_to_fit();
-  g_cache.cachedFile.clear();
+  IniCache& cache = IniCacheInstance();
+  cache.sections.clear();
+  cache.sections.shrink_to_fit();
+  cache.cachedFile.clear();
 }
 
 int IniLoad(const char* fileName) {
-  if (!g_cache.cachedFile.empty() && g_cache.cachedFile == fileName) return 0;
+  IniCache& cache = IniCacheInstance();
+  if (!cache.cachedFile.empty() && cache.cachedFile == fileName) return 0;
   IniFree();
-  File f(OpenTrustedFile(fileName, kIniMaxBytes).file);
+  const File f = OpenTrustedFile(fileName, kIniMaxBytes).file;
   if (!f) return kIniCannotOpen;
-  int result;
-  try {
-    result = ParseInto(f.get(), &g_cache);
-    if (result == 0) g_cache.cachedFile = fileName;
-  } catch (const std::bad_alloc&) {
-    result = kIniMalformed;
-  }
+  int result = ParseInto(f.get(), &cache);
+  if (result == 0 && !MemTry([&] { cache.cachedFile = fileName; })) result = kIniMalformed;
   return result;
 }
 
 int IniLookup(const char* section, const char* key, std::string* out) {
-  for (const IniSection& s : g_cache.sections) {
+  for (const IniSection& s : IniCacheInstance().sections) {
     if (!NameEqualsIgnoreCase(s.name, section)) continue;
     for (const IniEntry& e : s.keys) {
       if (!NameEqualsIgnoreCase(e.name, key)) continue;
@@ -289,35 +328,9 @@ int IniWriteString(const char* fileName, const char* section, const char* key, c
   // point leaves the former file as it was.
   const std::string_view newValue = value ? value : "";
   if (!ValueReadsBack(newValue)) return kIniCannotOpen;
-  File in(OpenTrustedFile(fileName, kIniMaxBytes).file);
+  File in = OpenTrustedFile(fileName, kIniMaxBytes).file;
   if (!in) return kIniCannotOpen;
-  try {
-    std::string before, out, line, bytes;
-    bool inSection = false;
-    bool sectionMatches = false;
-    bool crlf = false;
-    while (ReadLine(in.get(), &line, &crlf)) {
-      bytes = line;
-      if (crlf) bytes.insert(bytes.size() - 1, 1, '\r');
-      before.append(bytes);
-      IniLine parsed = ParseLine(line, inSection);
-      if (parsed.kind == LineKind::Malformed) return kIniMalformed;
-      if (parsed.kind == LineKind::Header) {
-        inSection = true;
-        sectionMatches = parsed.name == section;
-      } else if (parsed.kind == LineKind::Key && sectionMatches && parsed.name == key) {
-        const bool continued = line.back() != '\n' && !AtEnd(in.get());
-        if (!ReplaceValue(line, parsed, newValue, crlf, continued, &bytes)) return kIniCannotOpen;
-      }
-      out.append(bytes);
-    }
-    if (std::ferror(in.get())) return kIniCannotOpen;
-    // No section at all: the reader calls the file malformed.
-    if (!inSection) return kIniMalformed;
-    in.reset();
-    if (out == before) return 0;
-    return ReplaceFile(fileName, out) ? 0 : kIniCannotOpen;
-  } catch (const std::bad_alloc&) {
-    return kIniCannotOpen;
-  }
+  int result = kIniCannotOpen;
+  MemTry([&] { result = RewriteValues(in, fileName, section, key, newValue); });
+  return result;
 }

@@ -64,7 +64,7 @@ std::string TrustRefusalLine(const std::string& path, TrustProblem problem, uint
 
 bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused) {
   TrustedFile found = OpenTrustedFile(path.c_str(), maxBytes);
-  if (found.file) std::fclose(found.file);
+  found.file.Reset();
   if (found.problem == TrustProblem::Missing) return false;
   std::string line;
   if (found.problem != TrustProblem::None) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "base/mem.h"
@@ -26,9 +25,9 @@ int32_t SplashLoad(const char16_t* path, std::vector<uint8_t>* cells, uint8_t* c
                    uint16_t* height) {
   std::string narrow;
   if (!path || !NarrowExact(path, &narrow)) return kSplashReadError;
-  std::FILE* file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  const File owned = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  std::FILE* file = owned.get();
   if (!file) return kSplashReadError;
-  FileCloser closer(file);
 
   char magic[sizeof kMagic];
   if (!ReadExactly(file, magic, sizeof magic)) return kSplashReadError;
@@ -43,12 +42,7 @@ int32_t SplashLoad(const char16_t* path, std::vector<uint8_t>* cells, uint8_t* c
   if (n == 0 || n > kSplashMaxCells) return kSplashBadFile;
 
   std::vector<uint8_t> read;
-  if (MemInjectedFailure()) return kSplashNoMemory;
-  try {
-    read.resize(static_cast<size_t>(n) * kSplashCellBytes);
-  } catch (const std::bad_alloc&) {
-    return kSplashNoMemory;
-  }
+  if (!MemTry([&] { read.resize(static_cast<size_t>(n) * kSplashCellBytes); })) return kSplashNoMemory;
   if (!ReadExactly(file, read.data(), read.size())) return kSplashReadError;
   cells->swap(read);
   *colour = fields[4];

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 #include "base/clean_text.h"
+#include "base/mem.h"
 #include "base/cp437.h"
 #include "platform/replace_file.h"
 #include "sel/column_text.h"
@@ -76,6 +76,30 @@ bool SameRecord(const SelRow& row, const SelRecord& record) {
   return row.hasRecord && std::equal(row.record.begin(), row.record.end(), record.bytes);
 }
 
+ErrorCode WriteLines(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output) {
+  size_t undecoded = 0;
+  std::vector<const SelRow*> texts;  // per record: its row or null
+  if (chain.empty()) {
+    for (const SelRow& row : log.rows)
+      if (row.hasRecord) texts.push_back(&row);
+  } else {
+    // The rows are the records the load decoded, in chain order.
+    size_t next = 0;
+    for (const SelRecord& record : chain) {
+      const SelRow* row = nullptr;
+      if (next < log.rows.size() && SameRecord(log.rows[next], record)) row = &log.rows[next++];
+      if (!row) ++undecoded;
+      texts.push_back(row);
+    }
+  }
+  if (!output(InfoLine(log.info, texts.size(), undecoded))) return kErrFileWrite;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const uint8_t* record = chain.empty() ? texts[i]->record.data() : chain[i].bytes;
+    if (!output(RecordLine(record, texts[i]))) return kErrFileWrite;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 ErrorCode RecordingSelSource::ReadInfo(SelInfo* info) { return source_.ReadInfo(info); }
@@ -83,12 +107,7 @@ ErrorCode RecordingSelSource::ReadInfo(SelInfo* info) { return source_.ReadInfo(
 ErrorCode RecordingSelSource::ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) {
   const ErrorCode e = source_.ReadEntry(recordId, nextId, record);
   if (e != kOk) return e;
-  try {
-    records_.push_back(*record);
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
-  return kOk;
+  return MemTry([&] { records_.push_back(*record); }) ? kOk : kErrOutOfMemory;
 }
 
 std::string SelJsonRecordLine(const SelRecord& record, const SelRow* row) {
@@ -132,31 +151,8 @@ std::string SelJsonString(std::u16string_view text) {
 }
 
 ErrorCode WriteSelJson(const SelLog& log, std::span<const SelRecord> chain, const SelOutput& output) {
-  try {
-    size_t undecoded = 0;
-    std::vector<const SelRow*> texts;  // per record: its row or null
-    if (chain.empty()) {
-      for (const SelRow& row : log.rows)
-        if (row.hasRecord) texts.push_back(&row);
-    } else {
-      // The rows are the records the load decoded, in chain order.
-      size_t next = 0;
-      for (const SelRecord& record : chain) {
-        const SelRow* row = nullptr;
-        if (next < log.rows.size() && SameRecord(log.rows[next], record)) row = &log.rows[next++];
-        if (!row) ++undecoded;
-        texts.push_back(row);
-      }
-    }
-    if (!output(InfoLine(log.info, texts.size(), undecoded))) return kErrFileWrite;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const uint8_t* record = chain.empty() ? texts[i]->record.data() : chain[i].bytes;
-      if (!output(RecordLine(record, texts[i]))) return kErrFileWrite;
-    }
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
-  return kOk;
+  ErrorCode e = kOk;
+  return MemTry([&] { e = WriteLines(log, chain, output); }) ? e : kErrOutOfMemory;
 }
 
 std::string SelJsonInfoLine(const SelInfo& info, size_t records, size_t undecoded) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/mem.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "sel/table_line.h"
@@ -165,8 +165,12 @@ ErrorCode SortSelRows(SelLog* log, SortColumn column) {
   if (c < 0 || c >= kColumnCount) return kOk;
   const size_t n = log->rows.size();
   if (n < 2) return kOk;
-  try {
-    std::vector<SortSlot> slots(n);
+  // The rows move only once every buffer is there: running out leaves the
+  // table as it was.
+  std::vector<SortSlot> slots;
+  std::vector<SelRow> sorted;
+  const bool ready = MemTry([&] {
+    slots.resize(n);
     if (column == SortColumn::Number) {
       for (size_t i = 0; i < n; ++i) slots[i] = {log->rows[i].number, static_cast<uint32_t>(i)};
     } else {
@@ -174,12 +178,10 @@ ErrorCode SortSelRows(SelLog* log, SortColumn column) {
       for (size_t i = 0; i < n; ++i) slots[i] = {ranks[i], static_cast<uint32_t>(i)};
     }
     ExchangeSort(&slots);
-    std::vector<SelRow> sorted;
     sorted.reserve(n);
-    for (const SortSlot& slot : slots) sorted.push_back(std::move(log->rows[slot.row]));
-    log->rows = std::move(sorted);
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
+  });
+  if (!ready) return kErrOutOfMemory;
+  for (const SortSlot& slot : slots) sorted.push_back(std::move(log->rows[slot.row]));
+  log->rows = std::move(sorted);
   return kOk;
 }

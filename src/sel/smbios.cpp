@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
+#include "base/mem.h"
 #include "base/wide.h"
 #include "platform/physical_memory.h"
 #include "base/clean_text.h"
@@ -66,32 +66,28 @@ void CleanName(char* name) {
 bool SmbiosReader::Load() {
   table_.clear();
   structureCount_ = 0;
-  try {
-    std::vector<uint8_t> bios(kBiosAreaSize);
-    if (!Memory().Read(kBiosAreaStart, bios.data(), bios.size())) return false;
-    size_t entry = 0;
-    bool found = false;
-    for (; entry <= kLastAnchorOffset; ++entry) {
-      if (std::memcmp(&bios[entry], kAnchor, sizeof kAnchor) == 0) {
-        found = true;
-        break;
-      }
+  std::vector<uint8_t> bios;
+  if (!MemTry([&] { bios.resize(kBiosAreaSize); })) return false;
+  if (!Memory().Read(kBiosAreaStart, bios.data(), bios.size())) return false;
+  size_t entry = 0;
+  bool found = false;
+  for (; entry <= kLastAnchorOffset; ++entry) {
+    if (std::memcmp(&bios[entry], kAnchor, sizeof kAnchor) == 0) {
+      found = true;
+      break;
     }
-    if (!found || entry + kEntryUsedSize > bios.size()) return false;
-    const uint16_t length = Le16(&bios[entry + kEntryTableLength]);
-    const uint32_t address = Le32(&bios[entry + kEntryTableAddress]);
-    structureCount_ = Le16(&bios[entry + kEntryStructureCount]);
-    if (length == 0) return false;
-    table_.resize(length);
-    if (!Memory().Read(address, table_.data(), table_.size())) {
-      table_.clear();
-      return false;
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
+  }
+  if (!found || entry + kEntryUsedSize > bios.size()) return false;
+  const uint16_t length = Le16(&bios[entry + kEntryTableLength]);
+  const uint32_t address = Le32(&bios[entry + kEntryTableAddress]);
+  structureCount_ = Le16(&bios[entry + kEntryStructureCount]);
+  if (length == 0) return false;
+  if (!MemTry([&] { table_.resize(length); })) return false;
+  if (!Memory().Read(address, table_.data(), table_.size())) {
     table_.clear();
     return false;
   }
+  return true;
 }
 
 bool SmbiosReader::FindStructure(uint8_t type, uint32_t instance, Structure* found) const {

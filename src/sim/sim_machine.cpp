@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/mem.h"
 #include "platform/file_system.h"
 #include "platform/physical_memory.h"
 #include "platform/regular_file.h"
@@ -98,12 +99,12 @@ std::unique_ptr<SimMachine> SimMachineFromText(std::string_view text, std::strin
                                                const std::string& name) {
   MachineSpec spec;
   if (!MachineParse(text, name, &spec, error)) return nullptr;
-  try {
-    return std::make_unique<SimMachine>(spec);
-  } catch (const std::bad_alloc&) {
+  std::unique_ptr<SimMachine> machine;
+  if (!MemTry([&] { machine = std::make_unique<SimMachine>(spec); })) {
     *error = name + ": out of memory";
     return nullptr;
   }
+  return machine;
 }
 
 int SimInstallFromEnvironment() {
@@ -116,7 +117,7 @@ int SimInstallFromEnvironment() {
   };
   if (*path == '\0') return fail(std::string(kSimulateVariable) + " is set but names no machine file");
   // Only a regular file: a FIFO or a device would hold the start-up.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenRegularFile(path), &std::fclose);
+  const File in = OpenRegularFile(path);
   if (!in) {
     const int reason = errno;
     const PathKind kind = PathKindOf(path);
@@ -125,13 +126,9 @@ int SimInstallFromEnvironment() {
     return fail(std::string("cannot read machine file ") + path + ": " + std::strerror(reason));
   }
   std::string text;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-    text.append(buffer, n);
-    if (text.size() > kMachineFileMax) return fail(std::string("machine file ") + path + " is too large");
-  }
-  if (std::ferror(in.get())) return fail(std::string("cannot read machine file ") + path);
+  const WholeFile read = ReadWholeFile(in.get(), kMachineFileMax, &text);
+  if (read == WholeFile::TooLong) return fail(std::string("machine file ") + path + " is too large");
+  if (read != WholeFile::Read) return fail(std::string("cannot read machine file ") + path);
   std::string error;
   static std::unique_ptr<SimMachine> machine;
   machine = SimMachineFromText(text, &error, path);

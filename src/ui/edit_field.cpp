@@ -1,35 +1,43 @@
 #include "ui/edit_field.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/wide.h"
 #include "ui/screen.h"
 
 namespace {
 
-EditFieldState g_edit;
+struct EndingScan {
+  uint16_t scan;
+  EditEnd end;
+};
+constexpr EndingScan kEndingScans[] = {{kScanF5, EditEnd::F5},
+                                       {kScanF6, EditEnd::F6},
+                                       {kScanF1, EditEnd::F1},
+                                       {kScanDown, EditEnd::Down},
+                                       {kScanUp, EditEnd::Up}};
 
-constexpr uint16_t kEndingScans[] = {kScanF5, kScanF6, kScanF1, kScanDown, kScanUp};
-
-// The key that ends editing, or 0.
-int32_t EndingKey(KeyCode key) {
+// What the key ends editing with, if it ends it.
+std::optional<EditEnd> EndingKey(KeyCode key) {
   const uint16_t ch = KeyChar(key), scan = KeyScan(key);
-  if (ch == kCharLineFeed || ch == kCharEnter) return kEditEndEnter;
-  if (scan == kScanEscape) return kEditEndEscape;
-  if (ch == kCharTab) return kEditEndTab;
-  for (uint16_t s : kEndingScans) {
-    if (scan == s) return s;
+  if (ch == kCharLineFeed || ch == kCharEnter) return EditEnd::Enter;
+  if (scan == kScanEscape) return EditEnd::Escape;
+  if (ch == kCharTab) return EditEnd::Tab;
+  for (const EndingScan& e : kEndingScans) {
+    if (scan == e.scan) return e.end;
   }
-  return 0;
+  return std::nullopt;
 }
 
 // One call of the editor: the field on the screen, the caller's text and
-// the caret state that outlives the call (g_edit).
+// the caret state that outlives the call.
 class Editor {
  public:
-  Editor(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t capacity, uint8_t fieldAttr)
-      : x_(x),
-        y_(y),
+  Editor(EditFieldState& state, Point at, char16_t* text, uint32_t width, uint32_t capacity, uint8_t fieldAttr)
+      : s_(state),
+        x_(at.x),
+        y_(at.y),
         text_(text),
         width_(std::clamp<uint32_t>(width, 1, 255)),
         last_(width_ - 1),
@@ -163,7 +171,7 @@ class Editor {
     s_.editScroll = length_ > last_ ? static_cast<uint32_t>(length_ - last_) : 0;
   }
 
-  EditFieldState& s_ = g_edit;
+  EditFieldState& s_;
   const int32_t x_, y_;
   char16_t* const text_;
   const uint32_t width_;
@@ -176,29 +184,43 @@ class Editor {
 
 }  // namespace
 
-EditFieldState& EditState() { return g_edit; }
-void EditFieldReset() { g_edit = EditFieldState{}; }
+int32_t EditEndKey(EditEnd end) {
+  switch (end) {
+    case EditEnd::Enter: return kCharEnter;
+    case EditEnd::Escape: return kScanEscape;
+    case EditEnd::Tab: return kCharTab;
+    case EditEnd::Insert: return kScanInsert;
+    case EditEnd::F1: return kScanF1;
+    case EditEnd::F5: return kScanF5;
+    case EditEnd::F6: return kScanF6;
+    case EditEnd::Up: return kScanUp;
+    case EditEnd::Down: return kScanDown;
+  }
+  return 0;
+}
 
-int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t capacity,
+EditEnd EditField(EditFieldState& state, Point at, char16_t* text, uint32_t width, uint32_t capacity,
                   uint8_t fieldAttr, uint8_t selectedAttr) {
-  Editor editor(x, y, text, width, capacity, fieldAttr);
+  Editor editor(state, at, text, width, capacity, fieldAttr);
   ScreenShowCursor(true);
-  if (g_edit.editResume) editor.Resume();
+  if (state.editResume) editor.Resume();
   else editor.StartFresh(selectedAttr);
-  g_edit.editResume = false;
+  state.editResume = false;
   ScreenSetColor(fieldAttr);
   editor.PlaceCaret();
 
-  int32_t result = 0;
+  EditEnd result = EditEnd::Escape;
   for (;;) {
     const KeyCode key = KeyRead();
     if (key == 0 || key == kKeyResize) continue;  // not a key: the selection stays
-    result = EndingKey(key);
-    if (result != 0) break;
+    if (const std::optional<EditEnd> end = EndingKey(key)) {
+      result = *end;
+      break;
+    }
     if (KeyScan(key) == kScanInsert) {
-      g_edit.overwriteMode = !g_edit.overwriteMode;
-      g_edit.editResume = true;
-      result = kEditEndInsert;
+      state.overwriteMode = !state.overwriteMode;
+      state.editResume = true;
+      result = EditEnd::Insert;
       break;
     }
     editor.Apply(key);

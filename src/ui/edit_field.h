@@ -2,8 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/geometry.h"
 #include "ui/keyboard.h"
 
+// The editor's state between calls. The caller that owns it keeps it for as
+// long as the operator's choice of mode is to stay (the program keeps one
+// for all its fields).
 struct EditFieldState {
   bool overwriteMode = false;  // false = insert
   bool editResume = false;     // the last call ended on Insert
@@ -11,20 +15,27 @@ struct EditFieldState {
   uint32_t editCaretColumn = 0;
   uint32_t editScroll = 0;     // first visible character
 };
-EditFieldState& EditState();
-// Back to the state at program start.
-void EditFieldReset();
 
-// Keys that end editing, as EditField returns them; F1, F5, F6, Up and Down
-// end it with their scan codes.
-inline constexpr int32_t kEditEndEnter = kCharEnter;    // Enter or Ctrl+Enter
-inline constexpr int32_t kEditEndEscape = kScanEscape;
-inline constexpr int32_t kEditEndTab = kCharTab;
-// The mode changed (overwriteMode); the next call goes on where this one
-// stopped.
-inline constexpr int32_t kEditEndInsert = kScanInsert;
+// What ended editing.
+enum class EditEnd {
+  Enter,   // Enter or Ctrl+Enter
+  Escape,
+  Tab,
+  // The mode changed (overwriteMode); the next call goes on where this one
+  // stopped.
+  Insert,
+  F1,
+  F5,
+  F6,
+  Up,
+  Down,
+};
+
+// The key code the end stands for: the character for Enter (13) and Tab (9),
+// the scan code for the others.
+int32_t EditEndKey(EditEnd end);
 
 // Edits text (a terminated string in a buffer of capacity units) in the field
-// of width cells at (x, y); returns the key that ended editing.
-int32_t EditField(int32_t x, int32_t y, char16_t* text, uint32_t width, uint32_t capacity,
+// of width cells at `at`; returns what ended editing.
+EditEnd EditField(EditFieldState& state, Point at, char16_t* text, uint32_t width, uint32_t capacity,
                   uint8_t fieldAttr, uint8_t selectedAttr);

@@ -1,7 +1,8 @@
 #include "ui/file_dialog.h"
 
 #include <algorithm>
-#include <new>
+#include <utility>
+#include <variant>
 
 #include "base/mem.h"
 #include "base/name_text.h"
@@ -19,16 +20,17 @@
 
 namespace {
 
-// Layout: the box ends five rows above the screen's last row.
+// Layout: the box ends five rows above the screen's last row, the lists six
+// (and no higher than row 10).
 constexpr int32_t kBoxLeft = 10, kBoxTop = 5, kBoxRight = 70;
-constexpr int32_t kLabelX = 12, kLabelY = 7;
-constexpr int32_t kFieldX = 23, kFieldY = 7;
+constexpr Point kLabel{12, 7};
+constexpr Point kField{23, 7};
 constexpr uint32_t kFieldWidth = 45;
-constexpr int32_t kDirectoryX = 12, kDirectoryY = 8;
+constexpr Point kDirectoryLine{12, 8};
 constexpr uint32_t kDirectoryWidth = 55;
-constexpr uint32_t kListTop = 9;
-constexpr uint32_t kFilesLeft = 12, kFilesRight = 40;
-constexpr uint32_t kDirsLeft = 41, kDirsRight = 68;
+constexpr int32_t kListTop = 9;
+constexpr int32_t kFilesLeft = 12, kFilesRight = 40;
+constexpr int32_t kDirsLeft = 41, kDirsRight = 68;
 constexpr int32_t kModeX = 62;
 // The field takes a whole path: the name checks, not the buffer, refuse a
 // path that is too long.
@@ -112,9 +114,7 @@ bool ReadOnlyMedium(std::u16string_view directory) {
 
 int32_t ScreenRows() {
   if (const ScreenBuffer* screen = Screen()) return screen->rows;
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  return size[1];
+  return ScreenTextSize().rows;
 }
 
 bool IsMovementKey(KeyCode key) {
@@ -133,10 +133,10 @@ struct ListSpecs {
   std::vector<MenuItemSpec> specs;
 };
 
-void AddEntry(ListSpecs* out, std::u16string text, uint32_t id, bool enabled = true) {
+void AddEntry(ListSpecs* out, std::u16string text, FileEntry kind, bool enabled = true) {
   out->values.push_back(text);
   out->texts.push_back(NameForScreen(text));
-  out->specs.push_back({nullptr, id, nullptr, static_cast<uint8_t>(enabled ? 1 : 0)});
+  out->specs.push_back({nullptr, static_cast<uint32_t>(kind), nullptr, static_cast<uint8_t>(enabled ? 1 : 0)});
 }
 
 // Adds the names, sorted; when more than `room` entries remain the last one
@@ -146,39 +146,33 @@ void AddNames(ListSpecs* out, std::vector<std::string> names, const char* suffix
   std::sort(names.begin(), names.end());
   const bool cut = names.size() > room;
   const size_t shown = cut ? room - 1 : names.size();
-  for (size_t i = 0; i < shown; ++i) AddEntry(out, WideFromNarrow(names[i] + suffix), kEntryName);
-  if (cut) AddEntry(out, moreText, kEntryMore, false);
+  for (size_t i = 0; i < shown; ++i) AddEntry(out, WideFromNarrow(names[i] + suffix), FileEntry::Name);
+  if (cut) AddEntry(out, moreText, FileEntry::More, false);
 }
 
-void CreateList(ListBox* list, ListSpecs* entries, const char16_t* title, const ListRect& rect) {
+void CreateList(ListBox* list, ListSpecs* entries, const char16_t* title, const Rect& rect) {
   for (size_t i = 0; i < entries->specs.size(); ++i) {
     entries->specs[i].text = entries->texts[i].c_str();
     if (entries->values[i] != entries->texts[i]) entries->specs[i].value = entries->values[i].c_str();
   }
-  const uint32_t corner[2] = {rect.right, rect.bottom};
-  if (ListBoxCreate(list, entries->specs.data(), title, static_cast<uint16_t>(entries->specs.size()), rect.left,
-                    rect.top, corner, Colors::kDialog, Colors::kDialog, FrameSingle, Colors::kDialogFrame,
-                    false) != kStatusOk)
+  const uint32_t left = static_cast<uint32_t>(rect.left), top = static_cast<uint32_t>(rect.top);
+  const uint32_t corner[2] = {static_cast<uint32_t>(rect.right), static_cast<uint32_t>(rect.bottom)};
+  if (ListBoxCreate(list, entries->specs.data(), title, static_cast<uint16_t>(entries->specs.size()), left, top,
+                    corner, Colors::kDialog, Colors::kDialog, FrameSingle, Colors::kDialogFrame, false) != kStatusOk)
     *list = ListBox{};
   // An empty list is drawn as an empty box with its title.
-  list->left = rect.left;
-  list->top = rect.top;
-  list->right = rect.right;
-  list->bottom = rect.bottom;
-  if (!list->title && title && list->itemCount == 0) {
-    try {
-      list->title = std::u16string(title);
-    } catch (const std::bad_alloc&) {
-    }
-  }
+  list->left = left;
+  list->top = top;
+  list->right = corner[0];
+  list->bottom = corner[1];
+  if (!list->title && title && list->itemCount == 0) MemTry([&] { list->title = std::u16string(title); });
 }
 
 // The listing of a directory, or nothing.
 std::vector<DirectoryEntry> Listing(std::u16string_view directory) {
   std::vector<DirectoryEntry> entries;
   std::string bytes;
-  if (!Bytes(directory, &bytes) || MemInjectedFailure()) return entries;
-  ListDirectory(bytes.c_str(), &entries);
+  if (Bytes(directory, &bytes) && !MemTry([&] { ListDirectory(bytes.c_str(), &entries); })) entries.clear();
   return entries;
 }
 
@@ -205,9 +199,13 @@ enum class Focus { Edit, Files, Dirs };
 class DialogRun {
  public:
   explicit DialogRun(FileDialogParams* params)
-      : p_(*params), save_(params->mode == kFileDialogSave), rows_(ScreenRows()), edit_(kEditUnits, 0) {}
+      : p_(*params),
+        editState_(params->editState ? *params->editState : ownEditState_),
+        save_(params->mode == kFileDialogSave),
+        rows_(ScreenRows()),
+        edit_(kEditUnits, 0) {}
 
-  StatusWord Run() {
+  FileDialogResult Run() {
     FillDefaults(&p_);
     pattern_ = p_.filter;
     SetEdit(pattern_);
@@ -253,7 +251,8 @@ class DialogRun {
   }
 
  private:
-  enum class Outcome { Stay, Accept, Cancel };
+  // Refused: an error was shown and the dialog drawn anew.
+  enum class Outcome { Stay, Refused, Accept, Cancel };
 
   // --- the texts --------------------------------------------------------
   // The field holds characters as the screen shows them; names, patterns and
@@ -269,13 +268,9 @@ class DialogRun {
   static std::u16string Shown(std::u16string_view bytes) { return NameForScreen(bytes); }
 
   // --- drawing ------------------------------------------------------------
-  int32_t Bottom() const { return rows_ - 5; }
-  ListRect FilesRect() const {
-    return {kFilesLeft, kListTop, kFilesRight, static_cast<uint32_t>(std::max(rows_ - 6, 10))};
-  }
-  ListRect DirsRect() const {
-    return {kDirsLeft, kListTop, kDirsRight, static_cast<uint32_t>(std::max(rows_ - 6, 10))};
-  }
+  Rect Box() const { return {kBoxLeft, kBoxTop, kBoxRight, rows_ - 5}; }
+  Rect FilesRect() const { return {kFilesLeft, kListTop, kFilesRight, std::max(rows_ - 6, 10)}; }
+  Rect DirsRect() const { return {kDirsLeft, kListTop, kDirsRight, std::max(rows_ - 6, 10)}; }
 
   void DrawList(ListBox* list) {
     if (list->itemCount > 0) {
@@ -289,20 +284,21 @@ class DialogRun {
 
   void DrawDirectoryLine() {
     const std::u16string shown = ShortenPath(Shown(p_.directory), kDirectoryWidth);
-    ScreenPutText(kDirectoryX, kDirectoryY, shown.c_str(), kDirectoryWidth, Colors::kDialog);
+    ScreenPutText(kDirectoryLine.x, kDirectoryLine.y, shown.c_str(), kDirectoryWidth, Colors::kDialog);
   }
 
   void Draw(std::u16string_view fieldText) {
     ScreenSetMirroring(false);
     if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = true;
-    DrawBox(kBoxLeft, kBoxTop, kBoxRight, Bottom(), p_.title, FrameSingle, Colors::kDialogFrame, Colors::kDialog,
+    const Rect box = Box();
+    DrawBox(box.left, box.top, box.right, box.bottom, p_.title, FrameSingle, Colors::kDialogFrame, Colors::kDialog,
             true);
-    ScreenPutText(kLabelX, kLabelY, p_.labelText, 0, Colors::kDialog);
-    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, fieldText);
+    ScreenPutText(kLabel.x, kLabel.y, p_.labelText, 0, Colors::kDialog);
+    ShowFieldTail(kField, kFieldWidth, fieldText);
     DrawDirectoryLine();
     DrawList(&files_);
     DrawList(&dirs_);
-    ScreenPutText(kModeX, Bottom(), EditState().overwriteMode ? p_.ovrText : p_.insText, 0, Colors::kDialogFrame);
+    ScreenPutText(kModeX, box.bottom, editState_.overwriteMode ? p_.ovrText : p_.insText, 0, Colors::kDialogFrame);
     if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = false;
   }
 
@@ -319,6 +315,18 @@ class DialogRun {
   void RebuildLists() {
     RebuildFiles();
     RebuildDirs();
+  }
+
+  // The directory is now the dialog's: its line, the field showing
+  // `fieldText`, both lists built and drawn anew.
+  Outcome Relist(std::u16string_view fieldText) {
+    lastGood_ = p_.directory;
+    DrawDirectoryLine();
+    ShowFieldTail(kField, kFieldWidth, fieldText);
+    RebuildLists();
+    DrawList(&files_);
+    DrawList(&dirs_);
+    return Outcome::Stay;
   }
 
   // --- messages -----------------------------------------------------------
@@ -339,6 +347,33 @@ class DialogRun {
     ErrorBox(kInvalidNameTitle, lines, 2);
   }
 
+  // What a refusal says: a message, or the invalid-name box for a name that
+  // breaks the rule.
+  using Reason = std::variant<std::u16string, PathNameProblem>;
+  // What the field shows when the dialog is drawn anew after a refusal: the
+  // edit text, or the text last entered.
+  enum class Field { Edit, Entered };
+
+  // The one end of every refusal: the last good directory again (and with
+  // patternFromEntered the entered text as the pattern), the message, the
+  // dialog drawn anew.
+  Outcome Refuse(const Reason& reason, Field field, bool patternFromEntered = false) {
+    p_.directory = lastGood_;
+    if (patternFromEntered && !entered_.empty()) pattern_ = entered_;
+    if (const PathNameProblem* problem = std::get_if<PathNameProblem>(&reason)) InvalidName(*problem);
+    else Error(std::get<std::u16string>(reason).c_str());
+    Draw(field == Field::Edit ? Edit() : Shown(entered_));
+    return Outcome::Refused;
+  }
+
+  // Refuses `path` when it breaks the name rule (true).
+  bool NameRefused(std::u16string_view path, Field field) {
+    const PathNameProblem problem = CheckPathName(path);
+    if (problem == PathNameProblem::None) return false;
+    Refuse(problem, field);
+    return true;
+  }
+
   // The create probe a save runs once, when a name is accepted: null when
   // the directory takes a new file, else the message.
   std::u16string SaveRefusal() const {
@@ -349,6 +384,12 @@ class DialogRun {
       case ProbeResult::NotAccessible: break;
     }
     return Refusal(kNotAccessible);
+  }
+
+  // A directory the lists may lead to: it can be entered, and a save does
+  // not go to a read-only medium.
+  bool Enterable(std::u16string_view directory) const {
+    return Accessible(directory) && !(save_ && ReadOnlyMedium(directory));
   }
 
   // Save mode: the default extension on a name without a full stop.
@@ -366,74 +407,48 @@ class DialogRun {
   // --- focus 0: the edit field -------------------------------------------
   Outcome EditFocus(Focus* focus) {
     for (;;) {
-      const int32_t key = EditField(kFieldX, kFieldY, edit_.data(), kFieldWidth, kEditUnits, Colors::kEditField,
+      const EditEnd end = EditField(editState_, kField, edit_.data(), kFieldWidth, kEditUnits, Colors::kEditField,
                                     Colors::kEditFieldSelected);
-      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+      ShowFieldTail(kField, kFieldWidth, Edit());
       entered_ = NameFromScreen(Edit());
-      if (key == kEditEndEscape) return Outcome::Cancel;
-      if (key == kEditEndTab) {
+      if (end == EditEnd::Escape) return Outcome::Cancel;
+      if (end == EditEnd::Tab) {
         *focus = Focus::Files;
         return Outcome::Stay;
       }
-      if (key == kEditEndInsert) {
+      if (end == EditEnd::Insert) {
         Draw(Edit());
         continue;
       }
-      if (key != kEditEndEnter || entered_.empty()) continue;
+      if (end != EditEnd::Enter || entered_.empty()) continue;
       return Accept();
     }
-  }
-
-  // The error ending the acceptance chain: the last good directory again,
-  // the message, the dialog drawn anew.
-  Outcome ChainError(const char16_t* text, bool enteredInField, bool patternFromEntered) {
-    p_.directory = lastGood_;
-    if (patternFromEntered && !entered_.empty()) pattern_ = entered_;
-    Error(text);
-    Draw(enteredInField ? Shown(entered_) : Edit());
-    return Outcome::Stay;
   }
 
   Outcome Accept() {
     entered_ = ExpandHome(entered_, home_);
     lastGood_ = p_.directory;
     const bool wildcard = SplitNameAndPattern(&entered_, &pattern_, &p_.directory);
-    if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
-      p_.directory = lastGood_;
-      InvalidName(problem);
-      Draw(Shown(entered_));
-      return Outcome::Stay;
-    }
-    if (!Accessible(p_.directory)) return ChainError(Refusal(p_.pathNotFoundText).c_str(), false, false);
+    if (NameRefused(p_.directory, Field::Entered)) return Outcome::Refused;
+    if (!Accessible(p_.directory)) return Refuse(Refusal(p_.pathNotFoundText), Field::Edit);
     if (wildcard) {
       SetEdit(pattern_);
-      lastGood_ = p_.directory;
-      DrawDirectoryLine();
-      ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Shown(entered_));
-      RebuildLists();
-      DrawList(&files_);
-      DrawList(&dirs_);
-      return Outcome::Stay;
+      return Relist(Shown(entered_));
     }
     // A directory, however it was typed ("logs/", "logs", ".."), is entered.
     if (entered_.empty() || entered_ == u"." || entered_ == u".." ||
         KindOf(p_.directory + entered_) == PathKind::Directory)
       return EnterTypedDirectory();
     const std::u16string name = WithExtension(entered_);
-    if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
-      p_.directory = lastGood_;
-      InvalidName(problem);
-      Draw(Shown(entered_));
-      return Outcome::Stay;
-    }
+    if (NameRefused(p_.directory + name, Field::Entered)) return Outcome::Refused;
     p_.fileName = name;
     p_.fullPath = p_.directory + name;
     if (!save_) {
-      if (KindOf(p_.fullPath) != PathKind::Regular) return ChainError(p_.fileNotFoundText, false, true);
+      if (KindOf(p_.fullPath) != PathKind::Regular) return Refuse(p_.fileNotFoundText, Field::Edit, true);
       return Outcome::Accept;
     }
-    if (const std::u16string refusal = SaveRefusal(); !refusal.empty())
-      return ChainError(refusal.c_str(), false, true);
+    if (std::u16string refusal = SaveRefusal(); !refusal.empty())
+      return Refuse(std::move(refusal), Field::Edit, true);
     if (FileExists(p_.fullPath.c_str()) != ProbeResult::Ok) return Outcome::Accept;
     if (AskOverwrite()) return Outcome::Accept;
     // Not this file: back to the directory the lists show.
@@ -446,22 +461,11 @@ class DialogRun {
   // pattern again.
   Outcome EnterTypedDirectory() {
     if (!entered_.empty()) p_.directory = NormalizePath(p_.directory, entered_ + kSeparator);
-    if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
-      p_.directory = lastGood_;
-      InvalidName(problem);
-      Draw(entered_);
-      return Outcome::Stay;
-    }
-    if (!Accessible(p_.directory)) return ChainError(Refusal(p_.pathNotFoundText).c_str(), true, false);
-    lastGood_ = p_.directory;
+    if (NameRefused(p_.directory, Field::Entered)) return Outcome::Refused;
+    if (!Accessible(p_.directory)) return Refuse(Refusal(p_.pathNotFoundText), Field::Entered);
     SetEdit(pattern_);
     entered_ = pattern_;
-    DrawDirectoryLine();
-    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
-    RebuildLists();
-    DrawList(&files_);
-    DrawList(&dirs_);
-    return Outcome::Stay;
+    return Relist(Edit());
   }
 
   // --- focus 1: the file list --------------------------------------------
@@ -485,9 +489,9 @@ class DialogRun {
         return Outcome::Cancel;
       } else if (ch == kCharEnter) {
         const Outcome outcome = TakeFile();
-        if (outcome != Outcome::Stay) return outcome;
-        if (error_) {
-          error_ = false;
+        if (outcome == Outcome::Accept || outcome == Outcome::Cancel) return outcome;
+        // After an error the keys go on to the directory list.
+        if (outcome == Outcome::Refused) {
           LeaveList(&files_);
           *focus = Focus::Dirs;
           return Outcome::Stay;
@@ -501,34 +505,20 @@ class DialogRun {
       }
       if (moved) {
         SetEdit(ListEntryText(files_, files_.current));
-        ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+        ShowFieldTail(kField, kFieldWidth, Edit());
       }
     }
   }
 
-  Outcome ListError(const char16_t* text) {
-    p_.directory = lastGood_;
-    if (!entered_.empty()) pattern_ = entered_;
-    Error(text);
-    Draw(Edit());
-    error_ = true;
-    return Outcome::Stay;
-  }
-
   Outcome TakeFile() {
-    if (files_.current >= files_.itemCount || files_.items[files_.current].id != kEntryName) return Outcome::Stay;
-    if (!save_ && !Accessible(p_.directory)) return ListError(Refusal(kNotAccessible).c_str());
+    if (ListEntryKind(files_, files_.current) != FileEntry::Name) return Outcome::Stay;
+    if (!save_ && !Accessible(p_.directory)) return Refuse(Refusal(kNotAccessible), Field::Edit, true);
     const std::u16string picked = ListEntryText(files_, files_.current);
     const std::u16string name = WithExtension(picked);
-    if (const PathNameProblem problem = CheckPathName(p_.directory + name); problem != PathNameProblem::None) {
-      p_.directory = lastGood_;
-      InvalidName(problem);
-      Draw(Edit());
-      error_ = true;
-      return Outcome::Stay;
-    }
+    if (NameRefused(p_.directory + name, Field::Edit)) return Outcome::Refused;
     if (save_)
-      if (const std::u16string refusal = SaveRefusal(); !refusal.empty()) return ListError(refusal.c_str());
+      if (std::u16string refusal = SaveRefusal(); !refusal.empty())
+        return Refuse(std::move(refusal), Field::Edit, true);
     p_.fileName = name;
     p_.fullPath = p_.directory + name;
     if (!save_) return Outcome::Accept;
@@ -568,42 +558,24 @@ class DialogRun {
     }
   }
 
-  void DirectoryError(const char16_t* text) {
-    p_.directory = lastGood_;
-    if (!entered_.empty()) pattern_ = entered_;
-    Error(text);
-    Draw(Edit());
-  }
-
   void EnterDirectory() {
-    if (dirs_.current >= dirs_.itemCount) return;
-    const uint32_t id = dirs_.items[dirs_.current].id;
+    const FileEntry kind = ListEntryKind(dirs_, dirs_.current);
     const std::u16string text = ListEntryText(dirs_, dirs_.current);
-    if (id == kEntryParent) {
-      p_.directory = ParentDirectory(p_.directory);
-      if (!Accessible(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
-      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
-    } else if (id == kEntryName) {
-      p_.directory += text;
-      if (const PathNameProblem problem = CheckPathName(p_.directory); problem != PathNameProblem::None) {
-        p_.directory = lastGood_;
-        InvalidName(problem);
-        Draw(Edit());
+    if (kind == FileEntry::Parent || kind == FileEntry::Name) {
+      p_.directory = kind == FileEntry::Parent ? ParentDirectory(p_.directory) : p_.directory + text;
+      if (NameRefused(p_.directory, Field::Edit)) return;
+      if (!Enterable(p_.directory)) {
+        Refuse(Refusal(kNotAccessible), Field::Edit, true);
         return;
       }
-      if (!Accessible(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
-      if (save_ && ReadOnlyMedium(p_.directory)) return DirectoryError(Refusal(kNotAccessible).c_str());
-    } else if (id == kEntryPlace) {
-      if (!Accessible(text)) {
-        p_.directory = start_;
-        Error(Refusal(kNotAccessible).c_str());
-        Draw(Edit());
-      } else if (save_ && ReadOnlyMedium(text)) {
-        p_.directory = start_;
-        Error(Refusal(kNotAccessible).c_str());
-        Draw(Edit());
-      } else {
+    } else if (kind == FileEntry::Place) {
+      // A place that cannot be taken leads back to the start directory.
+      if (Enterable(text)) {
         p_.directory = text;
+      } else {
+        p_.directory = start_;
+        Error(Refusal(kNotAccessible).c_str());
+        Draw(Edit());
       }
     } else {
       return;
@@ -616,24 +588,27 @@ class DialogRun {
     if (dirs_.itemCount > 0) ListBoxHighlight(&dirs_, false);
     RebuildFiles();
     DrawList(&files_);
-    ShowFieldTail(kFieldX, kFieldY, kFieldWidth, Edit());
+    ShowFieldTail(kField, kFieldWidth, Edit());
   }
 
   // --- closing ------------------------------------------------------------
-  StatusWord Close(bool accepted) {
+  FileDialogResult Close(bool accepted) {
     if (!accepted) {
       p_.fileName.clear();
       p_.fullPath.clear();
     }
     StatusLineShow(nullptr);
-    ScreenRestoreRect(kBoxLeft, kBoxTop, kBoxRight + 1, Bottom() + 1);
+    const Rect box = Box();
+    ScreenRestoreRect(box.left, box.top, box.right + 1, box.bottom + 1);
     ListBoxDestroy(&files_);
     ListBoxDestroy(&dirs_);
     if (ScreenBuffer* screen = Screen()) screen->shadowFromBuffer = true;
-    return accepted ? kStatusOk : kStatusCancelled;
+    return accepted ? FileDialogResult::Chosen : FileDialogResult::Cancelled;
   }
 
   FileDialogParams& p_;
+  EditFieldState ownEditState_;  // when the caller gave none
+  EditFieldState& editState_;
   const bool save_;
   const int32_t rows_;
   std::vector<char16_t> edit_;  // the field's text, edited in place
@@ -644,24 +619,20 @@ class DialogRun {
   std::u16string home_;
   ListBox files_;
   ListBox dirs_;
-  bool error_ = false;  // the file list's last Enter ended in an error
 };
 
 }  // namespace
 
-StatusWord FileDialog(FileDialogParams* params) {
-  try {
-    DialogRun run(params);
-    return run.Run();
-  } catch (const std::bad_alloc&) {
-    return kStatusOutOfMemory;
-  }
+FileDialogResult FileDialog(FileDialogParams* params) {
+  FileDialogResult result = FileDialogResult::OutOfMemory;
+  MemTry([&] { result = DialogRun(params).Run(); });
+  return result;
 }
 
-void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect, std::u16string_view directory,
+void BuildFileList(ListBox* list, const char16_t* title, const Rect& rect, std::u16string_view directory,
                    std::u16string_view pattern, const char16_t* moreText) {
   ListSpecs entries;
-  try {
+  const bool built = MemTry([&] {
     std::vector<std::string> names;
     for (DirectoryEntry& entry : Listing(directory)) {
       if (entry.kind != PathKind::Regular || entry.name.empty() || entry.name[0] == '.') continue;
@@ -669,18 +640,16 @@ void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect, s
       names.push_back(std::move(entry.name));
     }
     AddNames(&entries, std::move(names), "", kListEntriesMax, moreText ? moreText : kDefaultMoreEntries);
-  } catch (const std::bad_alloc&) {
-    entries = ListSpecs{};
-  }
+  });
+  if (!built) entries = ListSpecs{};
   CreateList(list, &entries, title, rect);
 }
 
-void BuildDirectoryList(ListBox* list, const char16_t* title, const ListRect& rect,
-                        std::u16string_view directory, const std::vector<std::u16string>& places,
-                        const char16_t* moreText) {
+void BuildDirectoryList(ListBox* list, const char16_t* title, const Rect& rect, std::u16string_view directory,
+                        const std::vector<std::u16string>& places, const char16_t* moreText) {
   ListSpecs entries;
-  try {
-    if (!IsRootPath(directory)) AddEntry(&entries, u"../", kEntryParent);
+  const bool built = MemTry([&] {
+    if (!IsRootPath(directory)) AddEntry(&entries, u"../", FileEntry::Parent);
     std::vector<std::string> names;
     for (DirectoryEntry& entry : Listing(directory)) {
       if (entry.kind != PathKind::Directory || !entry.enterable || entry.name.empty() || entry.name[0] == '.')
@@ -690,10 +659,9 @@ void BuildDirectoryList(ListBox* list, const char16_t* title, const ListRect& re
     const size_t shownPlaces = std::min(places.size(), kListEntriesMax / 2);
     AddNames(&entries, std::move(names), "/", kListEntriesMax - entries.texts.size() - shownPlaces,
              moreText ? moreText : kDefaultMoreEntries);
-    for (size_t i = 0; i < shownPlaces; ++i) AddEntry(&entries, places[i], kEntryPlace);
-  } catch (const std::bad_alloc&) {
-    entries = ListSpecs{};
-  }
+    for (size_t i = 0; i < shownPlaces; ++i) AddEntry(&entries, places[i], FileEntry::Place);
+  });
+  if (!built) entries = ListSpecs{};
   CreateList(list, &entries, title, rect);
 }
 
@@ -725,9 +693,15 @@ std::u16string ListEntryText(const ListBox& list, uint16_t index) {
   return text.empty() ? text : text.substr(1);
 }
 
-void ShowFieldTail(int32_t x, int32_t y, uint32_t width, std::u16string_view text) {
+FileEntry ListEntryKind(const ListBox& list, uint16_t index) {
+  if (index >= list.itemCount) return FileEntry::None;
+  const uint32_t id = list.items[index].id;
+  return id <= static_cast<uint32_t>(FileEntry::More) ? static_cast<FileEntry>(id) : FileEntry::None;
+}
+
+void ShowFieldTail(Point at, uint32_t width, std::u16string_view text) {
   const std::u16string tail(text.size() > width ? text.substr(text.size() - width) : text);
-  ScreenPutText(x, y, tail.c_str(), width, Colors::kEditField);
+  ScreenPutText(at.x, at.y, tail.c_str(), width, Colors::kEditField);
 }
 
 bool SplitNameAndPattern(std::u16string* text, std::u16string* pattern, std::u16string* directory) {

@@ -10,19 +10,23 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error_codes.h"
+#include "ui/edit_field.h"
+#include "ui/geometry.h"
 #include "ui/list_box.h"
 
 inline constexpr uint16_t kFileDialogOpen = 1;
 inline constexpr uint16_t kFileDialogSave = 2;
 
-// Ids of the list entries.
-inline constexpr uint32_t kEntryParent = 0x30000001;  // "../", directory list
-inline constexpr uint32_t kEntryName = 0x30000002;    // a subdirectory, or a file
-inline constexpr uint32_t kEntryPlace = 0x30000003;   // a place, directory list
-inline constexpr uint32_t kEntryMore = 0x30000004;    // the last entry of a list that was cut
+// What a list entry is; the value is the entry's id in its list.
+enum class FileEntry : uint32_t {
+  None = 0,    // no entry there
+  Parent = 1,  // "../", directory list
+  Name = 2,    // a subdirectory, or a file
+  Place = 3,   // a place, directory list
+  More = 4,    // the last entry of a list that was cut
+};
 // The most entries a list holds (its counts are 16 bits); a longer list
-// ends with a kEntryMore entry in place of the rest.
+// ends with a FileEntry::More entry in place of the rest.
 inline constexpr size_t kListEntriesMax = 0xFFFF;
 
 // The caller's record. A null text takes its built-in default.
@@ -38,6 +42,9 @@ struct FileDialogParams {
   std::u16string directory;
   std::u16string fullPath;
   uint16_t mode = kFileDialogOpen;
+  // The edit field's state, whose mode the operator's later fields keep;
+  // null: one of the dialog's own, in insert mode.
+  EditFieldState* editState = nullptr;
   const char16_t* labelText = nullptr;
   const char16_t* hintText = nullptr;
   const char16_t* ovrText = nullptr;
@@ -62,27 +69,26 @@ struct FileDialogParams {
   const char16_t* moreEntriesText = nullptr;
 };
 
-// Runs the dialog: 0 when a file was chosen (the results are set), or
-// 0xC0020005 when the operator cancelled or the current directory cannot be
-// told (fileName and fullPath empty).
-StatusWord FileDialog(FileDialogParams* params);
-
-// A list's rectangle, inclusive edges.
-struct ListRect {
-  uint32_t left = 0, top = 0, right = 0, bottom = 0;
+// How the dialog ended.
+enum class FileDialogResult {
+  Chosen,     // a file was chosen: the results are set
+  Cancelled,  // by the operator, or the current directory cannot be told
+  OutOfMemory,
 };
+// Runs the dialog; unless a file was chosen, fileName and fullPath are empty.
+FileDialogResult FileDialog(FileDialogParams* params);
 
 // The regular files of `directory` (links followed) that match `pattern`
 // (or any of its blank-separated patterns),
 // sorted by name; names starting with a dot are left out. An unreadable
 // directory, or no memory, leaves the list without entries.
-void BuildFileList(ListBox* list, const char16_t* title, const ListRect& rect,
+void BuildFileList(ListBox* list, const char16_t* title, const Rect& rect,
                    std::u16string_view directory, std::u16string_view pattern,
                    const char16_t* moreText);
 // "../" (unless `directory` is the root), the subdirectories the process may
 // enter, sorted by name, without those starting with a dot, each ending
 // with '/'; then the places.
-void BuildDirectoryList(ListBox* list, const char16_t* title, const ListRect& rect,
+void BuildDirectoryList(ListBox* list, const char16_t* title, const Rect& rect,
                         std::u16string_view directory, const std::vector<std::u16string>& places,
                         const char16_t* moreText);
 // The places of the directory list, each ending with '/', without repeats:
@@ -92,10 +98,12 @@ std::vector<std::u16string> DialogPlaces(std::u16string_view startDirectory);
 
 // The name of a list entry as the list shows it (without its leading blank).
 std::u16string ListEntryText(const ListBox& list, uint16_t index);
+// What the entry is (None past the end).
+FileEntry ListEntryKind(const ListBox& list, uint16_t index);
 
 // The last `width` units of `text` (all of it when shorter), padded to
-// `width`, at (x, y) in the edit field's colours.
-void ShowFieldTail(int32_t x, int32_t y, uint32_t width, std::u16string_view text);
+// `width`, at `at` in the edit field's colours.
+void ShowFieldTail(Point at, uint32_t width, std::u16string_view text);
 
 // Moves a typed directory part of `text` (up to its last '/') into
 // `directory`, relative to `directory` unless it starts with '/'; true when

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -11,19 +10,11 @@
 #include "res/help_file.h"
 #include "res/resource_path.h"
 #include "ui/box.h"
+#include "ui/colors.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace {
-
-constexpr uint8_t kBoxFrameAttr = 0x30;
-constexpr uint8_t kBoxFillAttr = 0x3F;
-constexpr uint8_t kListNormalAttr = 0x3F;
-constexpr uint8_t kListSelectedAttr = 0x0F;
-constexpr uint8_t kListFrameAttr = 0x30;
-constexpr uint8_t kPaneAttr = 0x3F;
-constexpr uint8_t kPaneActiveAttr = 0x35;
-constexpr char16_t kTab = 9;
 
 // Keeps the help file's slot until every way out of HelpShow.
 class SlotGuard {
@@ -44,12 +35,7 @@ class WrappedText {
   bool Wrap(const char16_t* text, uint32_t width) {
     Release();
     const int32_t count = TextWrapCount(text, width);
-    if (count < 0 || MemInjectedFailure()) return false;
-    try {
-      lines_.assign(static_cast<size_t>(count) + 1, nullptr);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    if (count < 0 || !MemTry([&] { lines_.assign(static_cast<size_t>(count) + 1, nullptr); })) return false;
     const int32_t made = TextWrap(lines_.data(), text, width);
     if (made < 0) {
       Release();
@@ -71,13 +57,16 @@ class WrappedText {
   uint32_t count_ = 0;
 };
 
-int32_t RunPane(Window* pane) {
-  return pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
+// Gives the keys to the pane until it hands them back; true when it was
+// closed with Escape.
+bool PaneClosed(Window* pane) {
+  const int32_t end = pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
+  return end == kWindowKeyEscape;
 }
 
-int32_t CurrentId(const ListBox* list) {
+uint32_t CurrentId(const ListBox* list) {
   if (list->current >= list->itemCount) return 0;
-  return static_cast<int32_t>(list->items[list->current].id);
+  return list->items[list->current].id;
 }
 
 void SetPaneTitle(Window* pane, const char16_t* name) {
@@ -89,27 +78,24 @@ void SetPaneTitle(Window* pane, const char16_t* name) {
 
 }  // namespace
 
-HelpBoxGeometry HelpGeometry(int32_t columns, int32_t rows) {
-  const int32_t mx = std::max(columns * 5 / 100, 3);
-  const int32_t my = std::max(rows * 10 / 100, 3);
+HelpBoxGeometry HelpGeometry(TextSize screen) {
+  const int32_t mx = std::max(screen.columns * 5 / 100, 3);
+  const int32_t my = std::max(screen.rows * 10 / 100, 3);
   HelpBoxGeometry g;
-  g.left = mx;
-  g.top = my;
-  g.right = columns - mx;
-  g.bottom = rows - my;
-  g.split = g.top + (g.bottom - g.top) / 3;
+  g.box = {mx, my, screen.columns - mx, screen.rows - my};
+  g.split = g.box.top + (g.box.bottom - g.box.top) / 3;
   return g;
 }
 
-int32_t ListBoxSelect(ListBox* list, Window* pane) {
+HelpListResult ListBoxSelect(ListBox* list, Window* pane) {
   for (;;) {
     const KeyCode key = KeyRead();
     const uint16_t ch = KeyChar(key);
-    if (ch == kTab) {
+    if (ch == kCharTab) {
       ListBoxHighlight(list, false);
-      const int32_t r = RunPane(pane);
+      const bool closed = PaneClosed(pane);
       ListBoxHighlight(list, true);
-      if (r == kHelpViewerClose) return kHelpViewerClose;
+      if (closed) return HelpListResult::Close;
       continue;
     }
     if (ch != 0) continue;
@@ -119,14 +105,14 @@ int32_t ListBoxSelect(ListBox* list, Window* pane) {
       case kScanPageUp:
       case kScanPageDown:
         ListBoxHandleKey(list, key);
-        return CurrentId(list);
+        return HelpListResult::ShowTopic;
       case kScanF3:
-        return CurrentId(list);
+        return HelpListResult::ShowTopic;
       case kScanF10:
-        if (RunPane(pane) == kHelpViewerClose) return kHelpViewerClose;
+        if (PaneClosed(pane)) return HelpListResult::Close;
         break;
       case kScanEscape:
-        return kHelpViewerClose;
+        return HelpListResult::Close;
       default:
         break;
     }
@@ -134,51 +120,46 @@ int32_t ListBoxSelect(ListBox* list, Window* pane) {
 }
 
 StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* texts, uint32_t count,
-                       const char16_t* boxTitle, const char16_t* listTitle, int32_t left, int32_t top,
-                       int32_t right, int32_t split, int32_t bottom, const char16_t* itemHelp) {
+                       const char16_t* boxTitle, const char16_t* listTitle, const HelpBoxGeometry& geometry,
+                       const char16_t* itemHelp) {
   if (count == 0 || count > kHelpViewerMaxTopics) return kStatusOutOfMemory;
-  auto repaint = [&] { ScreenRestoreRect(left, top, right + 1, bottom + 1); };
-  DrawBox(left, top, right, bottom, boxTitle, FrameDouble, kBoxFrameAttr, kBoxFillAttr, true);
+  const Rect& box = geometry.box;
+  auto repaint = [&] { ScreenRestoreRect(box.left, box.top, box.right + 1, box.bottom + 1); };
+  DrawBox(box.left, box.top, box.right, box.bottom, boxTitle, FrameDouble, Colors::kHelpFrame, Colors::kHelp, true);
 
   std::vector<MenuItemSpec> specs;
-  if (MemInjectedFailure()) {
-    repaint();
-    return kStatusOutOfMemory;
-  }
-  try {
-    specs.resize(count);
-  } catch (const std::bad_alloc&) {
+  if (!MemTry([&] { specs.resize(count); })) {
     repaint();
     return kStatusOutOfMemory;
   }
   for (uint32_t i = 0; i < count; ++i) specs[i] = {names[i], i, itemHelp, 1};
   ListBox list;
-  const uint32_t corner[2] = {static_cast<uint32_t>(right - 1), static_cast<uint32_t>(split)};
+  const uint32_t corner[2] = {static_cast<uint32_t>(box.right - 1), static_cast<uint32_t>(geometry.split)};
   StatusWord status = ListBoxCreate(&list, specs.data(), listTitle, static_cast<uint16_t>(count),
-                                    static_cast<uint32_t>(left + 1), static_cast<uint32_t>(top + 1), corner,
-                                    kListNormalAttr, kListSelectedAttr, FrameSingle, kListFrameAttr, false);
+                                    static_cast<uint32_t>(box.left + 1), static_cast<uint32_t>(box.top + 1), corner,
+                                    Colors::kHelp, Colors::kHelpTopicSelected, FrameSingle, Colors::kHelpFrame, false);
   if (status != kStatusOk) {
     repaint();
     return status;
   }
   Window pane;
-  status = WindowCreate(&pane, static_cast<uint32_t>(left + 1), static_cast<uint32_t>(split + 1),
-                        static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1), false, nullptr,
-                        kPaneAttr, kPaneActiveAttr, kPaneAttr, WindowRunModal);
+  status = WindowCreate(&pane, static_cast<uint32_t>(box.left + 1), static_cast<uint32_t>(geometry.split + 1),
+                        static_cast<uint32_t>(box.right - 1), static_cast<uint32_t>(box.bottom - 1), false, nullptr,
+                        Colors::kHelp, Colors::kHelpPaneActive, Colors::kHelp, WindowRunModal);
   if (status != kStatusOk) {
     ListBoxDestroy(&list);
     repaint();
     return status;
   }
-  pane.style.title = kPaneAttr;
-  pane.style.activeTitle = kPaneActiveAttr;
+  pane.style.title = Colors::kHelp;
+  pane.style.activeTitle = Colors::kHelpPaneActive;
 
   ListBoxDraw(&list);
-  const uint32_t width = static_cast<uint32_t>(right - left - 3);
+  const uint32_t width = static_cast<uint32_t>(box.right - box.left - 3);
   WrappedText wrapped;
-  int32_t topic = 0;
-  while (topic != kHelpViewerClose) {
-    const uint32_t index = static_cast<uint32_t>(topic) < count ? static_cast<uint32_t>(topic) : 0;
+  uint32_t topic = 0;  // the first topic, then the one the list chose
+  for (;;) {
+    const uint32_t index = topic < count ? topic : 0;
     SetPaneTitle(&pane, names[index]);
     if (!wrapped.Wrap(texts[index], width)) {
       status = kStatusOutOfMemory;
@@ -186,9 +167,11 @@ StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* text
     }
     WindowSetLines(&pane, wrapped.lines(), wrapped.count());
     WindowShow(&pane);
-    topic = ListBoxSelect(&list, &pane);
+    const HelpListResult next = ListBoxSelect(&list, &pane);
     WindowClearLines(&pane);
     wrapped.Release();
+    if (next == HelpListResult::Close) break;
+    topic = CurrentId(&list);
   }
   WindowDestroy(&pane);
   ListBoxDestroy(&list);
@@ -216,15 +199,13 @@ StatusWord HelpShow(const char* helpFileName8, const char16_t* listTitle, const 
   std::vector<std::array<char16_t, kHelpNameFieldUnits>> names;
   std::vector<std::u16string> texts;
   std::vector<const char16_t*> namePointers, textPointers;
-  if (MemInjectedFailure()) return kStatusOutOfMemory;
-  try {
-    names.resize(listed);
-    texts.resize(listed);
-    namePointers.resize(listed);
-    textPointers.resize(listed);
-  } catch (const std::bad_alloc&) {
+  if (!MemTry([&] {
+        names.resize(listed);
+        texts.resize(listed);
+        namePointers.resize(listed);
+        textPointers.resize(listed);
+      }))
     return kStatusOutOfMemory;
-  }
   for (uint32_t i = 0; i < listed; ++i) {
     uint32_t length = 0;
     const int32_t r =
@@ -235,10 +216,7 @@ StatusWord HelpShow(const char* helpFileName8, const char16_t* listTitle, const 
     textPointers[i] = texts[i].c_str();
   }
 
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  const HelpBoxGeometry g = HelpGeometry(size[0], size[1]);
+  const HelpBoxGeometry geometry = HelpGeometry(ScreenTextSize());
   ScreenSetMirroring(false);
-  return TopicViewer(namePointers.data(), textPointers.data(), listed, title, listTitle, g.left, g.top,
-                     g.right, g.split, g.bottom, itemHelp);
+  return TopicViewer(namePointers.data(), textPointers.data(), listed, title, listTitle, geometry, itemHelp);
 }

@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
   if (edit) {
     char16_t text[256] = u"";
     DrawBox(10, 8, 70, 12, u" File name ", FrameSingle, Colors::kDialogFrame, Colors::kDialog, true);
-    const int32_t key = EditField(13, 10, text, 45, 256, Colors::kEditField, Colors::kEditFieldSelected);
+    EditFieldState state;
+    const int32_t key =
+        EditEndKey(EditField(state, {13, 10}, text, 45, 256, Colors::kEditField, Colors::kEditFieldSelected));
     ScreenBufferDestroy();
     TerminalRestore();
     const std::string utf8 = ConsoleUtf8(text);

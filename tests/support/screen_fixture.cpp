@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "ui/box.h"
-#include "ui/edit_field.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
 
@@ -12,7 +11,6 @@ void ScreenFixture::SetUp() {
   SetSystemClock(&clock);
   ScreenBufferDestroy();
   ScreenSetRepaintHandler(nullptr);
-  EditFieldReset();
   ProgressReset();
   DialogTextsReset();
   ScreenSetColor(0x07);
@@ -21,7 +19,6 @@ void ScreenFixture::SetUp() {
 void ScreenFixture::TearDown() {
   ScreenBufferDestroy();
   ScreenSetRepaintHandler(nullptr);
-  EditFieldReset();
   ProgressReset();
   DialogTextsReset();
   SetTextConsole(nullptr);

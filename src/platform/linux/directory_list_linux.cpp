@@ -7,7 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
+
+#include "base/mem.h"
 
 namespace {
 
@@ -39,31 +40,25 @@ int ListDirectory(const char* directory, std::vector<DirectoryEntry>* entries) {
   if (!dir) return errno;
   DirCloser closer(dir);
   const int fd = ::dirfd(dir);
-  try {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (!entry) return errno;
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      DirectoryEntry out;
-      out.name = entry->d_name;
-      // The entry's own type saves a stat; links and file systems that do
-      // not tell are asked.
-      if (entry->d_type == DT_REG) {
-        out.kind = PathKind::Regular;
-      } else if (entry->d_type == DT_DIR) {
-        out.kind = PathKind::Directory;
-      } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-        struct stat st {};
-        out.kind = ::fstatat(fd, entry->d_name, &st, 0) == 0 ? KindOf(st.st_mode) : PathKind::Missing;
-      } else {
-        out.kind = PathKind::Other;
-      }
-      if (out.kind == PathKind::Directory)
-        out.enterable = ::faccessat(fd, entry->d_name, X_OK, AT_EACCESS) == 0;
-      entries->push_back(std::move(out));
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) return errno;
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    // The entry's own type saves a stat; links and file systems that do
+    // not tell are asked.
+    PathKind kind;
+    if (entry->d_type == DT_REG) {
+      kind = PathKind::Regular;
+    } else if (entry->d_type == DT_DIR) {
+      kind = PathKind::Directory;
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      kind = ::fstatat(fd, entry->d_name, &st, 0) == 0 ? KindOf(st.st_mode) : PathKind::Missing;
+    } else {
+      kind = PathKind::Other;
     }
-  } catch (const std::bad_alloc&) {
-    return ENOMEM;
+    const bool enterable = kind == PathKind::Directory && ::faccessat(fd, entry->d_name, X_OK, AT_EACCESS) == 0;
+    if (!MemTry([&] { entries->push_back(DirectoryEntry{entry->d_name, kind, enterable}); })) return ENOMEM;
   }
 }

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -21,6 +21,10 @@ constexpr size_t kEntryPointLength = 0x1F;
 // Where a table above 4 GB (or one in the F segment) is shown instead.
 constexpr uint32_t kRelocatedTable = 0x00100000;
 constexpr uint8_t kEndOfTable = 127;
+// Bounds for the exported files: an entry point is 24 or 31 bytes; the
+// table's length field is 32 bits wide, but no firmware comes near this.
+constexpr uint64_t kEntryPointMaxBytes = 0x100;
+constexpr uint64_t kTableMaxBytes = 16u << 20;
 
 bool HasAnchor(const std::vector<uint8_t>& segment) {
   for (size_t i = 0; i <= kLastAnchorOffset && i + 4 <= segment.size(); ++i)
@@ -28,11 +32,9 @@ bool HasAnchor(const std::vector<uint8_t>& segment) {
   return false;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ReadExported(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* out) {
+  const File file = OpenRegularFile(path.c_str());
+  return ReadWholeFile(file.get(), maxBytes, out) == WholeFile::Read;
 }
 
 // Structures in the first `limit` bytes of a table, and the largest one.
@@ -60,8 +62,8 @@ class ExportedTables {
  public:
   bool Load(const std::string& dir) {
     std::vector<uint8_t> entry;
-    if (!ReadWholeFile(dir + "/smbios_entry_point", &entry) ||
-        !ReadWholeFile(dir + "/DMI", &table_))
+    if (!ReadExported(dir + "/smbios_entry_point", kEntryPointMaxBytes, &entry) ||
+        !ReadExported(dir + "/DMI", kTableMaxBytes, &table_))
       return false;
     segment_.assign(kSegmentSize, 0);
     if (entry.size() >= kEntryPointLength && std::memcmp(entry.data(), "_SM_", 4) == 0) {
@@ -122,7 +124,7 @@ class ExportedTables {
 
   std::vector<uint8_t> segment_;
   std::vector<uint8_t> table_;
-  uint64_t tableAddress_ = 0;
+  uint32_t tableAddress_ = 0;  // below 4 GiB: the entry point holds 32 bits
 };
 
 class LinuxPhysicalMemory : public PhysicalMemory {

@@ -4,18 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
-std::FILE* OpenRegularFile(const char* path) {
-  if (!path) return nullptr;
+#include "base/mem.h"
+
+File OpenRegularFile(const char* path) {
+  if (!path) return File();
   // Non-blocking, so that a FIFO cannot hold the open; blocking again once
   // the file is known to be regular.
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return File();
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
-    return nullptr;
+    return File();
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) {
@@ -23,7 +26,7 @@ std::FILE* OpenRegularFile(const char* path) {
     ::close(fd);
     errno = error;
   }
-  return file;
+  return File(file);
 }
 
 uint64_t OpenFileSize(std::FILE* file) {
@@ -38,6 +41,40 @@ bool SeekOpenFile(std::FILE* file, uint64_t offset) {
 }
 
 namespace {
+
+template <class Bytes>
+WholeFile ReadToEnd(std::FILE* file, uint64_t maxBytes, Bytes* out) {
+  out->clear();
+  if (!file) return WholeFile::Failed;
+  constexpr size_t kChunk = 16384;
+  bool fits = true;
+  // One net around the whole read: the size fstat tells is only a hint.
+  const bool read = MemTry([&] {
+    out->reserve(static_cast<size_t>(std::min(OpenFileSize(file), maxBytes)));
+    for (;;) {
+      const size_t had = out->size();
+      // Fill what is reserved first; a byte past the bound is enough to
+      // tell that the file is too long.
+      size_t room = out->capacity() > had ? out->capacity() - had : kChunk;
+      const uint64_t left = maxBytes - had;
+      if (left < room) room = static_cast<size_t>(left) + 1;
+      out->resize(had + room);
+      const size_t n = std::fread(out->data() + had, 1, room, file);
+      out->resize(had + n);
+      if (out->size() > maxBytes) {
+        fits = false;
+        return;
+      }
+      if (n < room) return;
+      const int next = std::fgetc(file);
+      if (next == EOF) return;
+      std::ungetc(next, file);
+    }
+  });
+  const WholeFile result = !read || std::ferror(file) ? WholeFile::Failed : fits ? WholeFile::Read : WholeFile::TooLong;
+  if (result != WholeFile::Read) out->clear();
+  return result;
+}
 
 TrustProblem Judge(const struct stat& st) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return TrustProblem::ForeignOwner;
@@ -71,7 +108,7 @@ TrustedFile OpenTrustedFile(const char* path, uint64_t maxBytes) {
   result.size = static_cast<uint64_t>(st.st_size);
   result.problem = !S_ISREG(st.st_mode) ? TrustProblem::NotRegular : Judge(st);
   if (result.problem == TrustProblem::None && result.size > maxBytes) result.problem = TrustProblem::TooLarge;
-  if (result.problem == TrustProblem::None && ::fcntl(fd, F_SETFL, 0) == 0) result.file = ::fdopen(fd, "rb");
+  if (result.problem == TrustProblem::None && ::fcntl(fd, F_SETFL, 0) == 0) result.file = File(::fdopen(fd, "rb"));
   if (!result.file) {
     ::close(fd);
     if (result.problem == TrustProblem::None) result.problem = TrustProblem::Missing;
@@ -85,4 +122,12 @@ TrustProblem DirectoryTrust(const char* path, uint32_t* owner) {
   if (owner) *owner = st.st_uid;
   if (!S_ISDIR(st.st_mode)) return TrustProblem::NotRegular;
   return Judge(st);
+}
+
+WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::vector<uint8_t>* out) {
+  return ReadToEnd(file, maxBytes, out);
+}
+
+WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::string* out) {
+  return ReadToEnd(file, maxBytes, out);
 }

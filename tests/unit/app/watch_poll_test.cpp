@@ -141,7 +141,7 @@ TEST_F(WatchPoll, AClearAndReusedIdsAreNewRecords) {
 TEST_F(WatchPoll, AStopBetweenRecordsKeepsTheRestForTheNextStart) {
   sel.Add(0x11);
   Run(1);
-  for (uint8_t f : {0x21, 0x22, 0x23, 0x24}) sel.Add(f);
+  for (uint8_t f : {uint8_t{0x21}, uint8_t{0x22}, uint8_t{0x23}, uint8_t{0x24}}) sel.Add(f);
   stopAt = 2;
   PollOutcome outcome{};
   EXPECT_EQ(Run(1, false, &outcome), (Sent{"2:33", "3:34"}));

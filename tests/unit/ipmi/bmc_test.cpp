@@ -95,10 +95,10 @@ class BridgeTest : public SimTest {
     ASSERT_EQ(Select(), TransportResult::Ok);
   }
   std::vector<SimFrame> RequestsFor(uint8_t cmd) {
-    std::vector<SimFrame> out;
+    std::vector<SimFrame> found;
     for (const SimFrame& f : machine->bmc().Requests())
-      if (f.size() >= 2 && f[1] == cmd) out.push_back(f);
-    return out;
+      if (f.size() >= 2 && f[1] == cmd) found.push_back(f);
+    return found;
   }
 };
 
@@ -292,7 +292,7 @@ TEST_F(FakeBmcTest, SequenceRunsThroughOneToSixtyThree) {
   }
   for (int i = 0; i < 63; ++i) EXPECT_EQ(seen[i], i + 1);
   EXPECT_EQ(seen[63], 1);
-  for (uint8_t bad : {0, 64, 255}) {
+  for (uint8_t bad : {uint8_t{0}, uint8_t{64}, uint8_t{255}}) {
     bmc.SetIpmbSequence(bad);
     EXPECT_EQ(bmc.IpmbSequence(), 1) << int(bad);
   }

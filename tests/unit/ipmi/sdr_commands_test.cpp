@@ -32,10 +32,10 @@ class SdrCommandsTest : public SimTest {
   }
   // Get SDR requests as (offset, count).
   std::vector<std::pair<int, int>> Reads() {
-    std::vector<std::pair<int, int>> out;
+    std::vector<std::pair<int, int>> reads;
     for (const SimFrame& f : machine->bmc().Requests())
-      if (f.size() == 8 && f[1] == kCmdGetSdr) out.emplace_back(f[6], f[7]);
-    return out;
+      if (f.size() == 8 && f[1] == kCmdGetSdr) reads.emplace_back(f[6], f[7]);
+    return reads;
   }
 };
 

@@ -152,10 +152,10 @@ TEST_F(SelCommandsTest, ErrorCodeOnAStatusAnswerFails) {
   for (const Case& c : cases) {
     auto owned = std::make_unique<FakeInterface>();
     FakeInterface* fake = owned.get();
-    Bmc bmc(std::move(owned), 2);
+    Bmc faked(std::move(owned), 2);
     fake->replies.push_back(F::Answer(0x42, 0, {0x34, 0x12}));
     for (const F::Reply& r : c.clearAnswers) fake->replies.push_back(r);
-    EXPECT_EQ(SelClearAll(bmc), c.expected) << c.name;
+    EXPECT_EQ(SelClearAll(faked), c.expected) << c.name;
     EXPECT_EQ(fake->requests.size(), 1 + c.clearAnswers.size()) << c.name;
   }
 }

@@ -137,11 +137,11 @@ TEST_F(SsifTest, RegisterSequenceOfOneExchange) {
   SetPorts(&rec);
   constexpr uint16_t b = 0x1100;
   auto smbusWrites = [&] {
-    std::vector<PortWrite> out;
+    std::vector<PortWrite> writes;
     for (const PortWrite& w : rec.writes)
-      if (w.port >= b && w.port < b + kSmbRegisterSpan) out.push_back({static_cast<uint16_t>(w.port - b), w.value});
+      if (w.port >= b && w.port < b + kSmbRegisterSpan) writes.push_back({static_cast<uint16_t>(w.port - b), w.value});
     rec.writes.clear();
-    return out;
+    return writes;
   };
   ASSERT_EQ(ssif->SendRequest(GetSelInfo()), TransportResult::Ok);
   const std::vector<PortWrite> write{{0, 0xBE}, {2, 0x14}, {4, 0x84}, {3, 0x02}, {5, 2},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -260,6 +261,27 @@ TEST_F(HelpFileTest, SixteenSlotsThenNoneUntilOneIsClosed) {
   HelpFileClose(-1);  // ignored
   HelpFileClose(kHelpSlotCount);
   EXPECT_EQ(HelpFileSlotsInUse(), kHelpSlotCount);
+}
+
+TEST_F(HelpFileTest, SixteenOpenAtATimeCountsEveryOwner) {
+  // Files held as objects and files held by slot share the one limit.
+  const std::string path = Write(Valid());
+  std::vector<std::unique_ptr<HelpFile>> held;
+  for (int32_t i = 0; i < kHelpSlotCount - 2; ++i) held.push_back(HelpFile::Open(path.c_str()));
+  EXPECT_EQ(HelpFileOpen(path.c_str()), 0);
+  EXPECT_EQ(HelpFileOpen(path.c_str()), 1);
+  EXPECT_EQ(HelpFile::OpenCount(), kHelpSlotCount);
+  EXPECT_EQ(HelpFile::Open(path.c_str()), nullptr);
+  EXPECT_EQ(HelpFileOpen(path.c_str()), -1);
+  held.pop_back();
+  const std::unique_ptr<HelpFile> again = HelpFile::Open(path.c_str());
+  ASSERT_NE(again, nullptr);
+  char16_t title[kHelpTitleUnits];
+  EXPECT_EQ(again->GetTitle(0, title, nullptr), kHelpOk);
+  EXPECT_EQ(again->GetTitle(99, title, nullptr), kHelpNoChapter);
+  HelpFileCloseAll();
+  held.clear();
+  EXPECT_EQ(HelpFile::OpenCount(), 1);
 }
 
 TEST_F(HelpFileTest, OutOfMemoryWhileOpeningTakesNoSlot) {

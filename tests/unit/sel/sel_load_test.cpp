@@ -147,7 +147,7 @@ class SlowSource : public SelSource {
       : clock_(clock), count_(count), perEntryMs_(perEntryMs) {}
   ErrorCode ReadInfo(SelInfo* info) override {
     *info = SelInfo{};
-    info->entryCount = count_;
+    info->entryCount = static_cast<uint16_t>(count_);
     return kOk;
   }
   ErrorCode ReadEntry(uint16_t recordId, uint16_t* nextId, SelRecord* record) override {

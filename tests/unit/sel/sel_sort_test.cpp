@@ -107,7 +107,7 @@ class SelSortCases : public ::testing::Test {
   void SetUp() override { log_.layout.widths = {4, 19, 6, 12, 5}; }
   void Add(int32_t number, const char16_t* time, const char16_t* sensor, const char16_t* text = u"") {
     log_.rows.push_back(TextRow(static_cast<uint16_t>(log_.rows.size() + 1), number,
-                                {u"  " + std::u16string(1, u'0' + number), time, sensor, text, u"GEN"}));
+                                {u"  " + std::u16string(1, static_cast<char16_t>(u'0' + number)), time, sensor, text, u"GEN"}));
   }
   std::vector<std::u16string> Cells(int column) const {
     std::vector<std::u16string> out;
@@ -155,7 +155,7 @@ TEST_F(SelSortCases, NumberSortUsesTheLoadNumberEvenWhenTheColumnCannotShowIt) {
   for (int32_t number : {104, 101, 103, 100, 102}) {
     Add(0, u"t", u"s");
     log_.rows.back().number = number;
-    log_.rows.back().cells[0] = u"  " + std::u16string(u"10") + std::u16string(1, u'0' + number % 10);
+    log_.rows.back().cells[0] = u"  " + std::u16string(u"10") + std::u16string(1, static_cast<char16_t>(u'0' + number % 10));
   }
   ASSERT_EQ(SortSelRows(&log_, SortColumn::Number), kOk);
   std::vector<int32_t> numbers;

@@ -57,11 +57,11 @@ class SmbiosImage : public PhysicalMemory {
       const uint16_t len = static_cast<uint16_t>(lengthOverride >= 0 ? lengthOverride : table.size());
       const uint16_t count = static_cast<uint16_t>(countOverride >= 0 ? countOverride : structures);
       if (entryOffset + 0x1E <= segment.size()) {
-        ep[0x16] = len & 0xFF;
-        ep[0x17] = len >> 8;
+        ep[0x16] = static_cast<uint8_t>(len & 0xFF);
+        ep[0x17] = static_cast<uint8_t>(len >> 8);
         for (int i = 0; i < 4; ++i) ep[0x18 + i] = static_cast<uint8_t>(tableAddress >> (8 * i));
-        ep[0x1C] = count & 0xFF;
-        ep[0x1D] = count >> 8;
+        ep[0x1C] = static_cast<uint8_t>(count & 0xFF);
+        ep[0x1D] = static_cast<uint8_t>(count >> 8);
       }
     }
     if (address >= kSegment && address + length <= kSegment + segment.size()) {

@@ -78,7 +78,8 @@ TEST_F(SimSelTest, AddedRecordsAreFoundAndClearForgetsThemAll) {
   EXPECT_EQ(Entry(0x0008), (std::vector<int>{0, 0xFFFF, 0x0008, 0x11}));
 
   Clear();
-  for (uint16_t id : {0x0000, 0x0002, 0x0007, 0x0008, 0xFFFF}) EXPECT_EQ(Entry(id), std::vector<int>{kNotPresent}) << id;
+  for (int id : {0x0000, 0x0002, 0x0007, 0x0008, 0xFFFF})
+    EXPECT_EQ(Entry(static_cast<uint16_t>(id)), std::vector<int>{kNotPresent}) << id;
   EXPECT_EQ(Add(0x22), 0x0001) << "numbering starts again";
   EXPECT_EQ(Add(0x33), 0x0002);
   EXPECT_EQ(Entry(0x0007), std::vector<int>{kNotPresent});

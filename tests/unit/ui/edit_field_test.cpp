@@ -10,27 +10,29 @@
 namespace {
 
 constexpr int32_t kX = 23, kY = 7;
+constexpr Point kAt{kX, kY};
 constexpr uint32_t kWidth = 45, kCapacity = 256;
 constexpr uint8_t kField = 0x1F, kSelected = 0x5F;
 
 class EditFieldTest : public ScreenFixture {
  protected:
   // Runs the editor on text with the keys given; returns its result.
-  int32_t Edit(std::u16string& text, const std::vector<KeyCode>& script, uint32_t width = kWidth,
+  EditEnd Edit(std::u16string& text, const std::vector<KeyCode>& script, uint32_t width = kWidth,
                uint32_t capacity = kCapacity) {
     buffer.assign(capacity + 1, u'\0');
     std::copy(text.begin(), text.end(), buffer.begin());
     for (KeyCode k : script) keys.Push(k);
-    const int32_t result = EditField(kX, kY, buffer.data(), width, capacity, kField, kSelected);
+    const EditEnd result = EditField(state, kAt, buffer.data(), width, capacity, kField, kSelected);
     text = buffer.data();
     return result;
   }
   std::vector<char16_t> buffer;
+  EditFieldState state;
 };
 
 TEST_F(EditFieldTest, FreshTextIsSelectedAndReplacedByTyping) {
   std::u16string name = u"SELLOG.TXT";
-  EXPECT_EQ(Edit(name, {Key::Char('x'), Key::kEnter}), 13);
+  EXPECT_EQ(Edit(name, {Key::Char('x'), Key::kEnter}), EditEnd::Enter);
   EXPECT_EQ(name, u"x");
   EXPECT_EQ(Text(kX, kY, 3), "x  ");
   EXPECT_EQ(console.AttrAt(kX, kY), kField);
@@ -46,14 +48,14 @@ TEST_F(EditFieldTest, FirstMovementKeepsTheText) {
   std::copy(name.begin(), name.end(), buffer.begin());
   RecordingKeys peek(console, keys);
   SetKeys(&peek);
-  EXPECT_EQ(EditField(kX, kY, buffer.data(), kWidth, kCapacity, kField, kSelected), 13);
+  EXPECT_EQ(EditField(state, kAt, buffer.data(), kWidth, kCapacity, kField, kSelected), EditEnd::Enter);
   ASSERT_FALSE(peek.shots.empty());
   EXPECT_EQ(peek.shots[0].Text(kX, kY, 10), "SELLOG.TXT");
   EXPECT_EQ(peek.shots[0].AttrAt(kX, kY), kSelected);
   EXPECT_EQ(peek.shots[0].X(), kX + 10);
   EXPECT_EQ(std::u16string(buffer.data()), name);
-  EXPECT_EQ(EditState().editCaret, 9u);
-  EXPECT_EQ(EditState().editCaretColumn, 9u);
+  EXPECT_EQ(state.editCaret, 9u);
+  EXPECT_EQ(state.editCaretColumn, 9u);
   EXPECT_EQ(console.AttrAt(kX, kY), kField);
 }
 
@@ -66,7 +68,7 @@ TEST_F(EditFieldTest, LongTextShowsItsTailThenHomeShowsItsHead) {
   SetKeys(&peek);
   std::vector<char16_t> buf(kCapacity, u'\0');
   std::copy(text.begin(), text.end(), buf.begin());
-  EXPECT_EQ(EditField(kX, kY, buf.data(), kWidth, kCapacity, kField, kSelected), 13);
+  EXPECT_EQ(EditField(state, kAt, buf.data(), kWidth, kCapacity, kField, kSelected), EditEnd::Enter);
   ASSERT_EQ(peek.shots.size(), 2u);
   std::string tail(text.begin() + 16, text.end());
   EXPECT_EQ(peek.shots[0].Text(kX, kY, 45), tail + " ");
@@ -79,26 +81,26 @@ TEST_F(EditFieldTest, LongTextShowsItsTailThenHomeShowsItsHead) {
 TEST_F(EditFieldTest, TypingPastTheFieldScrolls) {
   std::u16string text;
   keys.PushText(u"abcdefg");
-  EXPECT_EQ(Edit(text, {Key::kEnter}, 5, 64), 13);
+  EXPECT_EQ(Edit(text, {Key::kEnter}, 5, 64), EditEnd::Enter);
   EXPECT_EQ(text, u"abcdefg");
   EXPECT_EQ(Text(kX, kY, 5), "defg ");
-  EXPECT_EQ(EditState().editScroll, 3u);
-  EXPECT_EQ(EditState().editCaretColumn, 4u);
+  EXPECT_EQ(state.editScroll, 3u);
+  EXPECT_EQ(state.editCaretColumn, 4u);
   EXPECT_EQ(console.X(), kX + 4);
 }
 
 TEST_F(EditFieldTest, InsertEndsAndTheNextCallResumes) {
   std::u16string text = u"abcdefghij";
-  EXPECT_EQ(Edit(text, {Key::kLeft, Key::kLeft, Key::kInsert}), 7);
-  EXPECT_TRUE(EditState().overwriteMode);
-  EXPECT_TRUE(EditState().editResume);
-  EXPECT_EQ(EditState().editCaret, 8u);
+  EXPECT_EQ(Edit(text, {Key::kLeft, Key::kLeft, Key::kInsert}), EditEnd::Insert);
+  EXPECT_TRUE(state.overwriteMode);
+  EXPECT_TRUE(state.editResume);
+  EXPECT_EQ(state.editCaret, 8u);
   // Same caret, text no longer selected: overwrite at index 8.
-  EXPECT_EQ(Edit(text, {Key::Char('Z'), Key::kEnter}), 13);
+  EXPECT_EQ(Edit(text, {Key::Char('Z'), Key::kEnter}), EditEnd::Enter);
   EXPECT_EQ(text, u"abcdefghZj");
-  EXPECT_FALSE(EditState().editResume);
+  EXPECT_FALSE(state.editResume);
   // The mode stays for the next fresh call; insert mode comes back with Insert.
-  EXPECT_EQ(Edit(text, {Key::kHome, Key::Char('Y'), Key::kEnter}), 13);
+  EXPECT_EQ(Edit(text, {Key::kHome, Key::Char('Y'), Key::kEnter}), EditEnd::Enter);
   EXPECT_EQ(text, u"YbcdefghZj");
 }
 
@@ -111,7 +113,7 @@ TEST_F(EditFieldTest, FullBufferIgnoresCharacters) {
     else script = {Key::kEnd};
     script.push_back(Key::Char('x'));
     script.push_back(Key::kEnter);
-    EXPECT_EQ(Edit(text, script), 13);
+    EXPECT_EQ(Edit(text, script), EditEnd::Enter);
     EXPECT_EQ(text, full) << middle;
   }
   // One less fits.
@@ -142,14 +144,14 @@ TEST_F(EditFieldTest, EditingKeys) {
       {u"abc", {Key::kHome, Key::kEnd, Key::Char('d')}, u"abcd", "End"},
   };
   for (const Case& c : cases) {
-    EditFieldReset();
+    state = EditFieldState{};
     keys.Clear();
     std::u16string text = c.before;
     std::vector<KeyCode> script = c.script;
     script.push_back(Key::kEnter);
-    EXPECT_EQ(Edit(text, script), 13) << c.what;
+    EXPECT_EQ(Edit(text, script), EditEnd::Enter) << c.what;
     EXPECT_EQ(text, std::u16string(c.after)) << c.what;
-    const EditFieldState& s = EditState();
+    const EditFieldState& s = state;
     EXPECT_EQ(s.editCaret, s.editScroll + s.editCaretColumn) << c.what;
   }
 }
@@ -157,19 +159,28 @@ TEST_F(EditFieldTest, EditingKeys) {
 TEST_F(EditFieldTest, EndingKeys) {
   struct Case {
     KeyCode key;
-    int32_t result;
+    EditEnd end;
+    int32_t keyCode;  // the key the end stands for
   };
   const Case cases[] = {
-      {Key::kEnter, 13},      {Key::Char(kCharLineFeed), 13}, {Key::kEscape, 23},
-      {Key::kTab, 9},         {Key::kUp, 1},                  {Key::kDown, 2},
-      {Key::kF1, 11},         {Key::Function(5), 15},         {Key::Function(6), 16},
-      {Key::kInsert, 7},
+      {Key::kEnter, EditEnd::Enter, 13},
+      {Key::Char(kCharLineFeed), EditEnd::Enter, 13},
+      {Key::kEscape, EditEnd::Escape, 23},
+      {Key::kTab, EditEnd::Tab, 9},
+      {Key::kUp, EditEnd::Up, 1},
+      {Key::kDown, EditEnd::Down, 2},
+      {Key::kF1, EditEnd::F1, 11},
+      {Key::Function(5), EditEnd::F5, 15},
+      {Key::Function(6), EditEnd::F6, 16},
+      {Key::kInsert, EditEnd::Insert, 7},
   };
   for (const Case& c : cases) {
-    EditFieldReset();
+    state = EditFieldState{};
     keys.Clear();
     std::u16string text = u"name";
-    EXPECT_EQ(Edit(text, {c.key}), c.result) << std::hex << c.key;
+    const EditEnd end = Edit(text, {c.key});
+    EXPECT_EQ(end, c.end) << std::hex << c.key;
+    EXPECT_EQ(EditEndKey(end), c.keyCode) << std::hex << c.key;
     EXPECT_EQ(text, u"name");
     EXPECT_EQ(keys.DryReads(), 0u);
   }

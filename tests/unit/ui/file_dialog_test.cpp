@@ -67,7 +67,6 @@ class FileDialogTest : public ToolkitTest {
     ToolkitTest::SetUp();
     SetKeys(&watched);
     SetFiles(&files);
-    EditFieldReset();
     const char* home = std::getenv("HOME");
     savedHome_ = home ? home : "";
     hadHome_ = home != nullptr;
@@ -99,7 +98,7 @@ class FileDialogTest : public ToolkitTest {
     Keys({Key::kEnter});
   }
 
-  StatusWord Run(uint16_t mode, const char16_t* extension = nullptr) {
+  FileDialogResult Run(uint16_t mode, const char16_t* extension = nullptr) {
     params = FileDialogParams{};
     params.mode = mode;
     params.defaultExtension = extension;
@@ -179,7 +178,7 @@ TEST_F(FileDialogTest, ListsRegularFilesAndEnterableDirectoriesSortedWithoutHidd
   std::vector<std::string> names;
   for (uint16_t i = 0; i < list.itemCount; ++i) {
     names.push_back(N(ListEntryText(list, i)));
-    EXPECT_EQ(list.items[i].id, kEntryName);
+    EXPECT_EQ(ListEntryKind(list, i), FileEntry::Name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"C.txt", "a.txt", "b.txt", "caf\xc3\xa9.txt", "link.txt", "notes",
                                              "with blank.txt"}));
@@ -203,19 +202,19 @@ TEST_F(FileDialogTest, ListsRegularFilesAndEnterableDirectoriesSortedWithoutHidd
 
   const std::vector<std::u16string> places = {u"/", u"/mnt/usb/"};
   BuildDirectoryList(&list, u" Directories ", {41, 9, 68, 19}, W(root), places, nullptr);
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint16_t i = 0; i < list.itemCount; ++i) entries.emplace_back(N(ListEntryText(list, i)), list.items[i].id);
-  EXPECT_EQ(entries, (std::vector<std::pair<std::string, uint32_t>>{{"../", kEntryParent},
-                                                                    {"adir/", kEntryName},
-                                                                    {"home/", kEntryName},
-                                                                    {"ldir/", kEntryName},
-                                                                    {"zdir/", kEntryName},
-                                                                    {"/", kEntryPlace},
-                                                                    {"/mnt/usb/", kEntryPlace}}));
+  std::vector<std::pair<std::string, FileEntry>> entries;
+  for (uint16_t i = 0; i < list.itemCount; ++i) entries.emplace_back(N(ListEntryText(list, i)), ListEntryKind(list, i));
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, FileEntry>>{{"../", FileEntry::Parent},
+                                                                     {"adir/", FileEntry::Name},
+                                                                     {"home/", FileEntry::Name},
+                                                                     {"ldir/", FileEntry::Name},
+                                                                     {"zdir/", FileEntry::Name},
+                                                                     {"/", FileEntry::Place},
+                                                                     {"/mnt/usb/", FileEntry::Place}}));
   // No way up from the root.
   BuildDirectoryList(&list, u" Directories ", {41, 9, 68, 19}, u"/", places, nullptr);
   ASSERT_GT(list.itemCount, 0);
-  EXPECT_NE(list.items[0].id, kEntryParent);
+  EXPECT_NE(ListEntryKind(list, 0), FileEntry::Parent);
   ListBoxDestroy(&list);
 }
 
@@ -245,7 +244,8 @@ TEST_F(FileDialogTest, ListsBeyondSixteenBitsEndWithAClearLastEntry) {
   EXPECT_EQ(N(ListEntryText(list, 0)), "f100000");
   EXPECT_EQ(N(ListEntryText(list, kListEntriesMax - 2)), "f" + std::to_string(100000 + kListEntriesMax - 2));
   EXPECT_EQ(N(ListEntryText(list, kListEntriesMax - 1)), "... more");
-  EXPECT_EQ(list.items[kListEntriesMax - 1].id, kEntryMore);
+  EXPECT_EQ(ListEntryKind(list, kListEntriesMax - 1), FileEntry::More);
+  EXPECT_EQ(ListEntryKind(list, kListEntriesMax), FileEntry::None);
   EXPECT_FALSE(MenuItemSelectable(list.items[kListEntriesMax - 1]));
   // Down at the end stops on the last file.
   for (size_t i = 0; i <= kListEntriesMax / 9; ++i) ListBoxHandleKey(&list, Key::kPageDown);
@@ -287,7 +287,7 @@ TEST_F(FileDialogTest, PatternsAndTypedDirectoriesChangeWhatIsListed) {
   Enter(root + "sub/*");   // read 5: an absolute directory
   Enter("~/*");            // read 6: home
   Enter("/../../*");       // read 7: the root, and no further
-  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogOpen), FileDialogResult::Cancelled);
   // The editor reads once per key; find the screens right after each Enter.
   std::vector<size_t> afterEnter;
   size_t reads = 0;
@@ -323,7 +323,7 @@ TEST_F(FileDialogTest, OpenHandsBackTheWholePathAsTyped) {
   // é is typed as the key of its code page byte (82h) and found as UTF-8.
   const std::string typed = "caf\x82 and blanks.txt";
   Enter("j.doe/" + typed);
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/" + latin));
   EXPECT_EQ(params.fileName, W(latin));
   EXPECT_EQ(params.directory, W(root + "j.doe/"));
@@ -331,10 +331,10 @@ TEST_F(FileDialogTest, OpenHandsBackTheWholePathAsTyped) {
   // From home, and by an absolute path.
   Touch(root + "home/sel.txt");
   Enter("~/sel.txt");
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "home/sel.txt"));
   Enter(root + "home/../j.doe/./" + typed);
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/" + latin));
 }
 
@@ -354,7 +354,7 @@ TEST_F(FileDialogTest, TypingErrorsKeepTheDialogOpenInTheLastGoodDirectory) {
     Enter(c.typed);
     Keys({Key::kEnter});   // the error box
     Enter("there.txt");    // then a file that exists, in the start directory
-    ASSERT_EQ(Run(kFileDialogOpen), kStatusOk) << c.typed;
+    ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen) << c.typed;
     EXPECT_TRUE(Saw(c.message)) << c.typed;
     EXPECT_EQ(params.fullPath, W(root + "there.txt")) << c.typed;
   }
@@ -374,21 +374,21 @@ TEST_F(FileDialogTest, ATypedDirectoryIsEnteredAndCtrlUClearsTheField) {
   };
   for (const Case& c : cases) {
     for (const std::string& t : c.typed) Enter(t);
-    ASSERT_EQ(Run(kFileDialogSave), kStatusOk) << c.typed.front();
+    ASSERT_EQ(Run(kFileDialogSave), FileDialogResult::Chosen) << c.typed.front();
     EXPECT_EQ(params.fullPath, W(root + c.path)) << c.typed.front();
     EXPECT_FALSE(Saw(kNoName)) << c.typed.front();
   }
   // The field shows the pattern again after a directory was entered.
   Enter("sub/");
   Keys({Key::kEscape});
-  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogOpen), FileDialogResult::Cancelled);
   EXPECT_TRUE(Saw(N(ShortenPath(W(root + "sub/"), 55))));
 
   // Ctrl+U empties the field, whatever it holds.
   Type("a/long/mistake.txt");
   Keys({Key::kLeft, Key::kCtrlU});
   Enter("new.txt");
-  ASSERT_EQ(Run(kFileDialogSave), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "new.txt"));
 }
 
@@ -410,7 +410,7 @@ TEST_F(FileDialogTest, StartsInTheGivenDirectoryWhileItCanBeEntered) {
     params.mode = kFileDialogSave;
     params.startDirectory = W(c.start);
     seen.clear();
-    ASSERT_EQ(FileDialog(&params), kStatusOk) << c.start;
+    ASSERT_EQ(FileDialog(&params), FileDialogResult::Chosen) << c.start;
     EXPECT_EQ(params.fullPath, W(c.path)) << c.start;
   }
 }
@@ -421,7 +421,7 @@ TEST_F(FileDialogTest, ADirectoryThatRefusesEntryIsReportedWithTheSystemsReason)
   EXPECT_TRUE(RunAsOrdinaryUser([&] {
     Enter("locked/");
     Keys({Key::kEnter, Key::kEscape});
-    return Run(kFileDialogOpen) == kStatusCancelled && Saw(kPermissionDenied);
+    return Run(kFileDialogOpen) == FileDialogResult::Cancelled && Saw(kPermissionDenied);
   }));
 }
 
@@ -455,14 +455,14 @@ TEST_F(FileDialogTest, NamesOverTheLinuxLimitsAreRefusedSayingWhichLimit) {
     Enter(c.typed);
     Keys({Key::kEnter});
     Enter("ok.txt");
-    ASSERT_EQ(Run(kFileDialogOpen), kStatusOk) << c.typed.size();
+    ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen) << c.typed.size();
     EXPECT_TRUE(Saw(kInvalidName)) << c.typed.size();
     EXPECT_TRUE(Saw(c.limit)) << c.typed.size();
     EXPECT_EQ(params.fullPath, W(root + "ok.txt"));
   }
   // A long directory is shown shortened on its line, and kept whole.
   Enter(deep + "*");
-  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogOpen), FileDialogResult::Cancelled);
   const size_t afterEnter = deep.size() + 2;
   ASSERT_GT(seen.size(), afterEnter);
   const std::string tail = (root + deep).substr(root.size() + deep.size() - 52);
@@ -470,10 +470,10 @@ TEST_F(FileDialogTest, NamesOverTheLinuxLimitsAreRefusedSayingWhichLimit) {
   EXPECT_EQ(FileRows(afterEnter), (std::vector<std::string>{fits.substr(0, 26)}));
   // At the limits a path is taken whole, never cut.
   Enter(name255);
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fileName, W(name255));
   Enter(deep + fits);
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath.size(), kPathMaxBytes - 1);
   EXPECT_EQ(params.fullPath, W(root + deep + fits));
 }
@@ -483,7 +483,7 @@ TEST_F(FileDialogTest, APatternLongerThanFortyUnitsIsKeptWhole) {
   Touch(root + "a" + middle + "z.txt");
   Touch(root + "a" + middle.substr(1) + "z.txt");
   Enter("*" + middle + "*");
-  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogOpen), FileDialogResult::Cancelled);
   const size_t afterEnter = middle.size() + 3;
   ASSERT_GT(seen.size(), afterEnter);
   const std::vector<std::string> rows = FileRows(afterEnter);
@@ -499,14 +499,14 @@ TEST_F(FileDialogTest, SaveAsksBeforeOverwritingAndAnswersBothWays) {
   Keys({Key::kEscape});  // the question: Cancel keeps the dialog open
   Keys({Key::kEnter});   // the field again: Enter on the same name
   Keys({Key::kEnter});   // the question: OK
-  ASSERT_EQ(Run(kFileDialogSave), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave), FileDialogResult::Chosen);
   EXPECT_EQ(Times(kOverwrite), 2u);
   EXPECT_EQ(params.fullPath, W(root + "log.txt"));
 
   // A new name is taken without a question; the probe left nothing behind.
   files.created.clear();
   Enter("new.txt");
-  ASSERT_EQ(Run(kFileDialogSave), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave), FileDialogResult::Chosen);
   EXPECT_FALSE(Saw(kOverwrite));
   EXPECT_EQ(params.fullPath, W(root + "new.txt"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"home", "log.txt"}));
@@ -517,7 +517,7 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionBeforeAskingAboutTheFile) {
   ASSERT_EQ(::mkdir((root + "j.doe").c_str(), 0755), 0);
   Touch(root + "LOG");  // the name as typed exists, LOG.txt does not
   Enter("LOG");
-  ASSERT_EQ(Run(kFileDialogSave, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave, u".txt"), FileDialogResult::Chosen);
   EXPECT_FALSE(Saw(kOverwrite)) << "LOG itself is not replaced";
   EXPECT_EQ(params.fileName, u"LOG.txt");
   EXPECT_EQ(params.fullPath, W(root + "LOG.txt"));
@@ -525,20 +525,20 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionBeforeAskingAboutTheFile) {
   Touch(root + "LOG.txt");
   Enter("LOG");
   Keys({Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogSave, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave, u".txt"), FileDialogResult::Chosen);
   EXPECT_TRUE(Saw(kOverwrite)) << "the file written is asked about";
   EXPECT_EQ(params.fullPath, W(root + "LOG.txt"));
 
   // A full stop in a directory's name is no extension; one in the name is.
   Enter("j.doe/log");
-  ASSERT_EQ(Run(kFileDialogSave, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave, u".txt"), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/log.txt"));
   Enter("j.doe/log.hex");
-  ASSERT_EQ(Run(kFileDialogSave, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave, u".txt"), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "j.doe/log.hex"));
   // Open mode adds nothing.
   Enter("LOG");
-  ASSERT_EQ(Run(kFileDialogOpen, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen, u".txt"), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "LOG"));
 }
 
@@ -556,7 +556,7 @@ TEST_F(FileDialogTest, SaveRefusesADirectoryThatTakesNoNewFile) {
     files.createError = c.createError;
     Enter("out.txt");
     Keys({Key::kEnter});
-    EXPECT_EQ(Run(kFileDialogSave), kStatusCancelled);
+    EXPECT_EQ(Run(kFileDialogSave), FileDialogResult::Cancelled);
     EXPECT_TRUE(Saw(c.message)) << c.createError;
   }
   files.createError = 0;
@@ -569,7 +569,7 @@ TEST_F(FileDialogTest, SaveRefusesADirectoryThatTakesNoNewFile) {
     if (::chdir(shut.c_str()) != 0) return false;
     Enter("out.txt");
     Keys({Key::kEnter});
-    const bool cancelled = Run(kFileDialogSave) == kStatusCancelled;
+    const bool cancelled = Run(kFileDialogSave) == FileDialogResult::Cancelled;
     return cancelled && Saw(kNotPermitted) && PathKindOf((shut + "/out.txt").c_str()) == PathKind::Missing;
   }));
 }
@@ -581,11 +581,11 @@ TEST_F(FileDialogTest, AReadOnlyMediumIsWriteProtectedInSaveModeOnly) {
   // Into the read-only directory from the list (no files here: Tab goes on
   // to the directories "../", "home/", "ro/"): refused in save mode ...
   Keys({Key::kTab, Key::kDown, Key::kDown, Key::kEnter, Key::kEnter});
-  EXPECT_EQ(Run(kFileDialogSave), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogSave), FileDialogResult::Cancelled);
   EXPECT_TRUE(Saw(kWriteProtected));
   // ... entered in open mode, where its file is picked.
   Keys({Key::kTab, Key::kDown, Key::kDown, Key::kEnter, Key::kLeft, Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_FALSE(Saw(kWriteProtected));
   EXPECT_EQ(params.fullPath, W(root + "ro/old.txt"));
 }
@@ -601,7 +601,7 @@ TEST_F(FileDialogTest, PickingFromTheListsKeepsTheNameAsItsBytes) {
   // "home/", "sub dir/"), down to "sub dir/", Enter, Left to the files,
   // Down to the second, Enter.
   Keys({Key::kTab, Key::kDown, Key::kDown, Key::kEnter, Key::kLeft, Key::kDown, Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "sub dir/" + latin));
   EXPECT_EQ(params.fileName, W(latin));
   // The field followed the list, showing the characters (é as 82h).
@@ -610,14 +610,14 @@ TEST_F(FileDialogTest, PickingFromTheListsKeepsTheNameAsItsBytes) {
   // Back up with "../": the start directory again.
   Touch(root + "top.txt");
   Keys({Key::kTab, Key::kTab, Key::kDown, Key::kDown, Key::kEnter, Key::kEnter, Key::kLeft, Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "top.txt"));
 }
 
 TEST_F(FileDialogTest, SavePickedFromTheListIsAskedAbout) {
   Touch(root + "old.txt");
   Keys({Key::kTab, Key::kEnter, Key::kEscape, Key::kEnter, Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogSave, u".txt"), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogSave, u".txt"), FileDialogResult::Chosen);
   EXPECT_EQ(Times(kOverwrite), 2u);
   EXPECT_EQ(params.fullPath, W(root + "old.txt"));
 }
@@ -627,7 +627,7 @@ TEST_F(FileDialogTest, PlacesLeadToTheirDirectories) {
   // No files: Tab goes on to the directories "../", "home/", then the
   // places "/", home, start.
   Keys({Key::kTab, Key::kDown, Key::kDown, Key::kDown, Key::kEnter, Key::kLeft, Key::kEnter});
-  ASSERT_EQ(Run(kFileDialogOpen), kStatusOk);
+  ASSERT_EQ(Run(kFileDialogOpen), FileDialogResult::Chosen);
   EXPECT_EQ(params.fullPath, W(root + "home/h.txt"));
 }
 
@@ -642,12 +642,34 @@ TEST_F(FileDialogTest, EscapeFromEachFocusCancels) {
   for (const auto& script : scripts) {
     for (KeyCode k : script) watched.script.Push(k);
     params.fileName = u"stale";
-    EXPECT_EQ(Run(kFileDialogSave), kStatusCancelled);
+    EXPECT_EQ(Run(kFileDialogSave), FileDialogResult::Cancelled);
     EXPECT_TRUE(params.fileName.empty());
     EXPECT_TRUE(params.fullPath.empty());
     EXPECT_EQ(watched.script.Pending(), 0u);
     EXPECT_EQ(watched.script.DryReads(), 0u);
   }
+}
+
+TEST_F(FileDialogTest, TheModeChosenWithInsertStaysForTheCallersLaterDialogs) {
+  EditFieldState state;
+  auto runWith = [&](EditFieldState* given) {
+    params = FileDialogParams{};
+    params.editState = given;
+    seen.clear();
+    return FileDialog(&params);
+  };
+  Keys({Key::kInsert, Key::kEscape});
+  EXPECT_EQ(runWith(&state), FileDialogResult::Cancelled);
+  EXPECT_TRUE(Saw(" |OVR| "));
+  EXPECT_TRUE(state.overwriteMode);
+  Keys({Key::kEscape});
+  EXPECT_EQ(runWith(&state), FileDialogResult::Cancelled);
+  EXPECT_TRUE(Saw(" |OVR| "));
+  EXPECT_FALSE(Saw(" |INS| "));
+  // Without the caller's state each dialog starts in insert mode.
+  Keys({Key::kEscape});
+  EXPECT_EQ(runWith(nullptr), FileDialogResult::Cancelled);
+  EXPECT_TRUE(Saw(" |INS| "));
 }
 
 TEST_F(FileDialogTest, DrawsItsPartsAndRepaintsWhatItCoveredWhenItCloses) {
@@ -663,7 +685,7 @@ TEST_F(FileDialogTest, DrawsItsPartsAndRepaintsWhatItCoveredWhenItCloses) {
     seen.push_back(console.Row(5) + console.Row(7) + console.Row(8) + console.Row(20) + console.Row(24));
   };
   Keys({Key::kEscape});
-  EXPECT_EQ(Run(kFileDialogOpen), kStatusCancelled);
+  EXPECT_EQ(Run(kFileDialogOpen), FileDialogResult::Cancelled);
   EXPECT_TRUE(Saw(" Open "));
   EXPECT_TRUE(Saw("File Name:"));
   EXPECT_TRUE(Saw(" |INS| "));

@@ -79,8 +79,8 @@ class HelpViewerTest : public ToolkitTest {
     EXPECT_TRUE(CompileHelpSource(Source(topics), &image, &error)) << error;
     return Write(image);
   }
-  void Press(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) watched.script.Push(k);
+  void Press(std::initializer_list<KeyCode> pressed) {
+    for (KeyCode k : pressed) watched.script.Push(k);
   }
   StatusWord Show(const std::string& path) { return HelpShow(path.c_str(), kListTitle, kItemHelp); }
   // Cells outside the status line that differ from the screen before.
@@ -111,12 +111,9 @@ TEST(HelpGeometryTest, TheBoxTakesTheScreenLessItsMargins) {
       {40, 20, 3, 3, 37, 7, 17},  // margins of at least 3
   };
   for (const Case& c : cases) {
-    const HelpBoxGeometry g = HelpGeometry(c.columns, c.rows);
-    EXPECT_EQ(g.left, c.left) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.top, c.top) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.right, c.right) << c.columns << "x" << c.rows;
+    const HelpBoxGeometry g = HelpGeometry({c.columns, c.rows});
+    EXPECT_EQ(g.box, (Rect{c.left, c.top, c.right, c.bottom})) << c.columns << "x" << c.rows;
     EXPECT_EQ(g.split, c.split) << c.columns << "x" << c.rows;
-    EXPECT_EQ(g.bottom, c.bottom) << c.columns << "x" << c.rows;
   }
 }
 

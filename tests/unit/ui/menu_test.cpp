@@ -43,7 +43,8 @@ std::vector<MenuItemSpec> ManyItems(size_t count, uint32_t firstId, size_t lengt
   g_texts.reserve(count);
   std::vector<MenuItemSpec> specs;
   for (size_t i = 0; i < count; ++i) {
-    std::u16string t = u"Item" + std::u16string(1, u'0' + (i / 10) % 10) + std::u16string(1, u'0' + i % 10);
+    std::u16string t = u"Item" + std::u16string(1, static_cast<char16_t>(u'0' + (i / 10) % 10)) +
+                       std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
     while (t.size() < length) t.push_back(static_cast<char16_t>(u'a' + t.size() % 26));
     g_texts.push_back(t);
     specs.push_back({g_texts.back().c_str(), static_cast<uint32_t>(firstId + i), u"many", 1});
@@ -70,8 +71,9 @@ class MenuTest : public ToolkitTest {
     const uint32_t widths[] = {4, 70};
     ASSERT_EQ(WindowSetColumns(&window, 2, widths), kStatusOk);
     for (int i = 0; i < 200; ++i) {
-      std::u16string t = u"row " + std::u16string(1, u'0' + i / 100) + std::u16string(1, u'0' + (i / 10) % 10) +
-                         std::u16string(1, u'0' + i % 10) + u" some event text";
+      std::u16string t = u"row " + std::u16string(1, static_cast<char16_t>(u'0' + i / 100)) +
+                         std::u16string(1, static_cast<char16_t>(u'0' + (i / 10) % 10)) +
+                         std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u" some event text";
       while (t.size() < 90) t.push_back(static_cast<char16_t>(u'A' + t.size() % 26));
       text.push_back(t);
     }

@@ -29,8 +29,9 @@ struct Lines {
 Lines Numbered(size_t count, size_t length) {
   Lines lines;
   for (size_t i = 0; i < count; ++i) {
-    std::u16string t = u"L" + std::u16string(1, u'0' + (i / 100) % 10) +
-                       std::u16string(1, u'0' + (i / 10) % 10) + std::u16string(1, u'0' + i % 10);
+    std::u16string t = u"L" + std::u16string(1, static_cast<char16_t>(u'0' + (i / 100) % 10)) +
+                       std::u16string(1, static_cast<char16_t>(u'0' + (i / 10) % 10)) +
+                       std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
     while (t.size() < length) t.push_back(static_cast<char16_t>(u'a' + t.size() % 26));
     t.resize(length);
     lines.text.push_back(t);
@@ -147,7 +148,7 @@ TEST_F(WindowTest, HighlightStopsAtTheEndsOfShortAndLongLists) {
     const char* name;
     bool header;
     size_t lines;
-    std::vector<KeyCode> keys;
+    std::vector<uint16_t> keys;  // scan codes
     uint32_t topLine;
     int32_t row;
   } cases[] = {
@@ -174,7 +175,7 @@ TEST_F(WindowTest, HighlightStopsAtTheEndsOfShortAndLongLists) {
     Lines lines = Numbered(c.lines, 20);
     lines.Give(&w);
     WindowShow(&w);
-    for (KeyCode k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), 0);
+    for (uint16_t k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), 0);
     EXPECT_EQ(w.topLine, c.topLine) << c.name;
     EXPECT_EQ(w.selectedRow, c.row) << c.name;
     // The highlighted row shows the selected line in black on grey.
@@ -191,10 +192,10 @@ TEST_F(WindowTest, ListWithoutHighlightScrollsItsTopLine) {
   Lines lines = Numbered(30, 20);
   lines.Give(&table);
   WindowShow(&table);
-  const uint16_t keys[] = {kScanUp, kScanDown, kScanPageDown, kScanPageDown, kScanPageDown, kScanDown, kScanPageUp};
+  const uint16_t scans[] = {kScanUp, kScanDown, kScanPageDown, kScanPageDown, kScanPageDown, kScanDown, kScanPageUp};
   const uint32_t tops[] = {0, 1, 10, 19, 21, 21, 12};
-  for (size_t i = 0; i < std::size(keys); ++i) {
-    WindowHandleKey(&table, Scan(keys[i]));
+  for (size_t i = 0; i < std::size(scans); ++i) {
+    WindowHandleKey(&table, Scan(scans[i]));
     EXPECT_EQ(table.topLine, tops[i]) << i;
     EXPECT_EQ(table.selectedRow, kWindowNoHighlight);
   }
@@ -370,7 +371,7 @@ class WindowRepaintTest : public WindowTest {
     WindowShow(&table);
     WindowShow(&info);
     WindowDrawFrame(&table, true);
-    for (KeyCode k : {kScanPageDown, kScanDown, kScanF5, kScanRight})
+    for (uint16_t k : {kScanPageDown, kScanDown, kScanF5, kScanRight})
       WindowHandleKey(&table, KeyFromScan(k));
     full = Snapshot();
   }
