@@ -33,7 +33,6 @@ class Viewer {
     app_.infoWindowVisible = 1;
     app_.log = bench::SyntheticLog();
     app_.log.layout = ConfiguredLayout(app_.config);
-    AttachMainScreen(&app_);
     if (CreateMainWindows(&app_) != kOk || RebuildTableWindow(&app_) != kOk) {
       error_ = "the windows could not be made";
       return;
@@ -61,7 +60,7 @@ class Viewer {
   void Press(KeyCode key) {
     keys_.Push(key);
     keys_.Push(Key::Function(9));
-    benchmark::DoNotOptimize(TableKeyHandler(app_.tableWindow.get()));
+    benchmark::DoNotOptimize(TableKeyHandler(app_, app_.tableWindow.get()));
   }
   Window* table() { return app_.tableWindow.get(); }
   AppState& app() { return app_; }

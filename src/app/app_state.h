@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main_screen_state.h"
 #include "base/error_codes.h"
 #include "res/config.h"
 #include "sel/sel_log.h"
@@ -82,4 +83,5 @@ struct AppState {
   std::u16string columnHeader;
   CommandLineOptions options{};
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
+  MainScreenState mainScreen;  // the key handlers' context, the title host, the dialog directory
 };

@@ -31,18 +31,6 @@ namespace {
 
 constexpr uint32_t kFreeSpaceLow = 16;
 
-// The key handlers have no context of their own.
-AppState* g_app = nullptr;
-
-// Ctrl+L in a window: the command loop's repaint of the whole screen.
-void (*g_repaint)(AppState*) = nullptr;
-
-// A note for the status line that the menu bar shows once it has the keys
-// again (its highlight would write over it at once).
-std::u16string g_statusNote;
-// The table's key loop shows its hint again after the key that follows a note.
-bool g_noteOnTable = false;
-
 // The search field: a one-line box over the middle of the table.
 constexpr int32_t kSearchLeft = 10, kSearchRight = 69;
 constexpr int32_t kSearchLabelX = 12;
@@ -50,30 +38,18 @@ constexpr int32_t kSearchFieldX = 19;
 constexpr uint32_t kSearchFieldWidth = 49;
 constexpr uint32_t kSearchUnits = 256;
 
-struct ScreenSize {
-  int32_t columns, rows;
-};
-
-ScreenSize Size() {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  return {size[0], size[1]};
-}
 
 bool TextForm(const AppState* app) { return app->log.form == TableForm::Text; }
 
 // The bottom row of the table's frame.
-int32_t TableBottom(const AppState* app, ScreenSize s) {
+int32_t TableBottom(const AppState* app, TextSize s) {
   if (!InfoShown(app)) return s.rows - 2;
   return TextForm(app) ? s.rows - 10 : s.rows - 6;
 }
 
-// F9, Escape (many terminals keep F10 for themselves) and a change of the
-// screen's size hand the keys back to the menu bar.
-bool IsCancelKey(KeyCode key) {
-  return KeyChar(key) == 0 &&
-         (KeyScan(key) == kScanF9 || KeyScan(key) == kScanEscape || key == kKeyResize);
-}
+// F9 and Escape (many terminals keep F10 for themselves) hand the keys back
+// to the menu bar, as a change of the screen's size and the end of input do.
+bool IsCancelKey(KeyCode key) { return key == Key::Function(9) || key == Key::kEscape; }
 
 // The row of the log under the table's highlight, or null.
 const SelRow* SelectedRow(const AppState* app) {
@@ -124,9 +100,7 @@ size_t SelectedIndex(const AppState* app) {
 // Asks for the text to find, the last one offered; false when cancelled
 // or left empty.
 bool AskSearchText(AppState* app) {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  const int32_t top = std::max(size[1] / 2 - 2, 2);
+  const int32_t top = std::max(ScreenTextSize().rows / 2 - 2, 2);
   ScreenBuffer* screen = Screen();
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(false);
@@ -157,16 +131,17 @@ bool IsSearchKey(KeyCode key) {
 
 }  // namespace
 
-void NoteOnStatusLine(const std::u16string& note) {
-  g_statusNote = note;
-  g_noteOnTable = true;
+void NoteOnStatusLine(AppState* app, const std::u16string& note) {
+  app->mainScreen.statusNote = note;
+  app->mainScreen.noteOnTable = true;
   StatusLineShow(note.c_str());
 }
 
-void ShowPendingNote() {
-  if (g_statusNote.empty()) return;
-  StatusLineShow(g_statusNote.c_str());
-  g_statusNote.clear();
+void ShowPendingNote(AppState* app) {
+  std::u16string& note = app->mainScreen.statusNote;
+  if (note.empty()) return;
+  StatusLineShow(note.c_str());
+  note.clear();
 }
 
 bool IsViewerCommandKey(KeyCode key) {
@@ -185,27 +160,25 @@ void SearchTable(AppState* app, KeyCode key) {
   if (found < 0) {
     // The text as typed, cut to what the status line can show.
     const std::u16string shown = CleanedControls(std::u16string_view(app->searchText).substr(0, 70));
-    NoteOnStatusLine(WideFormatString(Str(S::SearchNotFound), shown.c_str()));
+    NoteOnStatusLine(app, WideFormatString(Str(S::SearchNotFound), shown.c_str()));
     return;
   }
-  g_statusNote.clear();
+  app->mainScreen.statusNote.clear();
   WindowSelectLine(app->tableWindow.get(), static_cast<uint32_t>(found));
   FollowRow(app, true);
 }
 
 bool InfoShown(const AppState* app) { return app->infoWindowVisible && !app->fileLoaded; }
 
-void AttachMainScreen(AppState* app) { g_app = app; }
-void SetMainScreenRepaint(void (*repaint)(AppState* app)) { g_repaint = repaint; }
-
 StatusWord CreateTableWindow(AppState* app, bool selectable) {
-  const ScreenSize s = Size();
+  const TextSize s = ScreenTextSize();
   Window* table = app->tableWindow.get();
   const bool text = TextForm(app);
   StatusWord r = WindowCreate(table, 0, 2, static_cast<uint32_t>(s.columns - 1),
                               static_cast<uint32_t>(TableBottom(app, s)), selectable,
                               text ? app->columnHeader.c_str() : nullptr, Colors::kWindowFrame,
-                              Colors::kWindowActiveFrame, Colors::kWindowScrollBar, TableKeyHandler);
+                              Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
+                              [app](Window* window) { return TableKeyHandler(*app, window); });
   if (r != kStatusOk) return r;
   if (app->fileLoaded && !app->shownFile.empty()) {
     // The file on the screen names itself in the table's top frame.
@@ -225,11 +198,11 @@ StatusWord CreateTableWindow(AppState* app, bool selectable) {
 }
 
 StatusWord CreateInfoWindow(AppState* app) {
-  const ScreenSize s = Size();
+  const TextSize s = ScreenTextSize();
   return WindowCreate(app->infoWindow.get(), 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
                       static_cast<uint32_t>(s.columns - 1), static_cast<uint32_t>(s.rows - 2), false,
                       nullptr, Colors::kWindowFrame, Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
-                      InfoKeyHandler);
+                      [app](Window* window) { return InfoKeyHandler(*app, window); });
 }
 
 // Fills the info window from the first or the selected row and shows it.
@@ -307,56 +280,60 @@ void UpdateMenuStates(AppState* app) {
                      Str(app->textMode ? S::MenuHexViewHint : S::MenuTextViewHint));
 }
 
+namespace {
+
 // The viewer's own keys in the table or the info window: true when `key`
 // was one of them. The commands (F1, Alt+X, Ctrl+Q) are handed back.
-bool ViewerKeyInWindow(Window* window, KeyCode key) {
-  if (!g_app) return false;
-  if (g_noteOnTable) {
-    g_noteOnTable = false;
-    g_statusNote.clear();
+bool ViewerKeyInWindow(AppState& app, Window* window, KeyCode key) {
+  MainScreenState& keys = app.mainScreen;
+  if (keys.noteOnTable) {
+    keys.noteOnTable = false;
+    keys.statusNote.clear();
     StatusLineShow(Str(S::TableKeysHint));
   }
   if (key == Key::kCtrlL) {
-    if (g_repaint) g_repaint(g_app);
+    if (keys.repaint) keys.repaint();
     StatusLineShow(Str(S::TableKeysHint));
     return true;
   }
   if (IsSearchKey(key)) {
-    SearchTable(g_app, key);
+    SearchTable(&app, key);
     // A note stays until the next key of this window, not for the menu bar.
-    g_statusNote.clear();
-    if (!g_noteOnTable) StatusLineShow(Str(S::TableKeysHint));
+    keys.statusNote.clear();
+    if (!keys.noteOnTable) StatusLineShow(Str(S::TableKeysHint));
     return true;
   }
-  if (window == g_app->tableWindow.get() && (key == Key::kCtrlHome || key == Key::kCtrlEnd)) {
+  if (window == app.tableWindow.get() && (key == Key::kCtrlHome || key == Key::kCtrlEnd)) {
     WindowSelectLine(window, key == Key::kCtrlHome ? 0 : UINT32_MAX);
-    FollowRow(g_app, true);
+    FollowRow(&app, true);
     return true;
   }
   return false;
 }
 
-int32_t TableKeyHandler(Window* window) {
+// The key loop of the table (`followRow`: the info window follows the
+// highlight) or the info window.
+FocusExit ViewerWindowKeys(AppState& app, Window* window, bool followRow) {
+  app.mainScreen.handedBack = Key::kUnknown;
   for (;;) {
-    const KeyCode key = KeyRead();
-    if (IsCancelKey(key)) return kScanF9;
-    if (IsViewerCommandKey(key)) return static_cast<int32_t>(key);
-    if (ViewerKeyInWindow(window, key)) continue;
-    const int32_t r = WindowHandleKey(window, key);
-    if (r != 0) return r;
-    if (g_app) FollowRow(g_app, true);
+    const KeyEvent event = Keyboard().Next();
+    if (event.type != KeyEvent::Type::Key || IsCancelKey(event.key)) return FocusExit::Back;
+    const KeyCode key = event.key;
+    if (IsViewerCommandKey(key)) {
+      app.mainScreen.handedBack = key;
+      return FocusExit::Back;
+    }
+    if (ViewerKeyInWindow(app, window, key)) continue;
+    if (const std::optional<FocusExit> exit = WindowHandleKey(window, key)) return *exit;
+    if (followRow) FollowRow(&app, true);
   }
 }
 
-int32_t InfoKeyHandler(Window* window) {
-  for (;;) {
-    const KeyCode key = KeyRead();
-    if (IsCancelKey(key)) return kScanF9;
-    if (IsViewerCommandKey(key)) return static_cast<int32_t>(key);
-    if (ViewerKeyInWindow(window, key)) continue;
-    if (const int32_t r = WindowHandleKey(window, key)) return r;
-  }
-}
+}  // namespace
+
+FocusExit TableKeyHandler(AppState& app, Window* window) { return ViewerWindowKeys(app, window, true); }
+
+FocusExit InfoKeyHandler(AppState& app, Window* window) { return ViewerWindowKeys(app, window, false); }
 
 ErrorCode ShowInfoWindow(AppState* app) {
   app->infoWindowVisible = 1;

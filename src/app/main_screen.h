@@ -10,10 +10,6 @@
 // True while the info window is on the screen: the user's choice, unless a
 // file is shown.
 bool InfoShown(const AppState* app);
-// The state the key handlers work on (they have no context of their own).
-void AttachMainScreen(AppState* app);
-// What Ctrl+L in the table or the info window calls to draw everything again.
-void SetMainScreenRepaint(void (*repaint)(AppState* app));
 
 // The table window in the rectangle of the current layout (header and
 // columns in the text form), and the info window below it.
@@ -36,10 +32,14 @@ void ReloadSel(AppState* app);
 // from the state.
 void UpdateMenuStates(AppState* app);
 
-// F9, Escape and a change of size hand the keys back; the table's handler
-// keeps the info window on the selected row.
-int32_t TableKeyHandler(Window* window);
-int32_t InfoKeyHandler(Window* window);
+// The table and the info window's key loops, on the app's state (their
+// MainScreenState). F9, Escape, a change of size and the end of input hand the
+// keys back (FocusExit::Back), as F1, Alt+X and Ctrl+Q do, which are left in
+// mainScreen.handedBack; Tab and F10 as the window's own keys do. The
+// table's handler keeps the info window on the selected row. Ctrl+L calls
+// mainScreen.repaint.
+FocusExit TableKeyHandler(AppState& app, Window* window);
+FocusExit InfoKeyHandler(AppState& app, Window* window);
 
 // The viewer's keys beyond the menus: F1, Alt+X and Ctrl+Q, which the
 // windows hand back to the command loop like the menu bar does.
@@ -53,5 +53,5 @@ bool MenuBarHandsBack(KeyCode key);
 void SearchTable(AppState* app, KeyCode key);
 // Shows a note on the status line; the menu bar shows it again once it has
 // the keys (ShowPendingNote).
-void NoteOnStatusLine(const std::u16string& note);
-void ShowPendingNote();
+void NoteOnStatusLine(AppState* app, const std::u16string& note);
+void ShowPendingNote(AppState* app);

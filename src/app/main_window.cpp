@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <new>
+
 #include "app/command_ids.h"
 #include "app/info_window.h"
 #include "app/main_screen.h"
@@ -15,21 +17,16 @@
 #include "sel/sel_file.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/menu_bar.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
 
-// A key a window handed back: a command key for the loop, or 0.
-uint32_t CommandOf(int32_t handedBack) {
-  const KeyCode key = static_cast<KeyCode>(handedBack);
-  return IsViewerCommandKey(key) ? key : 0;
-}
-
 // Tab or F10 on the menu bar: the table, then the info window, get the keys.
-// Returns a command key they handed back (F1, Alt+X, Ctrl+Q), or 0.
-uint32_t MoveFocus(AppState* app) {
+// Returns a command key they handed back (F1, Alt+X, Ctrl+Q), or none.
+KeyCode MoveFocus(AppState* app) {
   Window* table = app->tableWindow.get();
   Window* info = app->infoWindow.get();
   ScreenSetMirroring(false);
@@ -37,19 +34,19 @@ uint32_t MoveFocus(AppState* app) {
   Screen()->activeWindow = table;
   WindowDrawFrame(table, true);
   if (!InfoShown(app)) {
-    const int32_t r = table->keyHandler(table);
+    table->keyHandler(table);
     Screen()->activeWindow = nullptr;
     WindowDrawFrame(table, false);
-    return CommandOf(r);
+    return app->mainScreen.handedBack;
   }
-  if (const int32_t r = TableKeyHandler(table); r != kWindowKeyTab) return CommandOf(r);
+  if (TableKeyHandler(*app, table) != FocusExit::Tab) return app->mainScreen.handedBack;
   Screen()->activeWindow = info;
   WindowDrawFrame(table, false);
   WindowDrawFrame(info, true);
-  if (const int32_t r = InfoKeyHandler(info); r != kWindowKeyTab) return CommandOf(r);
+  if (InfoKeyHandler(*app, info) != FocusExit::Tab) return app->mainScreen.handedBack;
   Screen()->activeWindow = nullptr;
   WindowDrawFrame(info, false);
-  return 0;
+  return Key::kUnknown;
 }
 
 void DestroyWindows(AppState* app) {
@@ -71,7 +68,7 @@ bool ChangeResolution(AppState* app, uint8_t high) {
 // (the whole terminal at high resolution, 24 or 25 rows at low) is a new
 // layout, the same size keeps the screen as it is.
 bool Resized(AppState* app) {
-  if (!KeyTakeResize()) return false;
+  if (!Keyboard().TakeResize()) return false;
   int32_t size[2] = {0, 0};
   ScreenGetTextSize(size);
   const ScreenBuffer* screen = Screen();
@@ -162,23 +159,17 @@ ErrorCode CreateMainWindows(AppState* app) {
   return kOk;
 }
 
-namespace {
-std::u16string g_titleHost;
-}
+void TitleBarSetHost(AppState* app, const std::u16string& host) { app->mainScreen.titleHost = host; }
 
-void TitleBarSetHost(const std::u16string& host) { g_titleHost = host; }
-
-void DrawTitleBar(MenuBar* bar, Window* table) {
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  const int32_t columns = size[0];
+void DrawTitleBar(MenuBar* bar, Window* table, const std::u16string& host) {
+  const int32_t columns = ScreenTextSize().columns;
   ScreenShowCursor(false);
   ScreenSetColor(Colors::kWorkArea);
-  DrawHLine(0, 0, LinePattern(201, 205, 187), static_cast<uint32_t>(columns), Colors::kTitleBar);
+  DrawHLine(0, 0, LinePattern(Glyph::kDoubleTopLeft, Glyph::kDoubleHorizontal, Glyph::kDoubleTopRight), static_cast<uint32_t>(columns), Colors::kTitleBar);
   std::u16string title = kProgramIdentification;
-  if (!g_titleHost.empty()) {
+  if (!host.empty()) {
     char16_t text[kTextUnits];
-    WideFormat(text, kTextUnits, Str(S::TitleWithHost), kProgramIdentification, g_titleHost);
+    WideFormat(text, kTextUnits, Str(S::TitleWithHost), kProgramIdentification, host);
     title = text;
     // Cut to the row, one space and a corner on each side kept.
     if (static_cast<int32_t>(title.size()) > columns - 4) title.resize(columns > 4 ? columns - 4 : 0);
@@ -195,18 +186,174 @@ void RepaintMainScreen(AppState* app) {
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(true);
   ScreenClear(Colors::kWorkArea);
-  DrawTitleBar(app->menuBar.get(), app->tableWindow.get());
+  DrawTitleBar(app->menuBar.get(), app->tableWindow.get(), app->mainScreen.titleHost);
   if (InfoShown(app)) WindowShow(app->infoWindow.get());
   if (screen && screen->activeWindow) WindowDrawFrame(screen->activeWindow, true);
   ScreenSetMirroring(mirroring);
 }
 
-LoopEnd RunMainLoop(AppState* app, bool reload) {
-  AttachMainScreen(app);
-  SetMainScreenRepaint(RepaintMainScreen);
-  MenuBar* bar = app->menuBar.get();
-  DrawTitleBar(bar, app->tableWindow.get());
-  if (InfoShown(app)) WindowShow(app->infoWindow.get());
+namespace {
+
+// Where a command leaves the main loop.
+enum class After : uint8_t { Stay, Exit, Resolution };
+
+using Action = After (*)(AppState* app, const MenuChoice& choice);
+
+// A menu command or a key the bar or a window handed back, and what it does.
+struct Binding {
+  MenuChoice choice;
+  Action action;
+};
+
+After Exit(AppState*, const MenuChoice&) { return After::Exit; }
+
+After Help(AppState* app, const MenuChoice&) {
+  HelpCommand(app);
+  return After::Stay;
+}
+
+After Repaint(AppState* app, const MenuChoice&) {
+  RepaintMainScreen(app);
+  return After::Stay;
+}
+
+After Search(AppState* app, const MenuChoice& choice) {
+  SearchTable(app, choice.key);
+  return After::Stay;
+}
+
+After OpenFile(AppState* app, const MenuChoice&) {
+  OpenFileCommand(app);
+  return After::Stay;
+}
+
+After SaveFile(AppState* app, const MenuChoice&) {
+  SaveFileCommand(app);
+  return After::Stay;
+}
+
+After Reload(AppState* app, const MenuChoice&) {
+  // Reloading ends the file view; the info window comes back when the user
+  // had it shown.
+  const bool fileShown = app->fileLoaded != 0;
+  app->fileLoaded = 0;
+  app->shownFile.clear();
+  if (fileShown && InfoShown(app)) {
+    app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
+    // Drawn blank at once, so that no line of the file stays behind the box
+    // that reports the load.
+    if (CreateInfoWindow(app) == kStatusOk) {
+      WindowLink(app->infoWindow.get());
+      ResetInfoWindow(app);
+    }
+  }
+  ReloadSel(app);
+  if (fileShown && InfoShown(app)) WindowShow(app->infoWindow.get());
+  FollowRow(app, false);
+  return After::Stay;
+}
+
+After SelInfo(AppState* app, const MenuChoice&) {
+  SelInfoCommand(app);
+  return After::Stay;
+}
+
+After ClearSel(AppState* app, const MenuChoice&) {
+  if (ClearSelCommand(app) && InfoShown(app)) ResetInfoWindow(app);
+  return After::Stay;
+}
+
+After Sort(AppState* app, const MenuChoice& choice) {
+  SortCommand(choice.command, app);
+  if (InfoShown(app)) {
+    FollowRow(app, true);
+    WindowShow(app->infoWindow.get());
+  }
+  return After::Stay;
+}
+
+After InfoWindow(AppState* app, const MenuChoice&) {
+  if (InfoShown(app))
+    HideInfoWindow(app);
+  else
+    ShowInfoWindow(app);
+  return After::Stay;
+}
+
+After TextHex(AppState* app, const MenuChoice&) {
+  if (ToggleTextHex(app) && InfoShown(app)) {
+    HideInfoWindow(app);
+    ShowInfoWindow(app);
+    FollowRow(app, false);
+  }
+  return After::Stay;
+}
+
+After LowResolution(AppState* app, const MenuChoice&) {
+  return ChangeResolution(app, 0) ? After::Resolution : After::Stay;
+}
+
+After HighResolution(AppState* app, const MenuChoice&) {
+  return ChangeResolution(app, 1) ? After::Resolution : After::Stay;
+}
+
+After About(AppState* app, const MenuChoice&) {
+  AboutCommand(app);
+  return After::Stay;
+}
+
+constexpr Binding kBindings[] = {
+    {MenuChoice::Command(CmdOpenFile), OpenFile},
+    {MenuChoice::Command(CmdSaveFile), SaveFile},
+    {MenuChoice::Command(CmdExit), Exit},
+    {MenuChoice::Pressed(Key::kAltX), Exit},
+    {MenuChoice::Pressed(Key::kCtrlQ), Exit},
+    {MenuChoice::Pressed(Key::kF1), Help},
+    {MenuChoice::Pressed(Key::kCtrlL), Repaint},
+    {MenuChoice::Pressed(Key::Char('/')), Search},
+    {MenuChoice::Pressed(Key::Char('n')), Search},
+    {MenuChoice::Pressed(Key::Function(7)), Search},
+    {MenuChoice::Pressed(Key::kShiftF7), Search},
+    {MenuChoice::Command(CmdReloadSel), Reload},
+    {MenuChoice::Command(CmdSelInfo), SelInfo},
+    {MenuChoice::Command(CmdClearSel), ClearSel},
+    {MenuChoice::Command(CmdSortByNumber), Sort},
+    {MenuChoice::Command(CmdSortByTime), Sort},
+    {MenuChoice::Command(CmdSortBySensor), Sort},
+    {MenuChoice::Command(CmdSortByDescription), Sort},
+    {MenuChoice::Command(CmdSortByGenerator), Sort},
+    {MenuChoice::Command(CmdInfoWindow), InfoWindow},
+    {MenuChoice::Command(CmdTextHex), TextHex},
+    {MenuChoice::Command(CmdLowResolution), LowResolution},
+    {MenuChoice::Command(CmdHighResolution), HighResolution},
+    {MenuChoice::Command(CmdHelp), Help},
+    {MenuChoice::Command(CmdAbout), About},
+};
+
+// Runs what the choice stands for (nothing for a choice without a binding).
+// A command that runs out of memory is reported as such, and the loop goes
+// on with what is on the screen.
+After Dispatch(AppState* app, const MenuChoice& choice) {
+  for (const Binding& binding : kBindings) {
+    if (!(binding.choice == choice)) continue;
+    try {
+      return binding.action(app, choice);
+    } catch (const std::bad_alloc&) {
+      ReportError(kErrOutOfMemory, app);
+      return After::Stay;
+    }
+  }
+  return After::Stay;
+}
+
+// Tab and F10 on the menu bar hand the keys to the windows.
+bool GivesFocus(const MenuChoice& choice) {
+  return choice.kind == MenuChoice::Kind::Key && (choice.key == Key::kTab || choice.key == Key::kF10);
+}
+
+// Shows the view at the start of a run of the loop: read anew, or the lines
+// in memory.
+void ShowView(AppState* app, bool reload) {
   if (reload && app->fileLoaded) {
     // The file on the screen is read again; its result is not reported (the
     // lines read before stay when it fails).
@@ -222,94 +369,47 @@ LoopEnd RunMainLoop(AppState* app, bool reload) {
   WindowShow(app->tableWindow.get());
   FollowRow(app, false);
   UpdateMenuStates(app);
-  if (KeyInputEnded()) return Leave();
-  if (Resized(app)) return LoopEnd::Resize;
+}
 
+// The menu bar, and the windows when it hands them the keys: what the user
+// chose there.
+MenuChoice ReadChoice(AppState* app) {
+  MenuBar* bar = app->menuBar.get();
+  MenuBarHighlight(bar, true);
+  ShowPendingNote(app);
+  LiveSelAttach(app);  // the SEL is polled while the bar or the table waits for keys
+  MenuChoice choice = MenuBarRun(bar);
+  MenuBarHighlight(bar, false);
+  if (!Keyboard().InputEnded() && GivesFocus(choice)) {
+    // The windows get the keys; a command key they hand back is acted on.
+    const KeyCode handed = MoveFocus(app);
+    choice = handed != Key::kUnknown ? MenuChoice::Pressed(handed) : MenuChoice::Closed();
+  }
+  LiveSelAttach(nullptr);
+  return choice;
+}
+
+}  // namespace
+
+LoopEnd RunMainLoop(AppState* app, bool reload) {
+  app->mainScreen.repaint = [app] { RepaintMainScreen(app); };
+  DrawTitleBar(app->menuBar.get(), app->tableWindow.get(), app->mainScreen.titleHost);
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
+  ShowView(app, reload);
+  if (Keyboard().InputEnded()) return Leave();
+  if (Resized(app)) return LoopEnd::Resize;
   for (;;) {
-    MenuBarHighlight(bar, true);
-    ShowPendingNote();
-    LiveSelAttach(app);  // the SEL is polled while the bar or the table waits for keys
-    uint32_t command = MenuBarRun(bar);
-    MenuBarHighlight(bar, false);
-    if (KeyInputEnded()) {  // the keyboard is gone: end as Exit does
-      LiveSelAttach(nullptr);
-      return Leave();
+    const MenuChoice choice = ReadChoice(app);
+    if (Keyboard().InputEnded()) return Leave();  // the keyboard is gone: end as Exit does
+    switch (Dispatch(app, choice)) {
+      case After::Exit:
+        return Leave();
+      case After::Resolution:
+        return LoopEnd::Resolution;
+      case After::Stay:
+        break;
     }
-    // The windows get the keys; a command key they hand back is acted on here.
-    if (command == kWindowKeyTab || command == kWindowKeyF10) command = MoveFocus(app);
-    LiveSelAttach(nullptr);
-    if (KeyInputEnded()) return Leave();
-    switch (command) {
-      case CmdOpenFile: OpenFileCommand(app); break;
-      case CmdSaveFile: SaveFileCommand(app); break;
-      case CmdExit:
-      case Key::kAltX:
-      case Key::kCtrlQ: return Leave();
-      case Key::kF1: HelpCommand(app); break;
-      case Key::kCtrlL: RepaintMainScreen(app); break;
-      case Key::Char('/'):
-      case Key::Char('n'):
-      case Key::Function(7):
-      case Key::kShiftF7: SearchTable(app, command); break;
-      case CmdReloadSel: {
-        // Reloading ends the file view; the info window comes back when the
-        // user had it shown.
-        const bool fileShown = app->fileLoaded != 0;
-        app->fileLoaded = 0;
-        app->shownFile.clear();
-        if (fileShown && InfoShown(app)) {
-          app->log.form = app->textMode ? TableForm::Text : TableForm::Hex;
-          // Drawn blank at once, so that no line of the file stays behind
-          // the box that reports the load.
-          if (CreateInfoWindow(app) == kStatusOk) {
-            WindowLink(app->infoWindow.get());
-            ResetInfoWindow(app);
-          }
-        }
-        ReloadSel(app);
-        if (fileShown && InfoShown(app)) WindowShow(app->infoWindow.get());
-        FollowRow(app, false);
-        break;
-      }
-      case CmdSelInfo: SelInfoCommand(app); break;
-      case CmdClearSel:
-        if (ClearSelCommand(app) && InfoShown(app)) ResetInfoWindow(app);
-        break;
-      case CmdSortByNumber:
-      case CmdSortByTime:
-      case CmdSortBySensor:
-      case CmdSortByDescription:
-      case CmdSortByGenerator:
-        SortCommand(command, app);
-        if (InfoShown(app)) {
-          FollowRow(app, true);
-          WindowShow(app->infoWindow.get());
-        }
-        break;
-      case CmdInfoWindow:
-        if (InfoShown(app))
-          HideInfoWindow(app);
-        else
-          ShowInfoWindow(app);
-        break;
-      case CmdTextHex:
-        if (ToggleTextHex(app) && InfoShown(app)) {
-          HideInfoWindow(app);
-          ShowInfoWindow(app);
-          FollowRow(app, false);
-        }
-        break;
-      case CmdLowResolution:
-        if (ChangeResolution(app, 0)) return LoopEnd::Resolution;
-        break;
-      case CmdHighResolution:
-        if (ChangeResolution(app, 1)) return LoopEnd::Resolution;
-        break;
-      case CmdHelp: HelpCommand(app); break;
-      case CmdAbout: AboutCommand(app); break;
-      default: break;
-    }
-    if (KeyInputEnded()) return Leave();
+    if (Keyboard().InputEnded()) return Leave();
     if (Resized(app)) return LoopEnd::Resize;
     UpdateMenuStates(app);
   }

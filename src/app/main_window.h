@@ -14,10 +14,12 @@ enum class LoopEnd {
 ErrorCode BuildMenus(AppState* app);
 // Menus and both windows for the current screen size; draws nothing. 0, -6, -7.
 ErrorCode CreateMainWindows(AppState* app);
-void DrawTitleBar(MenuBar* bar, Window* table);
-// The host of a remote BMC, named in the title row beside the program's
-// title (empty: the local BMC).
-void TitleBarSetHost(const std::u16string& host);
+// `host`: the remote BMC's, named beside the program's title (empty: the
+// local BMC).
+void DrawTitleBar(MenuBar* bar, Window* table, const std::u16string& host = {});
+// The host of a remote BMC the main loop's title row names (empty: the
+// local BMC).
+void TitleBarSetHost(AppState* app, const std::u16string& host);
 // Ctrl+L: every cell of the terminal drawn again from the menus and the
 // windows (the status line is the caller's).
 void RepaintMainScreen(AppState* app);

@@ -1,7 +1,6 @@
 #include "app/menu_commands.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "app/main_screen.h"
 #include "app/report.h"
 #include "app/table_view.h"
+#include "base/mem.h"
 #include "base/name_text.h"
 #include "base/path_text.h"
 #include "base/wide.h"
@@ -36,9 +36,6 @@ constexpr uint8_t kAboutFrameAttr = Colors::kDialogFrame;
 constexpr uint8_t kAboutTextAttr = Colors::kDialog;
 constexpr uint16_t kSelFullBytes = 15;
 
-// Where the last file dialog of this run ended: the next one starts there.
-std::u16string g_dialogDirectory;
-
 const LoadProgress kProgressBar = [](int64_t done, int64_t total) {
   ProgressUpdate(static_cast<uint32_t>(total > 0 ? done * 100 / total : 100));
 };
@@ -48,13 +45,13 @@ struct OwnedTexts {
   std::u16string nameTooLong, pathTooLong;
 };
 
-FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
+FileDialogParams FileDialogTexts(const AppState* app, uint16_t mode, OwnedTexts* owned) {
   FileDialogParams p;
   p.mode = mode;
   p.title = Str(mode == kFileDialogSave ? S::SaveFileTitle : S::OpenFileTitle);
   // Open lists the forms the viewer saves first; "*" lists every file.
   p.filter = Str(mode == kFileDialogSave ? S::FileFilterAll : S::OpenFilePatterns);
-  p.startDirectory = g_dialogDirectory;
+  p.startDirectory = app->mainScreen.dialogDirectory;
   p.labelText = Str(S::FileNameLabel);
   p.hintText = Str(S::FileDialogHint);
   p.ovrText = Str(S::EditOverwriteMode);
@@ -81,12 +78,12 @@ FileDialogParams FileDialogTexts(uint16_t mode, OwnedTexts* owned) {
 // chosen path, whole; the options get the names the messages show.
 bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
   OwnedTexts owned;
-  FileDialogParams params = FileDialogTexts(mode, &owned);
+  FileDialogParams params = FileDialogTexts(app, mode, &owned);
   PleaseWait(true);
   params.editState = &app->editField;
   const FileDialogResult chosen = FileDialog(&params);
   PleaseWait(false);
-  if (!params.directory.empty()) g_dialogDirectory = params.directory;
+  if (!params.directory.empty()) app->mainScreen.dialogDirectory = params.directory;
   if (chosen != FileDialogResult::Chosen || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
     return false;
   path->copy(app->options.fileName8, path->size());
@@ -129,7 +126,7 @@ void SaveFileCommand(AppState* app) {
     return;
   }
   const std::u16string shown = ShortenPath(NameForScreen(WideFromNarrow(path)), 50);
-  NoteOnStatusLine(WideFormatString(Str(S::SavedNote), shown.c_str()));
+  NoteOnStatusLine(app, WideFormatString(Str(S::SavedNote), shown.c_str()));
 }
 
 void HelpCommand(AppState* app) {
@@ -157,7 +154,7 @@ bool ClearSelCommand(AppState* app) {
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
   WindowShow(app->tableWindow.get());
   UpdateMenuStates(app);
-  NoteOnStatusLine(Str(S::ClearedNote));
+  NoteOnStatusLine(app, Str(S::ClearedNote));
   return true;
 }
 
@@ -230,13 +227,10 @@ ErrorCode SortTable(uint32_t id, AppState* app) {
       {CmdSortBySensor, SortColumn::Sensor},       {CmdSortByDescription, SortColumn::Description},
       {CmdSortByGenerator, SortColumn::Generator},
   };
-  try {
-    for (const auto& c : kColumns)
-      if (c.id == id) return SortSelRows(&app->log, c.column);
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
-  return kOk;
+  ErrorCode result = kOk;
+  for (const auto& c : kColumns)
+    if (c.id == id && !MemTry([&] { result = SortSelRows(&app->log, c.column); })) return kErrOutOfMemory;
+  return result;
 }
 
 void SortCommand(uint32_t id, AppState* app) {

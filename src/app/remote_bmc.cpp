@@ -65,7 +65,7 @@ ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc) {
   if (ErrorCode e = RemotePassword(options->passwordFile, &params.password); e != kOk) return e;
   // This machine's SMBIOS tables do not describe the remote server.
   SmbiosReader::SetLocalTablesUsed(false);
-  TitleBarSetHost(WideFromNarrow(CleanedControls(params.host).c_str()));
+  TitleBarSetHost(app, WideFromNarrow(CleanedControls(params.host).c_str()));
   LanLibraryInit();
   const std::string host = params.host;
   std::string why;

@@ -84,22 +84,15 @@ void ShowGrown(AppState* app, uint32_t added) {
 
 }  // namespace
 
-namespace {
-AppState* g_liveApp = nullptr;
-void LivePollHook() {
-  if (g_liveApp) LiveSelPoll(g_liveApp);
-}
-}  // namespace
-
 void LiveSelAttach(AppState* app) {
-  g_liveApp = app;
-  KeySetIdleHook(LivePollIntervalMs(), app ? LivePollHook : nullptr);
+  if (app) Keyboard().SetIdleHook(LivePollIntervalMs(), [app] { LiveSelPoll(app); });
+  else Keyboard().SetIdleHook(0, nullptr);
 }
 
 uint32_t LivePollIntervalMs() { return static_cast<uint32_t>(10 * WatchSecondMs()); }
 
 void LiveSelPoll(AppState* app) {
-  if (app->fileLoaded || !app->reloaded || !app->bmc || !app->tableWindow || MenuBarPullDownShown()) return;
+  if (app->fileLoaded || !app->reloaded || !app->bmc || !app->tableWindow || MenuBarPullDownShown(app->menuBar.get())) return;
   const bool readSdr = !app->options.noSdr;
   SdrOptions sdr;
   sdr.read = readSdr;

@@ -4,24 +4,29 @@
 
 #include "base/wide.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
-const uint8_t FrameSingle[8] = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4};
-const uint8_t FrameDouble[8] = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xC7, 0xB6};
+const uint8_t FrameSingle[8] = {Glyph::kTopLeft,    Glyph::kTopRight,   Glyph::kBottomLeft, Glyph::kBottomRight,
+                                Glyph::kHorizontal, Glyph::kVertical,   Glyph::kTeeRight,   Glyph::kTeeLeft};
+const uint8_t FrameDouble[8] = {Glyph::kDoubleTopLeft,    Glyph::kDoubleTopRight, Glyph::kDoubleBottomLeft,
+                                Glyph::kDoubleBottomRight, Glyph::kDoubleHorizontal, Glyph::kDoubleVertical,
+                                Glyph::kDoubleTeeRight,   Glyph::kDoubleTeeLeft};
 
 namespace {
 
 constexpr size_t kMaxText = 255;
-constexpr uint8_t kMarkSelectedLeft = 0x10;   // ►
-constexpr uint8_t kMarkSelectedRight = 0x11;  // ◄
+constexpr uint8_t kMarkSelectedLeft = Glyph::kPointerRight;
+constexpr uint8_t kMarkSelectedRight = Glyph::kPointerLeft;
 
 const char16_t kBuiltInOk[] = u" OK ";
 const char16_t kBuiltInCancel[] = u" Cancel ";
 const char16_t kBuiltInPleaseWait[] = u" Please wait... ";
 
-DialogTextTable g_dialogTexts{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel,
-                              kBuiltInPleaseWait};
+DialogTextTable BuiltInTexts() {
+  return DialogTextTable{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel, kBuiltInPleaseWait};
+}
 
 // Corners of the please-wait box on the screen, if one is shown.
 struct PleaseWaitCorners {
@@ -29,7 +34,17 @@ struct PleaseWaitCorners {
   int32_t topLeft[2] = {0, 0};
   int32_t bottomRight[2] = {0, 0};
 };
-PleaseWaitCorners g_pleaseWait;
+
+// The dialogs' shared state: their texts and the please-wait box shown.
+struct DialogState {
+  DialogTextTable texts = BuiltInTexts();
+  PleaseWaitCorners pleaseWait;
+};
+
+DialogState& Dialogs() {
+  static DialogState state;
+  return state;
+}
 
 int32_t Len(const char16_t* text) { return text ? static_cast<int32_t>(WideLength(text)) : 0; }
 
@@ -68,27 +83,48 @@ uint8_t ShadowCopyChar(const ScreenBuffer& b, int32_t x, int32_t y) {
 
 }  // namespace
 
-DialogTextTable& DialogTexts() { return g_dialogTexts; }
+BoxKey MessageBoxKey(KeyCode key) {
+  // The box reads a key as its scan code, or as its character when it has
+  // none, into one number; the numbers that fold together are listed here.
+  switch (key) {
+    case Key::kRight:
+    case Key::Char(3):  // Ctrl+C
+      return BoxKey::Right;
+    case Key::kLeft:
+    case Key::Char(4):  // Ctrl+D
+      return BoxKey::Left;
+    case Key::kTab:
+    case Key::kPageUp:
+      return BoxKey::Tab;
+    case Key::kEnter:
+    case Key::Function(3):
+    case Key::kSpace:
+      return BoxKey::Choose;
+    case Key::kEscape:
+    case Key::Char(23):  // Ctrl+W
+      return BoxKey::Escape;
+    default:
+      return BoxKey::None;
+  }
+}
+
+DialogTextTable& DialogTexts() { return Dialogs().texts; }
 
 void DialogTextsSet(const char16_t* ok, const char16_t* cancel, const char16_t* pleaseWait) {
-  if (ok && *ok) g_dialogTexts.ok = ok;
-  if (cancel && *cancel) g_dialogTexts.cancel = cancel;
-  if (pleaseWait && *pleaseWait) g_dialogTexts.pleaseWait = pleaseWait;
+  DialogTextTable& texts = DialogTexts();
+  if (ok && *ok) texts.ok = ok;
+  if (cancel && *cancel) texts.cancel = cancel;
+  if (pleaseWait && *pleaseWait) texts.pleaseWait = pleaseWait;
 }
 
-void DialogTextsReset() {
-  g_dialogTexts = DialogTextTable{FrameSingle, FrameDouble, kBuiltInOk, kBuiltInCancel,
-                                  kBuiltInPleaseWait};
-  g_pleaseWait = PleaseWaitCorners{};
-}
+void DialogTextsReset() { Dialogs() = DialogState{}; }
 
 void DrawVLine(int32_t x, int32_t y, uint32_t pattern, uint32_t length, uint8_t attr) {
   const uint8_t first = pattern & 0xFF, middle = (pattern >> 8) & 0xFF, last = (pattern >> 16) & 0xFF;
-  int32_t rows[2];
-  ScreenGetTextSize(rows);
+  const int32_t rows = ScreenTextSize().rows;
   ScreenPutChar(x, y, first, attr);
   // Rows below the screen show nothing; the loop stops there.
-  const int64_t end = std::min<int64_t>(static_cast<int64_t>(y) + length - 1, rows[1] + 1);
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(y) + length - 1, rows + 1);
   for (int64_t row = static_cast<int64_t>(y) + 1; row < end; ++row) {
     ScreenPutChar(x, static_cast<int32_t>(row), middle, attr);
   }
@@ -200,35 +236,32 @@ int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t
 
   int32_t choice = 0;
   while (choice == 0) {
-    const KeyCode key = KeyRead();
-    const uint16_t number = KeyScan(key) != 0 ? KeyScan(key) : KeyChar(key);
-    switch (number) {
-      case kScanRight:
+    switch (MessageBoxKey(KeyRead())) {
+      case BoxKey::Right:
         if (buttons == kButtonsOkCancel && okCurrent) {
           okCurrent = false;
           drawButtons();
         }
         break;
-      case kScanLeft:
+      case BoxKey::Left:
         if (buttons == kButtonsOkCancel && !okCurrent) {
           okCurrent = true;
           drawButtons();
         }
         break;
-      case kCharTab:  // and Page Up, whose scan code is 9
+      case BoxKey::Tab:
         if (buttons == kButtonsOkCancel) {
           okCurrent = !okCurrent;
           drawButtons();
         }
         break;
-      case kCharEnter:  // and F3, whose scan code is 13
-      case kCharSpace:
+      case BoxKey::Choose:
         choice = okCurrent ? kChoiceOk : kChoiceCancel;
         break;
-      case kScanEscape:
+      case BoxKey::Escape:
         choice = kChoiceCancel;
         break;
-      default:
+      case BoxKey::None:
         break;
     }
   }
@@ -276,18 +309,19 @@ int32_t TextBox(const char16_t* title, const char16_t* const* lines, uint16_t co
 }
 
 void PleaseWait(bool show) {
+  PleaseWaitCorners& shown = Dialogs().pleaseWait;
   if (show) {
     const char16_t* line = DialogTexts().pleaseWait.c_str();
     TextBox(nullptr, &line, 1, kAlignCentre, FrameSingle, Colors::kPleaseWaitFrame, Colors::kPleaseWaitText,
-            true, 0, g_pleaseWait.topLeft, g_pleaseWait.bottomRight);
-    g_pleaseWait.shown = true;
+            true, 0, shown.topLeft, shown.bottomRight);
+    shown.shown = true;
     ScreenFlush();  // the work it stands for reads no keys
     return;
   }
-  if (!g_pleaseWait.shown) return;
-  g_pleaseWait.shown = false;
-  ScreenRestoreRect(g_pleaseWait.topLeft[0], g_pleaseWait.topLeft[1], g_pleaseWait.bottomRight[0],
-                    g_pleaseWait.bottomRight[1]);
+  if (!shown.shown) return;
+  shown.shown = false;
+  ScreenRestoreRect(shown.topLeft[0], shown.topLeft[1], shown.bottomRight[0],
+                    shown.bottomRight[1]);
 }
 
 int32_t SplitLines(char16_t** buffers, char16_t* text) {

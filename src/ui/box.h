@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_source.h"
+
 // Frame characters (code page 437): top-left, top-right, bottom-left,
 // bottom-right, horizontal, vertical, left tee, right tee.
 extern const uint8_t FrameSingle[8];
@@ -53,6 +55,13 @@ void DrawShadow(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, const char16_t* title,
              const uint8_t* frame, uint8_t frameAttr, uint8_t fillAttr, bool shadow);
 void DrawButton(int32_t x, int32_t y, const char16_t* text, uint8_t attr, bool selected);
+
+// What a key does in the message box. The box has always read a key as one
+// number (its scan code, else its character), so keys whose numbers meet act
+// alike: Page Up (scan 9) as Tab, F3 (scan 13) as Enter, Ctrl+C (3) as Right,
+// Ctrl+D (4) as Left and Ctrl+W (23) as Escape.
+enum class BoxKey : uint8_t { None, Right, Left, Tab, Choose, Escape };
+BoxKey MessageBoxKey(KeyCode key);
 
 // Modal; 1 when OK is chosen, 2 on Cancel or Escape.
 int32_t MessageBox(const char16_t* title, const char16_t* const* lines, uint16_t count,

@@ -60,8 +60,8 @@ class WrappedText {
 // Gives the keys to the pane until it hands them back; true when it was
 // closed with Escape.
 bool PaneClosed(Window* pane) {
-  const int32_t end = pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
-  return end == kWindowKeyEscape;
+  const FocusExit end = pane->keyHandler ? pane->keyHandler(pane) : WindowRunModal(pane);
+  return end == FocusExit::Back;
 }
 
 uint32_t CurrentId(const ListBox* list) {

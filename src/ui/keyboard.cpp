@@ -6,11 +6,6 @@
 
 namespace {
 
-bool g_inputEnded = false;
-bool g_resized = false;
-void (*g_idleHook)() = nullptr;
-uint32_t g_idleMs = 0;
-
 // The next display line of the remaining text r (length n): its length and
 // how far the rest moves on (the line plus a dropped line feed or blank).
 void NextLine(const char16_t* r, size_t n, size_t width, size_t& length, size_t& advance) {
@@ -67,59 +62,67 @@ int32_t Wrap(const char16_t* text, uint32_t width, Emit emit) {
 
 }  // namespace
 
-void KeySetIdleHook(uint32_t ms, void (*hook)()) {
-  g_idleHook = hook;
-  g_idleMs = ms;
+void KeyReader::SetIdleHook(uint32_t ms, std::function<void()> hook) {
+  idleHook_ = std::move(hook);
+  idleMs_ = ms;
 }
 
-KeyCode KeyRead() {
-  // Until the main screen has been laid out anew, every loop is left as
-  // Escape leaves it; the keys typed meanwhile wait for the new screen.
-  if (g_resized) {
-    g_inputEnded = false;
-    return Key::kEscape;
+KeyEvent KeyReader::Next() {
+  if (resized_) {
+    inputEnded_ = false;
+    return KeyEvent::Resized();
   }
   for (;;) {
-    if (g_idleHook && !Keys().WaitForInput(g_idleMs)) {
-      void (*hook)() = g_idleHook;
-      g_idleHook = nullptr;  // a read inside the hook waits plainly
+    if (idleHook_ && !inHook_ && !Keys().WaitForInput(idleMs_)) {
+      const std::function<void()> hook = idleHook_;  // the hook may set another
+      inHook_ = true;
       hook();
-      if (!g_idleHook) g_idleHook = hook;
+      inHook_ = false;
       continue;
     }
     const KeyEvent event = Keys().Read();
     switch (event.type) {
       case KeyEvent::Type::Key:
-        g_inputEnded = false;
+        inputEnded_ = false;
         // Ctrl+L: the terminal is drawn again in full from the text screen
         // (whatever box is up included) on the next update; the main screen
         // also redraws its windows for it.
         if (event.key == Key::kCtrlL) TextConsole().Repaint();
-        return event.key;
+        return event;
       case KeyEvent::Type::Resize:
-        g_inputEnded = false;
-        g_resized = true;
-        return kKeyResize;
+        inputEnded_ = false;
+        resized_ = true;
+        return event;
       case KeyEvent::Type::EndOfInput:
-        g_inputEnded = true;
-        return Key::kEscape;
+        inputEnded_ = true;
+        return event;
     }
   }
 }
 
-bool KeyReady() { return !g_resized && Keys().KeyReady(); }
+KeyCode KeyReader::Read() {
+  const KeyEvent event = Next();
+  return event.type == KeyEvent::Type::Key ? event.key : Key::kEscape;
+}
 
-bool KeyInputEnded() { return g_inputEnded; }
+bool KeyReader::Ready() { return !resized_ && Keys().KeyReady(); }
 
-bool KeyResizePending() { return g_resized; }
-
-void KeyNoteResize() { g_resized = true; }
-
-bool KeyTakeResize() {
-  const bool resized = g_resized;
-  g_resized = false;
+bool KeyReader::TakeResize() {
+  const bool resized = resized_;
+  resized_ = false;
   return resized;
 }
+
+void KeyReader::Reset() { *this = KeyReader{}; }
+
+KeyReader& Keyboard() {
+  static KeyReader reader;
+  return reader;
+}
+
+KeyCode KeyRead() { return Keyboard().Read(); }
+
+bool KeyReady() { return Keyboard().Ready(); }
 
 int32_t TextWrapCount(const char16_t* text, uint32_t width) {
   return Wrap(text, width, [](const char16_t*, size_t) { return true; });

@@ -1,38 +1,68 @@
 // Reading keys, and word wrapping.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/key_source.h"
 
-// A change of the terminal's size, given once by KeyRead like a key. From
-// then on until the main loop takes it (KeyTakeResize), KeyRead gives Escape
-// without reading, so every dialog closes as its Escape would and the keys
-// typed meanwhile wait for the screen laid out anew.
+// What KeyRead gave once for a change of the terminal's size. It reads as
+// Escape now (see KeyRead); the name stays for loops that still skip it.
 inline constexpr uint16_t kScanResize = 0x7F00;
 inline constexpr KeyCode kKeyResize = KeyFromScan(kScanResize);
 
-// Waits for a key and returns it. Terminal events: a resize gives
-// kKeyResize (then Escape, above), and once the keyboard is gone every read
-// gives Escape (which ends every dialog) and KeyInputEnded() says why.
+// True for an ordinary character key (Tab, Enter and Space included), false
+// for the keys of the scan-code side (arrows, F keys, Escape, ...).
+constexpr bool IsCharacterKey(KeyCode key) { return KeyChar(key) != 0; }
+
+// The keyboard as the toolkit reads it: the key source's events, with the
+// two terminal events kept until someone acts on them. A resize stays
+// pending until the main loop takes it (TakeResize); meanwhile every Next
+// gives the resize again without reading, so every loop is left as the
+// resize leaves it and the keys typed meanwhile wait for the screen laid
+// out anew. Once the keyboard is gone every read says so.
+class KeyReader {
+ public:
+  // Waits for the next event: a key, a resize (pending, see above) or the
+  // end of input. Ctrl+L also has the terminal drawn again in full.
+  KeyEvent Next();
+  // The key of the next event; a resize or the end of input reads as Escape,
+  // which closes every dialog.
+  KeyCode Read();
+  // True when a key is waiting (Read then returns at once); false while a
+  // resize is pending, whose Escapes are no keys a poll should act on.
+  bool Ready();
+  // True while a resize waits for the main loop.
+  bool ResizePending() const { return resized_; }
+  // For a poll that reads the key source itself (the progress box): a resize
+  // it read becomes pending as if Next had given it.
+  void NoteResize() { resized_ = true; }
+  // Takes the pending resize: true when the screen's size may have changed
+  // since the last call.
+  bool TakeResize();
+  // True when the last read found the keyboard gone.
+  bool InputEnded() const { return inputEnded_; }
+  // While a hook is set, a read that has waited `ms` without input calls it
+  // and waits on (the hook may draw). An empty hook removes it.
+  void SetIdleHook(uint32_t ms, std::function<void()> hook);
+  // Back to a reader that has read nothing (tests).
+  void Reset();
+
+ private:
+  bool inputEnded_ = false;
+  bool resized_ = false;
+  std::function<void()> idleHook_;
+  uint32_t idleMs_ = 0;
+  bool inHook_ = false;  // a read inside the hook waits plainly
+};
+
+// The program's keyboard: the one reader every loop and dialog reads from.
+KeyReader& Keyboard();
+
+// Keyboard().Read(): waits for a key and returns it; a resize or the end of
+// input reads as Escape.
 KeyCode KeyRead();
-// True while a resize waits for the main loop: loops that Escape does not
-// end (the menu bar, a window's default handler) return on it.
-bool KeyResizePending();
-// For a poll that reads the key source itself (the progress box): a resize
-// it read becomes pending as if KeyRead had given it.
-void KeyNoteResize();
-// Takes the pending resize: true when the screen's size may have changed
-// since the last call.
-bool KeyTakeResize();
-// True when a key is waiting (KeyRead then returns at once); false while a
-// resize is pending, whose Escapes are no keys a poll should act on.
+// Keyboard().Ready().
 bool KeyReady();
-// While a hook is set, a KeyRead that has waited `ms` without input calls it
-// and waits on (the hook may draw). Null removes it.
-void KeySetIdleHook(uint32_t ms, void (*hook)());
-// True when the last KeyRead found the keyboard gone. Loops that Escape does
-// not end (the menu bar, a window's default handler) return on it.
-bool KeyInputEnded();
 
 // TextWrapCount and TextWrap: out of memory.
 inline constexpr int32_t kWrapOutOfMemory = -103;

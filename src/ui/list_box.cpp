@@ -3,18 +3,18 @@
 #include "ui/list_box.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/mem.h"
 #include "base/wide.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr uint8_t kSubMenuMark = 16;  // ►
+constexpr uint8_t kSubMenuMark = Glyph::kPointerRight;
 
 struct Selection {
   uint16_t current, currentRow;
@@ -28,10 +28,9 @@ void ScreenSize(int32_t* columns, int32_t* rows, int32_t* cursorY) {
     *cursorY = screen->cursorY;
     return;
   }
-  int32_t size[2] = {80, 25};
-  ScreenGetTextSize(size);
-  *columns = size[0];
-  *rows = size[1];
+  const TextSize size = ScreenTextSize();
+  *columns = size.columns;
+  *rows = size.rows;
   *cursorY = 0;
 }
 
@@ -89,14 +88,14 @@ void PlaceVThumb(ListBox* box) {
 }
 
 // One application of a movement key to the selection.
-void Step(ListBox* box, uint16_t scan) {
+void Step(ListBox* box, KeyCode key) {
   const uint32_t count = box->itemCount;
   if (!box->hasVScroll) {
     uint32_t c = box->current;
-    if (scan == kScanUp) c = c == 0 ? count - 1 : c - 1;
-    else if (scan == kScanDown) c = c + 1 >= count ? 0 : c + 1;
-    else if (scan == kScanPageUp) c = 0;
-    else if (scan == kScanPageDown) c = count - 1;
+    if (key == Key::kUp) c = c == 0 ? count - 1 : c - 1;
+    else if (key == Key::kDown) c = c + 1 >= count ? 0 : c + 1;
+    else if (key == Key::kPageUp) c = 0;
+    else if (key == Key::kPageDown) c = count - 1;
     box->current = box->currentRow = static_cast<uint16_t>(c);
     return;
   }
@@ -104,20 +103,20 @@ void Step(ListBox* box, uint16_t scan) {
   const uint32_t lastTop = count > rows ? count - rows : 0;
   uint32_t top = box->topIndex;
   uint32_t row = box->currentRow;
-  switch (scan) {
-    case kScanUp:
+  switch (key) {
+    case Key::kUp:
       if (row > 0) --row;
       else if (top > 0) --top;
       break;
-    case kScanDown:
+    case Key::kDown:
       if (row + 1 < rows) ++row;
       else if (top < lastTop) ++top;
       break;
-    case kScanPageUp:
+    case Key::kPageUp:
       if (top == 0) row = 0;
       else top = top > rows ? top - rows : 0;
       break;
-    case kScanPageDown:
+    case Key::kPageDown:
       if (top >= lastTop) row = rows - 1;
       else top = std::min(top + rows, lastTop);
       break;
@@ -129,11 +128,11 @@ void Step(ListBox* box, uint16_t scan) {
   box->current = static_cast<uint16_t>(top + row);
 }
 
-void ScrollSideways(ListBox* box, uint16_t scan) {
+void ScrollSideways(ListBox* box, KeyCode key) {
   const uint32_t most = box->width > box->textWidth ? box->width - box->textWidth : 0;
   uint32_t offset = box->hOffset;
-  if (scan == kScanRight && offset < most) ++offset;
-  if (scan == kScanLeft && offset > 0) --offset;
+  if (key == Key::kRight && offset < most) ++offset;
+  if (key == Key::kLeft && offset > 0) --offset;
   if (offset == box->hOffset) return;
   box->hOffset = offset;
   DrawRows(box);
@@ -141,6 +140,14 @@ void ScrollSideways(ListBox* box, uint16_t scan) {
   ScrollBarMoveH(box->hScroll.get());
   ShowCurrentHelp(box);
 }
+
+// Up, Down, Page Up and Page Down: the keys that move the selection.
+bool IsSelectionKey(KeyCode key) {
+  return key == Key::kUp || key == Key::kDown || key == Key::kPageUp || key == Key::kPageDown;
+}
+
+// The selection keys and Left and Right, which scroll sideways.
+bool IsListMoveKey(KeyCode key) { return IsSelectionKey(key) || key == Key::kLeft || key == Key::kRight; }
 
 int32_t FirstSelectableFrom(const ListBox* box, uint32_t start) {
   for (uint32_t n = 0; n < box->itemCount; ++n) {
@@ -158,13 +165,11 @@ int64_t InteriorRows(const ListBox* box) {
 
 // The title and the items, copied; width is the wanted interior width.
 bool CopyItems(ListBox* box, const MenuItemSpec* specs, const char16_t* title, uint16_t count) {
-  if (MemInjectedFailure()) return false;
-  try {
-    box->items.resize(count);
-    if (title) box->title = std::u16string(title);
-  } catch (const std::bad_alloc&) {
+  if (!MemTry([&] {
+        box->items.resize(count);
+        if (title) box->title = std::u16string(title);
+      }))
     return false;
-  }
   size_t wanted = box->title ? box->title->size() + 4 : 4;
   for (uint16_t i = 0; i < count; ++i) {
     if (!MenuItemCopy(&box->items[i], specs[i])) return false;
@@ -267,17 +272,15 @@ bool SetUpScrolling(ListBox* box) {
 }  // namespace
 
 bool MenuItemCopy(MenuItem* item, const MenuItemSpec& spec) {
-  if (MemInjectedFailure()) return false;
-  try {
-    item->text.reset();
-    item->helpText.reset();
-    item->value.reset();
-    if (spec.text) item->text = u" " + std::u16string(spec.text);
-    if (spec.helpText) item->helpText = std::u16string(spec.helpText);
-    if (spec.value) item->value = std::u16string(spec.value);
-  } catch (const std::bad_alloc&) {
+  if (!MemTry([&] {
+        item->text.reset();
+        item->helpText.reset();
+        item->value.reset();
+        if (spec.text) item->text = u" " + std::u16string(spec.text);
+        if (spec.helpText) item->helpText = std::u16string(spec.helpText);
+        if (spec.value) item->value = std::u16string(spec.value);
+      }))
     return false;
-  }
   item->id = spec.id;
   item->enabled = spec.enabled;
   item->subMenu.reset();
@@ -345,17 +348,16 @@ void ListBoxHighlight(ListBox* box, bool on) {
 }
 
 void ListBoxHandleKey(ListBox* box, KeyCode key) {
-  if (box->itemCount == 0 || KeyChar(key) != 0) return;
-  const uint16_t scan = KeyScan(key);
-  if (scan == kScanRight || scan == kScanLeft) {
-    if (box->hasHScroll) ScrollSideways(box, scan);
+  if (box->itemCount == 0) return;
+  if (key == Key::kRight || key == Key::kLeft) {
+    if (box->hasHScroll) ScrollSideways(box, key);
     return;
   }
-  if (scan != kScanUp && scan != kScanDown && scan != kScanPageUp && scan != kScanPageDown) return;
+  if (!IsSelectionKey(key)) return;
   const Selection before{box->current, box->currentRow, box->topIndex};
   bool found = false;
   for (uint32_t tries = 0; tries <= box->itemCount && !found; ++tries) {
-    Step(box, scan);
+    Step(box, key);
     found = MenuItemSelectable(box->items[box->current]);
   }
   if (!found) {
@@ -385,50 +387,43 @@ void ListBoxRestoreArea(const ListBox* box) {
   ScreenRestoreRect(box->left, box->top, box->restoreRight, box->restoreBottom);
 }
 
-uint32_t ListBoxRun(ListBox* box) {
+ListChoice ListBoxRun(ListBox* box) {
   ListBoxDraw(box);
   for (;;) {
-    const KeyCode key = KeyRead();
-    if (key != 0 && box->handsBack && box->handsBack(key)) {
+    const KeyEvent event = Keyboard().Next();
+    if (event.type != KeyEvent::Type::Key) {
       ListBoxRestoreArea(box);
-      return key;
+      return ListChoice::Closed();
     }
-    const uint16_t ch = KeyChar(key);
-    const uint16_t scan = KeyScan(key);
-    if (ch == kCharEnter) {
+    const KeyCode key = event.key;
+    if (key != Key::kUnknown && box->handsBack && box->handsBack(key)) {
+      ListBoxRestoreArea(box);
+      return ListChoice::HandedBack(key);
+    }
+    if (key == Key::kEnter) {
       if (box->itemCount == 0 || !MenuItemSelectable(box->items[box->current])) {
         ListBoxRestoreArea(box);
-        return kListBoxCancelled;
+        return ListChoice::Cancelled();
       }
       MenuItem& item = box->items[box->current];
       if (!item.subMenu) {
         ListBoxRestoreArea(box);
-        return item.id;
+        return ListChoice::Chosen(item.id);
       }
       item.subMenu->handsBack = box->handsBack;
-      const uint32_t result = ListBoxRun(item.subMenu.get());
-      if (result == kListBoxCancelled) {
+      const ListChoice inner = ListBoxRun(item.subMenu.get());
+      if (inner.end == ListBoxEnd::Cancelled) {
         ListBoxDraw(box);
         continue;
       }
       ListBoxRestoreArea(box);
-      return result;
+      return inner;
     }
-    if (ch != 0) continue;
-    switch (scan) {
-      case kScanUp:
-      case kScanDown:
-      case kScanRight:
-      case kScanLeft:
-      case kScanPageUp:
-      case kScanPageDown:
-        ListBoxHandleKey(box, key);
-        break;
-      case kScanEscape:
-        ListBoxRestoreArea(box);
-        return kListBoxCancelled;
-      default:
-        break;
+    if (IsListMoveKey(key)) {
+      ListBoxHandleKey(box, key);
+    } else if (key == Key::kEscape) {
+      ListBoxRestoreArea(box);
+      return ListChoice::Cancelled();
     }
   }
 }

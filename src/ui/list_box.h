@@ -12,8 +12,24 @@
 #include "ui/keyboard.h"
 #include "ui/scroll_bar.h"
 
-// Result of a list box's key loop when it was left without a choice.
-inline constexpr uint32_t kListBoxCancelled = kScanEscape;
+// How a list box's key loop ended.
+enum class ListBoxEnd : uint8_t {
+  Chosen,      // `id`: the item chosen (in the box or a sub-menu of it)
+  Cancelled,   // Escape, or Enter on an item that cannot be chosen
+  HandedBack,  // `key`: one `handsBack` takes
+  Closed,      // the terminal changed its size or the keyboard is gone
+};
+struct ListChoice {
+  ListBoxEnd end = ListBoxEnd::Cancelled;
+  uint32_t id = 0;
+  KeyCode key = 0;
+
+  static constexpr ListChoice Chosen(uint32_t id) { return {ListBoxEnd::Chosen, id, 0}; }
+  static constexpr ListChoice Cancelled() { return {ListBoxEnd::Cancelled, 0, 0}; }
+  static constexpr ListChoice HandedBack(KeyCode key) { return {ListBoxEnd::HandedBack, 0, key}; }
+  static constexpr ListChoice Closed() { return {ListBoxEnd::Closed, 0, 0}; }
+  friend constexpr bool operator==(const ListChoice&, const ListChoice&) = default;
+};
 
 // One item as the caller describes it; copied on creation.
 struct MenuItemSpec {
@@ -78,9 +94,9 @@ StatusWord ListBoxCreate(ListBox* box, const MenuItemSpec* specs, const char16_t
 void ListBoxDraw(ListBox* box);
 void ListBoxHighlight(ListBox* box, bool on);
 void ListBoxHandleKey(ListBox* box, KeyCode key);
-// Modal loop of a nested sub-menu: the chosen id, kListBoxCancelled, or a
-// key `handsBack` takes.
-uint32_t ListBoxRun(ListBox* box);
+// Modal loop of a nested sub-menu; the box's area is repainted whichever
+// way it ends.
+ListChoice ListBoxRun(ListBox* box);
 void ListBoxDestroy(ListBox* box);
 // Repaints the area the box covered (shadow included).
 void ListBoxRestoreArea(const ListBox* box);

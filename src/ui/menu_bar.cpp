@@ -1,7 +1,7 @@
 // The menu bar and its modal loop.
 #include "ui/menu_bar.h"
 
-#include <new>
+#include <optional>
 
 #include "base/mem.h"
 #include "base/wide.h"
@@ -95,15 +95,10 @@ StatusWord MenuBarCreate(MenuBar* bar, const MenuItemSpec* specs, uint16_t count
     return status;
   }
   ScreenBuffer* screen = Screen();
-  bool ok = !MemInjectedFailure();
-  if (ok) {
-    try {
-      bar->items.resize(count);
-      bar->positions.resize(count);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
+  bool ok = MemTry([&] {
+    bar->items.resize(count);
+    bar->positions.resize(count);
+  });
   int32_t x = static_cast<int32_t>(left + (framed ? 2 : 0));
   const int32_t y = static_cast<int32_t>(top + (framed ? 1 : 0));
   for (uint16_t i = 0; ok && i < count; ++i) {
@@ -199,101 +194,153 @@ void MenuBarHighlight(MenuBar* bar, bool on) {
   StatusLineShow(on ? HelpOf(bar->items[bar->current]) : nullptr);
 }
 
+bool MenuBarPullDownShown(const MenuBar* bar) { return bar && bar->shownPullDown; }
+
 namespace {
-ListBox* g_pullDownShown = nullptr;
-}  // namespace
 
-bool MenuBarPullDownShown() { return g_pullDownShown != nullptr; }
+const char16_t* CurrentHelp(const MenuBar* bar) { return HelpOf(bar->items[bar->current]); }
 
-uint32_t MenuBarRun(MenuBar* bar) {
-  if (bar->itemCount == 0) return kMenuBarClosed;
-  Suspended suspended;
-  bool open = false;
-  ListBox*& pullDown = g_pullDownShown;  // the one on the screen
-  pullDown = nullptr;
-  auto openPullDown = [&] {
-    open = true;
-    pullDown = bar->items[bar->current].subMenu.get();
-    if (pullDown) ListBoxDraw(pullDown);
-    else StatusLineShow(nullptr);
-  };
-  auto closePullDown = [&] {
-    if (pullDown) ListBoxRestoreArea(pullDown);
-    pullDown = nullptr;
-  };
+bool HandsBack(const MenuBar* bar, KeyCode key) {
+  return key != Key::kUnknown && bar->handsBack && bar->handsBack(key);
+}
+
+// Shows the current item's pull-down; an item without one shows a blank
+// status line while the bar stays open.
+void OpenPullDown(MenuBar* bar) {
+  bar->shownPullDown = bar->items[bar->current].subMenu.get();
+  if (bar->shownPullDown) ListBoxDraw(bar->shownPullDown);
+  else StatusLineShow(nullptr);
+}
+
+void ClosePullDown(MenuBar* bar) {
+  if (bar->shownPullDown) ListBoxRestoreArea(bar->shownPullDown);
+  bar->shownPullDown = nullptr;
+}
+
+// The keys of the closed bar: a choice, or none when a pull-down opens.
+std::optional<MenuChoice> RunClosedBar(MenuBar* bar) {
   for (;;) {
-    const KeyCode key = KeyRead();
-    if (KeyInputEnded() || KeyResizePending()) {
-      closePullDown();
-      return kMenuBarClosed;
+    const KeyEvent event = Keyboard().Next();
+    if (event.type != KeyEvent::Type::Key) return MenuChoice::Closed();
+    const KeyCode key = event.key;
+    if (HandsBack(bar, key)) return MenuChoice::Pressed(key);
+    const MenuItem& item = bar->items[bar->current];
+    switch (key) {
+      case Key::kLeft:
+      case Key::kRight:
+        MoveOnBar(bar, key == Key::kRight ? 1 : -1);
+        break;
+      case Key::kEnter:
+        if (!item.subMenu) return MenuChoice::Command(item.id);
+        OpenPullDown(bar);
+        return std::nullopt;
+      case Key::kDown:
+        if (!item.subMenu) break;
+        OpenPullDown(bar);
+        return std::nullopt;
+      case Key::kTab:
+      case Key::kSpace:
+        return MenuChoice::Pressed(key);
+      case Key::kUnknown:
+      case Key::kUp:
+      case Key::kPageUp:
+      case Key::kPageDown:
+      case Key::kEscape:
+        break;
+      default:
+        // Other characters do nothing; other keys go to the caller.
+        if (!IsCharacterKey(key)) return MenuChoice::Pressed(key);
+        break;
     }
-    if (key != 0 && bar->handsBack && bar->handsBack(key)) {
-      closePullDown();
-      return key;
+  }
+}
+
+// Enter in the open pull-down: the item chosen, a sub-menu's result, or
+// none when nothing was chosen and the pull-down stays.
+std::optional<MenuChoice> ChooseInPullDown(MenuBar* bar, ListBox* pullDown) {
+  if (pullDown->itemCount == 0) return std::nullopt;
+  MenuItem& item = pullDown->items[pullDown->current];
+  if (!MenuItemSelectable(item)) return std::nullopt;
+  if (!item.subMenu) {
+    ClosePullDown(bar);
+    StatusLineShow(CurrentHelp(bar));
+    return MenuChoice::Command(item.id);
+  }
+  item.subMenu->handsBack = bar->handsBack;  // F1 and the like work in sub-menus too
+  const ListChoice inner = ListBoxRun(item.subMenu.get());
+  switch (inner.end) {
+    case ListBoxEnd::Cancelled:
+      ListBoxDraw(pullDown);
+      return std::nullopt;
+    case ListBoxEnd::Chosen:
+      ClosePullDown(bar);
+      return MenuChoice::Command(inner.id);
+    case ListBoxEnd::HandedBack:
+      ClosePullDown(bar);
+      return MenuChoice::Pressed(inner.key);
+    case ListBoxEnd::Closed:
+      break;
+  }
+  ClosePullDown(bar);
+  return MenuChoice::Closed();
+}
+
+// The keys of the open bar (with the current item's pull-down, when it has
+// one): a choice, or none when Escape closes the bar again.
+std::optional<MenuChoice> RunOpenBar(MenuBar* bar) {
+  for (;;) {
+    const KeyEvent event = Keyboard().Next();
+    if (event.type != KeyEvent::Type::Key) {
+      ClosePullDown(bar);
+      return MenuChoice::Closed();
     }
-    const uint16_t ch = KeyChar(key);
-    const uint16_t scan = KeyScan(key);
-    if (scan == kScanLeft || scan == kScanRight) {
-      closePullDown();
-      MoveOnBar(bar, scan == kScanRight ? 1 : -1);
-      if (open) openPullDown();
-      continue;
+    const KeyCode key = event.key;
+    if (HandsBack(bar, key)) {
+      ClosePullDown(bar);
+      return MenuChoice::Pressed(key);
     }
-    if (ch == kCharEnter && !pullDown) {
-      if (bar->items[bar->current].subMenu) openPullDown();
-      else return bar->items[bar->current].id;
-      continue;
-    }
-    if (!open) {
-      if (ch == kCharTab) return kMenuBarTab;
-      if (ch == kCharSpace) return kMenuBarSpace;
-      if (ch != 0 || scan == 0) continue;
-      if (scan == kScanDown) {
-        if (bar->items[bar->current].subMenu) openPullDown();
-        continue;
-      }
-      if (scan == kScanUp || scan == kScanPageUp || scan == kScanPageDown || scan == kScanEscape)
-        continue;
-      return scan;
-    }
-    if (ch == kCharEnter) {
-      if (pullDown->itemCount == 0) continue;
-      MenuItem& item = pullDown->items[pullDown->current];
-      if (!MenuItemSelectable(item)) continue;
-      if (item.subMenu) {
-        item.subMenu->handsBack = bar->handsBack;  // F1 and the like work in sub-menus too
-        const uint32_t result = ListBoxRun(item.subMenu.get());
-        if (KeyInputEnded() || KeyResizePending()) {
-          closePullDown();
-          return kMenuBarClosed;
+    ListBox* pullDown = bar->shownPullDown;
+    switch (key) {
+      case Key::kLeft:
+      case Key::kRight:
+        ClosePullDown(bar);
+        MoveOnBar(bar, key == Key::kRight ? 1 : -1);
+        OpenPullDown(bar);
+        break;
+      case Key::kEnter:
+        if (!pullDown) {
+          const MenuItem& item = bar->items[bar->current];
+          if (!item.subMenu) return MenuChoice::Command(item.id);
+          OpenPullDown(bar);
+        } else if (const std::optional<MenuChoice> choice = ChooseInPullDown(bar, pullDown)) {
+          return choice;
         }
-        if (result == kListBoxCancelled) {
-          ListBoxDraw(pullDown);
-          continue;
-        }
-        closePullDown();
-        return result;
-      }
-      closePullDown();
-      StatusLineShow(HelpOf(bar->items[bar->current]));
-      return item.id;
-    }
-    if (ch != 0) continue;
-    switch (scan) {
-      case kScanUp:
-      case kScanDown:
-      case kScanPageUp:
-      case kScanPageDown:
+        break;
+      case Key::kUp:
+      case Key::kDown:
+      case Key::kPageUp:
+      case Key::kPageDown:
         if (pullDown) ListBoxHandleKey(pullDown, key);
         break;
-      case kScanEscape:
-        closePullDown();
-        StatusLineShow(HelpOf(bar->items[bar->current]));
-        open = false;
-        break;
+      case Key::kEscape:
+        ClosePullDown(bar);
+        StatusLineShow(CurrentHelp(bar));
+        return std::nullopt;
       default:
         break;
     }
+  }
+}
+
+}  // namespace
+
+MenuChoice MenuBarRun(MenuBar* bar) {
+  if (bar->itemCount == 0) return MenuChoice::Closed();
+  Suspended suspended;
+  bar->shownPullDown = nullptr;
+  for (;;) {
+    if (const std::optional<MenuChoice> choice = RunClosedBar(bar)) return *choice;
+    if (const std::optional<MenuChoice> choice = RunOpenBar(bar)) return *choice;
   }
 }
 

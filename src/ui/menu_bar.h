@@ -1,6 +1,6 @@
 // The menu bar: one row of items, each with an optional pull-down list box
 // whose items may carry sub-menus at any depth. MenuBarRun is the program's
-// main modal loop; it returns a command id or a key the menu does not use.
+// main modal loop; it returns a MenuChoice.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,6 +24,28 @@ struct MenuBar {
   // Keys the caller acts on wherever the bar has the keys (an open
   // pull-down closes): MenuBarRun hands them back as their key codes.
   bool (*handsBack)(KeyCode key) = nullptr;
+  // The pull-down (or its sub-menu's parent) on the screen while MenuBarRun
+  // shows one; null otherwise.
+  ListBox* shownPullDown = nullptr;
+};
+
+// What MenuBarRun ended with.
+struct MenuChoice {
+  enum class Kind : uint8_t {
+    Command,  // `command`: the id of the item chosen
+    Key,      // `key`: one the closed bar does not use (Tab, Space, Home,
+              // F1, ...), or one `handsBack` takes (wherever the bar is)
+    Closed,   // nothing can be chosen: the bar has no items, the keyboard
+              // is gone, or the terminal changed its size
+  };
+  Kind kind = Kind::Closed;
+  uint32_t command = 0;
+  KeyCode key = 0;
+
+  static constexpr MenuChoice Command(uint32_t id) { return {Kind::Command, id, 0}; }
+  static constexpr MenuChoice Pressed(KeyCode key) { return {Kind::Key, 0, key}; }
+  static constexpr MenuChoice Closed() { return {Kind::Closed, 0, 0}; }
+  friend constexpr bool operator==(const MenuChoice&, const MenuChoice&) = default;
 };
 
 // Creates the ScreenBuffer too. 0, 0xC0020003 or the buffer's failure.
@@ -41,18 +63,10 @@ StatusWord MenuBarSetItemText(MenuBar* bar, uint32_t id, const char16_t* text,
                               const char16_t* helpText);
 StatusWord MenuBarEnableItem(MenuBar* bar, uint32_t id, bool enabled);
 void MenuBarDraw(MenuBar* bar);
-// True while MenuBarRun shows a pull-down (or a sub-menu of one).
-bool MenuBarPullDownShown();
+// True while MenuBarRun shows a pull-down (or a sub-menu of one) of the bar.
+bool MenuBarPullDownShown(const MenuBar* bar);
 void MenuBarHighlight(MenuBar* bar, bool on);
-// Results of MenuBarRun besides a command id: Tab and Space as their
-// characters, any other key the closed menu does not use as its scan code
-// (kScanHome, kScanF1, ...), the keys `handsBack` takes as their key codes,
-// and kMenuBarClosed when nothing can be chosen
-// (the bar has no items, the keyboard is gone: KeyInputEnded(), or the
-// terminal changed its size: KeyResizePending()).
-inline constexpr uint32_t kMenuBarTab = kCharTab;
-inline constexpr uint32_t kMenuBarSpace = kCharSpace;
-inline constexpr uint32_t kMenuBarClosed = kScanEscape;  // Escape itself is never handed back
-uint32_t MenuBarRun(MenuBar* bar);
+// The bar's modal loop. Escape closes a pull-down and is never handed back.
+MenuChoice MenuBarRun(MenuBar* bar);
 // Releases the items and their menus, and the ScreenBuffer.
 void MenuBarDestroy(MenuBar* bar);

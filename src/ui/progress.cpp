@@ -9,30 +9,49 @@
 #include "ui/box.h"
 #include "platform/key_source.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace {
 
-ProgressState g_progress;
-bool g_cancelled = false;
-
 const char16_t kZero[] = u"0% ";
 const char16_t kHundred[] = u" 100%";
 constexpr int32_t kTrackCells = 20;
-constexpr uint8_t kBlock = 0xDB;
+constexpr uint8_t kBlock = Glyph::kBlock;
 constexpr uint32_t kRemoveDelayMs = 500;
 
 int32_t Len(const char16_t* text) { return text ? static_cast<int32_t>(WideLength(text)) : 0; }
 
+// What the open box shows, for drawing it again when the screen changes its
+// size under it (a resize that a poll of the keys took in during a load).
+struct Shown {
+  std::u16string title;
+  bool hasTitle = false;
+  std::vector<std::u16string> lines;
+  uint16_t align = 0;
+  int32_t columns = 0, rows = 0;
+};
+
+// The program's one progress box.
+struct ProgressBoxState {
+  ProgressState progress;
+  bool cancelled = false;
+  Shown shown;
+};
+
+ProgressBoxState& Box() {
+  static ProgressBoxState box;
+  return box;
+}
+
 void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, uint16_t align) {
-  ProgressState& p = g_progress;
+  ProgressState& p = Box().progress;
   int32_t w = Len(kZero) + kTrackCells + Len(kHundred);
   for (uint16_t i = 0; i < count; ++i) w = std::max(w, Len(lines ? lines[i] : nullptr));
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  p.left = std::max((size[0] + w) / 2 - w - 2, 0);
-  p.top = std::max((size[1] + count) / 2 - count - 4, 0);
+  const TextSize size = ScreenTextSize();
+  p.left = std::max((size.columns + w) / 2 - w - 2, 0);
+  p.top = std::max((size.rows + count) / 2 - count - 4, 0);
   p.right = p.left + w + 3;
   p.bottom = p.top + count + 5;
   DrawBox(p.left, p.top, p.right, p.bottom, title, FrameSingle, Colors::kProgressFrame, Colors::kProgressText,
@@ -53,57 +72,48 @@ void Open(const char16_t* title, const char16_t* const* lines, uint16_t count, u
   p.barX = p.left + 5;
   p.barY = barRow;
   p.filled = 0;
-  g_cancelled = false;
+  Box().cancelled = false;
   ++p.right;
   ++p.bottom;
 }
 
-// What the open box shows, for drawing it again when the screen changes its
-// size under it (a resize that a poll of the keys took in during a load).
-struct Shown {
-  std::u16string title;
-  bool hasTitle = false;
-  std::vector<std::u16string> lines;
-  uint16_t align = 0;
-  int32_t columns = 0, rows = 0;
-};
-Shown g_shown;
-
 void Remember(const char16_t* title, const char16_t* const* lines, uint16_t count, uint16_t align) {
-  g_shown.hasTitle = title != nullptr;
-  g_shown.title = title ? title : u"";
-  g_shown.lines.clear();
-  for (uint16_t i = 0; i < count; ++i) g_shown.lines.emplace_back(lines && lines[i] ? lines[i] : u"");
-  g_shown.align = align;
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  g_shown.columns = size[0];
-  g_shown.rows = size[1];
+  Shown& shown = Box().shown;
+  shown.hasTitle = title != nullptr;
+  shown.title = title ? title : u"";
+  shown.lines.clear();
+  for (uint16_t i = 0; i < count; ++i) shown.lines.emplace_back(lines && lines[i] ? lines[i] : u"");
+  shown.align = align;
+  const TextSize size = ScreenTextSize();
+  shown.columns = size.columns;
+  shown.rows = size.rows;
 }
 
 // The box again, centred on the new size, with the bar as far as it was.
 void RelayOutIfResized() {
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  if (g_shown.columns == 0 || (size[0] == g_shown.columns && size[1] == g_shown.rows)) return;
-  g_shown.columns = size[0];
-  g_shown.rows = size[1];
+  ProgressBoxState& box = Box();
+  Shown& shown = box.shown;
+  ProgressState& progress = box.progress;
+  const TextSize size = ScreenTextSize();
+  if (shown.columns == 0 || (size.columns == shown.columns && size.rows == shown.rows)) return;
+  shown.columns = size.columns;
+  shown.rows = size.rows;
   std::vector<const char16_t*> lines;
-  for (const std::u16string& line : g_shown.lines) lines.push_back(line.c_str());
-  const uint16_t filled = g_progress.filled;
-  const bool cancelled = g_cancelled;
-  Open(g_shown.hasTitle ? g_shown.title.c_str() : nullptr, lines.data(), static_cast<uint16_t>(lines.size()),
-       g_shown.align);
-  g_cancelled = cancelled;
-  if (filled > 0) ScreenFillChar(g_progress.barX, g_progress.barY, kBlock, filled, Colors::kProgressFilled);
-  g_progress.barX += filled;
-  g_progress.filled = filled;
+  for (const std::u16string& line : shown.lines) lines.push_back(line.c_str());
+  const uint16_t filled = progress.filled;
+  const bool cancelled = box.cancelled;
+  Open(shown.hasTitle ? shown.title.c_str() : nullptr, lines.data(), static_cast<uint16_t>(lines.size()),
+       shown.align);
+  box.cancelled = cancelled;
+  if (filled > 0) ScreenFillChar(progress.barX, progress.barY, kBlock, filled, Colors::kProgressFilled);
+  progress.barX += filled;
+  progress.filled = filled;
   ScreenFlush();
 }
 
 void Show(uint32_t percent) {
   RelayOutIfResized();
-  ProgressState& p = g_progress;
+  ProgressState& p = Box().progress;
   const uint32_t clamped = std::min<uint32_t>(percent, 100);
   const auto filled = static_cast<uint16_t>(p.barLength * clamped / 100);
   if (filled > p.filled) {
@@ -116,10 +126,10 @@ void Show(uint32_t percent) {
 
 }  // namespace
 
-ProgressState& Progress() { return g_progress; }
+ProgressState& Progress() { return Box().progress; }
 void ProgressReset() {
-  g_progress = ProgressState{};
-  g_shown = Shown{};
+  Box().progress = ProgressState{};
+  Box().shown = Shown{};
 }
 
 void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t count,
@@ -133,21 +143,22 @@ void ProgressBox(const char16_t* title, const char16_t* const* lines, uint16_t c
   if (flags & kProgressShow) Show(percent);
   if (flags & kProgressRemove) {
     ScreenFlush();
-    g_shown.columns = g_shown.rows = 0;
+    Box().shown.columns = Box().shown.rows = 0;
     SystemClock().SleepMs(kRemoveDelayMs);
-    const ProgressState& p = g_progress;
+    const ProgressState& p = Box().progress;
     ScreenRestoreRect(p.left, p.top, p.right, p.bottom);
   }
 }
 
 bool ProgressCancelled() {
-  while (!g_cancelled && KeyReady()) {
+  bool& cancelled = Box().cancelled;
+  while (!cancelled && KeyReady()) {
     const KeyEvent event = Keys().Read();
-    if (event.type == KeyEvent::Type::Resize) KeyNoteResize();  // the main loop lays out anew
-    g_cancelled = event.type == KeyEvent::Type::EndOfInput ||
-                  (event.type == KeyEvent::Type::Key && event.key == Key::kEscape);
+    if (event.type == KeyEvent::Type::Resize) Keyboard().NoteResize();  // the main loop lays out anew
+    cancelled = event.type == KeyEvent::Type::EndOfInput ||
+                (event.type == KeyEvent::Type::Key && event.key == Key::kEscape);
   }
-  return g_cancelled;
+  return cancelled;
 }
 
 void ProgressUpdate(uint32_t percent) { ProgressBox(nullptr, nullptr, 0, 0, kProgressShow, percent); }

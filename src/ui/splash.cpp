@@ -52,13 +52,12 @@ void ShowSplash(const char16_t* fileName) {
 
   ScreenSetMirroring(false);
   ScreenClear(colour);
-  int32_t before[2] = {80, 25};
-  ScreenGetTextSize(before);
+  const TextSize before = ScreenTextSize();
   if (ScreenSetVideoMode(width, height) == kStatusOk) {
     ScreenShowCursor(false);
     SplashDraw(cells, colour, width, height);
     WaitForKeyOrTime();
-    ScreenSetVideoMode(before[0], before[1]);
+    ScreenSetVideoMode(before.columns, before.rows);
   }
   ScreenShowCursor(false);
   ScreenSetMirroring(true);

@@ -507,34 +507,35 @@ void WindowUnlink(Window* window) {
   }
 }
 
-int32_t WindowHandleKey(Window* window, KeyCode key) {
-  if (!window->vScroll || !window->hScroll) return kWindowKeyHandled;
-  if (const uint16_t ch = KeyChar(key)) return ch == kCharTab ? kWindowKeyTab : kWindowKeyHandled;
-  const uint16_t scan = KeyScan(key);
-  switch (scan) {
-    case kScanF10:
-      return kWindowKeyF10;
-    case kScanUp:
-    case kScanDown:
-    case kScanPageUp:
-    case kScanPageDown:
-      MoveVertical(window, scan);
-      return kWindowKeyHandled;
-    case kScanRight:
+std::optional<FocusExit> WindowHandleKey(Window* window, KeyCode key) {
+  if (!window->vScroll || !window->hScroll) return std::nullopt;
+  switch (key) {
+    case Key::kTab:
+      return FocusExit::Tab;
+    case Key::kF10:
+      return FocusExit::F10;
+    case Key::kUp:
+    case Key::kDown:
+    case Key::kPageUp:
+    case Key::kPageDown:
+      MoveVertical(window, KeyScan(key));
+      break;
+    case Key::kRight:
       if (window->hasHScroll) SetOffset(window, window->hOffset + 1);
-      return kWindowKeyHandled;
-    case kScanLeft:
+      break;
+    case Key::kLeft:
       if (window->hasHScroll && window->hOffset > 0) SetOffset(window, window->hOffset - 1);
-      return kWindowKeyHandled;
-    case kScanHome:
-    case kScanEnd:
-    case kScanF5:
-    case kScanF6:
-      if (window->header && window->hasHScroll) ColumnJump(window, scan);
-      return kWindowKeyHandled;
+      break;
+    case Key::kHome:
+    case Key::kEnd:
+    case Key::Function(5):
+    case Key::Function(6):
+      if (window->header && window->hasHScroll) ColumnJump(window, KeyScan(key));
+      break;
     default:
-      return kWindowKeyHandled;
+      break;
   }
+  return std::nullopt;
 }
 
 void WindowSelectLine(Window* window, uint32_t line) {
@@ -553,25 +554,24 @@ void WindowSelectLine(Window* window, uint32_t line) {
   if (scrolled && window->hasVScroll) MoveThumb(window, true, window->topLine, window->lineCount);
 }
 
-int32_t WindowDefaultHandler(Window* window) {
+FocusExit WindowDefaultHandler(Window* window) {
   for (;;) {
-    const KeyCode key = KeyRead();
+    const KeyEvent event = Keyboard().Next();
     // The keys go back to the menu, which ends or lays the screen out anew.
-    if (KeyInputEnded() || KeyResizePending()) return kWindowKeyF10;
-    if (const int32_t r = WindowHandleKey(window, key); r != kWindowKeyHandled) return r;
+    if (event.type != KeyEvent::Type::Key) return FocusExit::F10;
+    if (const std::optional<FocusExit> exit = WindowHandleKey(window, event.key)) return *exit;
   }
 }
 
-int32_t WindowRunModal(Window* window) {
+FocusExit WindowRunModal(Window* window) {
   WindowDrawFrame(window, true);
-  int32_t result = kWindowKeyHandled;
-  while (result == kWindowKeyHandled) {
+  std::optional<FocusExit> exit;
+  while (!exit) {
     const KeyCode key = KeyRead();
-    if (KeyChar(key) == 0 && KeyScan(key) == kScanEscape) result = kWindowKeyEscape;
-    else result = WindowHandleKey(window, key);
+    exit = key == Key::kEscape ? FocusExit::Back : WindowHandleKey(window, key);
   }
   WindowDrawFrame(window, false);
-  return result;
+  return *exit;
 }
 
 void WindowRepaintRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -5,7 +5,9 @@
 // in one list (in the ScreenBuffer) from which closed pop-ups are repainted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/error_codes.h"
@@ -17,17 +19,19 @@
 
 struct Window;
 
-// A window's key loop: returns the key that hands the focus back.
-using WindowKeyHandler = int32_t (*)(Window* window);
+// How a window's key loop handed the focus back.
+enum class FocusExit : uint8_t {
+  Tab,   // Tab: on to the next window
+  F10,   // F10 (also a resize or the end of input): back to the menu bar
+  Back,  // Escape in a modal window; a viewer window's own ways back
+};
+
+// A window's key loop; what it works on beyond the window it captures.
+using WindowKeyHandler = std::function<FocusExit(Window* window)>;
 
 inline constexpr uint32_t kWindowTextUnits = 256;  // blankLine, ruleLine, title
 inline constexpr uint32_t kHeaderTitleUnits = 258;
 inline constexpr int32_t kWindowNoHighlight = -4;
-// Results of the key handlers.
-inline constexpr int32_t kWindowKeyHandled = 0;  // WindowHandleKey: handled or ignored
-inline constexpr int32_t kWindowKeyTab = kCharTab;
-inline constexpr int32_t kWindowKeyF10 = kScanF10;
-inline constexpr int32_t kWindowKeyEscape = -102;  // WindowRunModal only
 
 // The header row and rule of a window with columns.
 struct ColumnHeader {
@@ -104,17 +108,18 @@ void WindowDrawFrame(Window* window, bool active);
 void WindowLink(Window* window);
 void WindowUnlink(Window* window);
 
-// kWindowKeyHandled, kWindowKeyTab or kWindowKeyF10.
-int32_t WindowHandleKey(Window* window, KeyCode key);
+// The key moves the window's view, or hands the focus back (Tab, F10);
+// none when it was handled or ignored.
+std::optional<FocusExit> WindowHandleKey(Window* window, KeyCode key);
 // Puts the highlight on list line `line` (the last one when past the end),
 // scrolling the least that shows it, and draws the lines.
 void WindowSelectLine(Window* window, uint32_t line);
-// Reads keys until WindowHandleKey hands one back: kWindowKeyTab or
-// kWindowKeyF10 (also when the keyboard is gone).
-int32_t WindowDefaultHandler(Window* window);
-// Active look while it runs: kWindowKeyTab, kWindowKeyF10, or
-// kWindowKeyEscape on Escape.
-int32_t WindowRunModal(Window* window);
+// Reads key events until WindowHandleKey hands the focus back: Tab or F10
+// (F10 also for a resize or the end of input).
+FocusExit WindowDefaultHandler(Window* window);
+// Active look while it runs: Tab, F10, or Back on Escape (which a resize or
+// the end of input reads as).
+FocusExit WindowRunModal(Window* window);
 
 // Repaints every window cell inside the rectangle (inclusive) exactly as the
 // windows' full drawing shows it.

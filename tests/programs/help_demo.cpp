@@ -130,11 +130,11 @@ int main(int argc, char** argv) {
 
   for (;;) {
     MenuBarHighlight(&d.bar, true);
-    const uint32_t result = MenuBarRun(&d.bar);
+    const MenuChoice choice = MenuBarRun(&d.bar);
     MenuBarHighlight(&d.bar, false);
-    if (result == kExit) break;
-    if (result == kHelpTopics) ShowHelp(d, helpFile);
-    if (result == kWindowKeyTab || result == kWindowKeyF10) FocusWindow(d);
+    if (choice == MenuChoice::Command(kExit)) break;
+    if (choice == MenuChoice::Command(kHelpTopics)) ShowHelp(d, helpFile);
+    if (choice == MenuChoice::Pressed(Key::kTab) || choice == MenuChoice::Pressed(Key::kF10)) FocusWindow(d);
   }
 
   WindowDestroy(&d.window);

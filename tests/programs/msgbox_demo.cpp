@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (choice != 0 && !drawScreen()) return 3;
     choice = MessageBox(u" Question ", lines, 2, kAlignCentre, FrameSingle, Colors::kMessageFrame,
                         Colors::kMessageText, true, buttons);
-  } while (KeyTakeResize());
+  } while (Keyboard().TakeResize());
 
   ScreenBufferDestroy();
   TerminalRestore();

@@ -175,11 +175,11 @@ int main(int argc, char** argv) {
 
   for (;;) {
     MenuBarHighlight(&d.bar, true);
-    const uint32_t result = MenuBarRun(&d.bar);
+    const MenuChoice choice = MenuBarRun(&d.bar);
     MenuBarHighlight(&d.bar, false);
-    if (result == kExit || KeyInputEnded()) break;
-    if (result == kWindowKeyTab || result == kWindowKeyF10) FocusWindow(d);
-    else if (result > 0xFF) Report(d, result);
+    if (choice == MenuChoice::Command(kExit) || Keyboard().InputEnded()) break;
+    if (choice == MenuChoice::Pressed(Key::kTab) || choice == MenuChoice::Pressed(Key::kF10)) FocusWindow(d);
+    else if (choice.kind == MenuChoice::Kind::Command) Report(d, choice.command);
   }
 
   WindowDestroy(&d.window);

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "ui/box.h"
+#include "ui/keyboard.h"
 #include "ui/progress.h"
 #include "ui/screen.h"
 
@@ -13,6 +14,7 @@ void ScreenFixture::SetUp() {
   ScreenSetRepaintHandler(nullptr);
   ProgressReset();
   DialogTextsReset();
+  Keyboard().Reset();
   ScreenSetColor(0x07);
 }
 
@@ -21,6 +23,7 @@ void ScreenFixture::TearDown() {
   ScreenSetRepaintHandler(nullptr);
   ProgressReset();
   DialogTextsReset();
+  Keyboard().Reset();
   SetTextConsole(nullptr);
   SetKeys(nullptr);
   SetSystemClock(nullptr);

@@ -24,7 +24,6 @@ class ViewerKeysTest : public ToolkitTest {
     app_.log.layout.widths = {4, 19, 20, 30, 10};
   }
   void TearDown() override {
-    AttachMainScreen(nullptr);
     WindowDestroy(&table_);
     WindowDestroy(&info_);
     WindowClearLines(&table_);
@@ -45,7 +44,6 @@ class ViewerKeysTest : public ToolkitTest {
     }
     ASSERT_EQ(CreateMainWindows(&app_), kOk);
     ASSERT_EQ(RebuildTableWindow(&app_), kOk);
-    AttachMainScreen(&app_);
   }
   size_t Selected() const { return table_.topLine + static_cast<uint32_t>(std::max(table_.selectedRow, 0)); }
   std::string InfoNumber() const {
@@ -53,10 +51,10 @@ class ViewerKeysTest : public ToolkitTest {
     return Narrow(std::u16string(info_.lines->Line(0)));
   }
   // Runs the table's key loop over the keys (F9 ends it).
-  int32_t Run(const std::vector<KeyCode>& pressed) {
+  FocusExit Run(const std::vector<KeyCode>& pressed) {
     for (KeyCode k : pressed) keys.Push(k);
     keys.Push(Key::Function(9));
-    return TableKeyHandler(&table_);
+    return TableKeyHandler(app_, &table_);
   }
   void Type(const char16_t* text) { keys.PushText(text); }
   std::string Screen() const {
@@ -88,7 +86,7 @@ TEST_F(ViewerKeysTest, CtrlHomeAndCtrlEndGoToTheFirstAndLastEntryHomeAndEndDoNot
   };
   for (const auto& c : cases) {
     keys.Push(Key::kCtrlHome);
-    EXPECT_EQ(Run(c.keys), kScanF9);
+    EXPECT_EQ(Run(c.keys), FocusExit::Back);
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(InfoNumber(), "NUM               :" + std::to_string(c.selected + 1));
     // The last entry shows on the last row of the list, not past it.
@@ -100,7 +98,7 @@ TEST_F(ViewerKeysTest, SearchFindsTheNextAndPreviousLineRoundTheEndsTheInfoWindo
   Show(10);  // "Intrusion" in rows 3, 6 and 9 (indexes 2, 5, 8)
   keys.Push(Key::Char('/'));
   Type(u"intrusion");
-  EXPECT_EQ(Run({Key::kEnter}), kScanF9);
+  EXPECT_EQ(Run({Key::kEnter}), FocusExit::Back);
   EXPECT_EQ(Selected(), 2u);
   EXPECT_EQ(InfoNumber(), "NUM               :3");
   const struct {
@@ -134,14 +132,14 @@ TEST_F(ViewerKeysTest, SearchHoldsUpToAnyTextAnEmptyTableAndAResize) {
   // An empty table: the field, then nothing found.
   keys.Push(Key::Char('/'));
   Type(u"fan");
-  EXPECT_EQ(Run({Key::kEnter, Key::Function(7), Key::kShiftF7, Key::kCtrlEnd, Key::kCtrlHome}), kScanF9);
+  EXPECT_EQ(Run({Key::kEnter, Key::Function(7), Key::kShiftF7, Key::kCtrlEnd, Key::kCtrlHome}), FocusExit::Back);
   EXPECT_EQ(app_.searchText, u"fan");
   // A text far longer than the field holds is cut to what it holds.
   keys.Push(Key::Char('/'));
   keys.Push(Key::kCtrlU);
   const std::u16string longText(2000, u'x');
   Type(longText.c_str());
-  EXPECT_EQ(Run({Key::kEnter}), kScanF9);
+  EXPECT_EQ(Run({Key::kEnter}), FocusExit::Back);
   EXPECT_EQ(app_.searchText, std::u16string(255, u'x'));
   // A resize while the field is open changes nothing in it; the table loop
   // hands the keys back on the resize itself.
@@ -149,8 +147,9 @@ TEST_F(ViewerKeysTest, SearchHoldsUpToAnyTextAnEmptyTableAndAResize) {
   keys.PushEvent(KeyEvent::Resized());
   keys.Push(Key::kEscape);
   keys.PushEvent(KeyEvent::Resized());
-  EXPECT_EQ(TableKeyHandler(&table_), kScanF9);
-  EXPECT_TRUE(KeyTakeResize());
+  EXPECT_EQ(TableKeyHandler(app_, &table_), FocusExit::Back);
+  EXPECT_EQ(app_.mainScreen.handedBack, Key::kUnknown);
+  EXPECT_TRUE(Keyboard().TakeResize());
   keys.Clear();
 }
 
@@ -158,7 +157,8 @@ TEST_F(ViewerKeysTest, CommandKeysAreHandedBackAndTheMenuBarHandsThemOnToo) {
   Show(3);
   for (KeyCode key : {Key::kF1, Key::kAltX, Key::kCtrlQ}) {
     keys.Push(key);
-    EXPECT_EQ(static_cast<KeyCode>(TableKeyHandler(&table_)), key);
+    EXPECT_EQ(TableKeyHandler(app_, &table_), FocusExit::Back);
+    EXPECT_EQ(app_.mainScreen.handedBack, key);
     EXPECT_TRUE(MenuBarHandsBack(key));
   }
   for (KeyCode key : {Key::kCtrlL, Key::Char('/'), Key::Char('n'), Key::Function(7), Key::kShiftF7})
@@ -177,7 +177,7 @@ TEST_F(ViewerKeysTest, CommandKeysAreHandedBackAndTheMenuBarHandsThemOnToo) {
   };
   for (const auto& c : cases) {
     for (KeyCode k : c.keys) keys.Push(k);
-    EXPECT_EQ(MenuBarRun(&bar_), c.handed);
+    EXPECT_EQ(MenuBarRun(&bar_), MenuChoice::Pressed(c.handed));
     EXPECT_EQ(keys.Pending(), 0u);
   }
 }

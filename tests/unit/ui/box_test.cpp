@@ -141,6 +141,8 @@ TEST_F(BoxTest, MessageBoxKeys) {
       {kButtonsOkCancel, {Key::Function(3)}, kChoiceOk},
       {kButtonsOkCancel, {Key::kPageUp, Key::kEnter}, kChoiceCancel},
       {kButtonsOkCancel, {Key::kUnknown, Key::kUnknown, Key::kEnter}, kChoiceOk},
+      {kButtonsOkCancel, {Key::Char(3), Key::Char(4), Key::Char(3), Key::kEnter}, kChoiceCancel},
+      {kButtonsOkCancel, {Key::Char(23)}, kChoiceCancel},
       {kButtonsOk, {Key::kRight, Key::kTab, Key::kEnter}, kChoiceOk},
       {kButtonsOk, {Key::kEscape}, kChoiceCancel},
       {kButtonsCancel, {Key::kEnter}, kChoiceCancel},
@@ -155,6 +157,37 @@ TEST_F(BoxTest, MessageBoxKeys) {
     EXPECT_EQ(keys.Pending(), 0u);
     EXPECT_EQ(keys.DryReads(), 0u);
   }
+}
+
+// Every key the message box acts on, the folds of its one-number reading
+// included; every other key does nothing.
+TEST(MessageBoxKeyTest, FoldsAreExactlyTheListedOnes) {
+  const struct {
+    KeyCode key;
+    BoxKey does;
+  } acting[] = {
+      {Key::kRight, BoxKey::Right},   {Key::Char(3), BoxKey::Right},    // Ctrl+C
+      {Key::kLeft, BoxKey::Left},     {Key::Char(4), BoxKey::Left},     // Ctrl+D
+      {Key::kTab, BoxKey::Tab},       {Key::kPageUp, BoxKey::Tab},
+      {Key::kEnter, BoxKey::Choose},  {Key::Function(3), BoxKey::Choose},
+      {Key::kSpace, BoxKey::Choose},
+      {Key::kEscape, BoxKey::Escape}, {Key::Char(23), BoxKey::Escape},  // Ctrl+W
+  };
+  for (const auto& a : acting) EXPECT_EQ(MessageBoxKey(a.key), a.does) << std::hex << a.key;
+  auto listed = [&](KeyCode key) {
+    for (const auto& a : acting)
+      if (a.key == key) return true;
+    return false;
+  };
+  size_t others = 0;
+  for (uint32_t n = 0; n <= 0xFFFF; ++n) {
+    for (const KeyCode key : {KeyFromScan(static_cast<uint16_t>(n)), KeyFromChar(static_cast<uint16_t>(n))}) {
+      if (listed(key)) continue;
+      ++others;
+      EXPECT_EQ(MessageBoxKey(key), BoxKey::None) << std::hex << key;
+    }
+  }
+  EXPECT_EQ(others, 2 * 0x10000u - std::size(acting));
 }
 
 TEST_F(BoxTest, MessageBoxButtonsOfSetThreeFollowTheLabels) {

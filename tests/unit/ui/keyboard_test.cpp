@@ -11,43 +11,80 @@
 
 namespace {
 
-TEST(KeyReadTest, TakesKeysFromTheSourceAndGivesResizesAsAKey) {
+TEST(KeyReadTest, TakesKeysFromTheSourceAndReadsAResizeAsEscapeUntilTaken) {
   ScriptedKeys keys;
   SetKeys(&keys);
+  KeyReader& reader = Keyboard();
+  reader.Reset();
   keys.Push(Key::kDown);
   keys.PushEvent(KeyEvent::Resized());
   keys.PushText(u"x");
   EXPECT_TRUE(KeyReady());
   EXPECT_EQ(KeyRead(), Key::kDown);
-  // A resize reads as its own key, then as Escape until the main loop takes
-  // it: every dialog closes, and the key typed meanwhile waits.
-  EXPECT_EQ(KeyRead(), kKeyResize);
-  EXPECT_TRUE(KeyResizePending());
+  // A resize reads as Escape until the main loop takes it: every dialog
+  // closes, and the key typed meanwhile waits.
+  EXPECT_EQ(KeyRead(), Key::kEscape);
+  EXPECT_TRUE(reader.ResizePending());
   EXPECT_FALSE(KeyReady());
   EXPECT_EQ(KeyRead(), Key::kEscape);
-  EXPECT_EQ(KeyRead(), Key::kEscape);
+  // Loops that read events see the resize again, not Escape.
+  EXPECT_EQ(reader.Next(), KeyEvent::Resized());
   EXPECT_EQ(keys.Pending(), 1u);
-  EXPECT_TRUE(KeyTakeResize());
-  EXPECT_FALSE(KeyTakeResize());
+  EXPECT_TRUE(reader.TakeResize());
+  EXPECT_FALSE(reader.TakeResize());
   EXPECT_EQ(KeyRead(), Key::Char('x'));
-  EXPECT_FALSE(KeyInputEnded());
+  EXPECT_FALSE(reader.InputEnded());
   EXPECT_FALSE(KeyReady());
   // A dry script answers Escape and never blocks.
   EXPECT_EQ(KeyRead(), Key::kEscape);
   EXPECT_EQ(keys.DryReads(), 1u);
+  // A poll that reads the source itself hands its resize on.
+  reader.NoteResize();
+  EXPECT_EQ(reader.Next(), KeyEvent::Resized());
+  EXPECT_TRUE(reader.TakeResize());
   SetKeys(nullptr);
 }
 
 TEST(KeyReadTest, EndOfInputReadsAsEscapeAndSaysSo) {
   ScriptedKeys keys;
   SetKeys(&keys);
+  KeyReader& reader = Keyboard();
+  reader.Reset();
+  keys.PushEvent(KeyEvent::Ended());
   keys.PushEvent(KeyEvent::Ended());
   keys.Push(Key::kTab);
   EXPECT_EQ(KeyRead(), Key::kEscape);
-  EXPECT_TRUE(KeyInputEnded());
+  EXPECT_TRUE(reader.InputEnded());
+  EXPECT_EQ(reader.Next(), KeyEvent::Ended());
   // Only the read that found the keyboard gone says so.
   EXPECT_EQ(KeyRead(), Key::kTab);
-  EXPECT_FALSE(KeyInputEnded());
+  EXPECT_FALSE(reader.InputEnded());
+  SetKeys(nullptr);
+}
+
+TEST(KeyReadTest, IdleHookRunsWhileNoKeyComesAndMayReplaceItself) {
+  // A source that has nothing for the first two waits.
+  struct SlowKeys : ScriptedKeys {
+    int idle = 2;
+    bool WaitForInput(uint32_t) override { return idle-- <= 0; }
+  } keys;
+  SetKeys(&keys);
+  KeyReader& reader = Keyboard();
+  reader.Reset();
+  keys.Push(Key::kEnter);
+  int first = 0, second = 0;
+  reader.SetIdleHook(10, [&] {
+    ++first;
+    // A read inside the hook waits plainly; a new hook set here stays.
+    EXPECT_EQ(KeyRead(), Key::kEnter);
+    keys.Push(Key::kEnter);
+    reader.SetIdleHook(10, [&] { ++second; });
+  });
+  EXPECT_EQ(KeyRead(), Key::kEnter);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  reader.SetIdleHook(0, nullptr);
+  reader.Reset();
   SetKeys(nullptr);
 }
 

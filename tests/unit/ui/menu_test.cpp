@@ -104,32 +104,32 @@ TEST_F(MenuTest, BarKeys) {
   struct Case {
     const char* name;
     std::vector<KeyCode> keys;
-    uint32_t result;
+    MenuChoice result;
     uint16_t current;
   } cases[] = {
-      {"tab", {kTab}, 9, 0},
-      {"space", {kSpace}, 32, 0},
-      {"home is handed back", {kHome}, kScanHome, 0},
-      {"F1 with nothing open", {kF1}, kScanF1, 0},
-      {"escape with nothing open does nothing", {kEscape, kF1}, kScanF1, 0},
-      {"up and page keys and characters are ignored", {kUp, kPageUp, kPageDown, Char('x'), Function(2)}, kScanF2, 0},
-      {"enter on an item without a pull-down", {kRight, kRight, kEnter}, kHelp, 2},
-      {"left wraps to the last item", {kLeft, kLeft, kEnter}, kHelp, 2},
-      {"right wraps to the first item", {kRight, kRight, kRight, kRight, kEnter, kEnter}, kOpen, 0},
-      {"down on an item without a pull-down", {kRight, kRight, kDown, kF1}, kScanF1, 2},
-      {"open and choose", {kDown, kEnter}, kOpen, 0},
-      {"F1 is ignored while a pull-down is open", {kDown, kF1, kEnter}, kOpen, 0},
-      {"escape closes the pull-down", {kDown, kEscape, kF1}, kScanF1, 0},
-      {"up wraps to the last item", {kDown, kUp, kEnter}, kExit, 0},
-      {"disabled items and separators are skipped", {kDown, kDown, kUp, kEnter}, kOpen, 0},
-      {"sub-menu choice", {kDown, kDown, kEnter, kDown, kEnter}, kByTime, 0},
-      {"escape from a sub-menu keeps the pull-down", {kDown, kDown, kEnter, kEscape, kUp, kEnter}, kOpen, 0},
-      {"sub-menu wraps", {kDown, kDown, kEnter, kUp, kEnter}, kByTime, 0},
-      {"enter in a pull-down of disabled items", {kRight, kDown, kEnter, kEscape, Function(2)}, kScanF2, 1},
-      {"right on the last item opens the first pull-down", {kLeft, kDown, kRight, kEnter}, kOpen, 0},
-      {"left moves into the long pull-down", {kDown, kLeft, kEnter}, kTools + 1, 3},
-      {"open on an item without a pull-down", {kDown, kLeft, kLeft, kEnter}, kHelp, 2},
-      {"tab is ignored while open", {kDown, kTab, kEnter}, kOpen, 0},
+      {"tab", {kTab}, MenuChoice::Pressed(kTab), 0},
+      {"space", {kSpace}, MenuChoice::Pressed(kSpace), 0},
+      {"home is handed back", {kHome}, MenuChoice::Pressed(kHome), 0},
+      {"F1 with nothing open", {kF1}, MenuChoice::Pressed(kF1), 0},
+      {"escape with nothing open does nothing", {kEscape, kF1}, MenuChoice::Pressed(kF1), 0},
+      {"up and page keys and characters are ignored", {kUp, kPageUp, kPageDown, Char('x'), Function(2)}, MenuChoice::Pressed(Function(2)), 0},
+      {"enter on an item without a pull-down", {kRight, kRight, kEnter}, MenuChoice::Command(kHelp), 2},
+      {"left wraps to the last item", {kLeft, kLeft, kEnter}, MenuChoice::Command(kHelp), 2},
+      {"right wraps to the first item", {kRight, kRight, kRight, kRight, kEnter, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"down on an item without a pull-down", {kRight, kRight, kDown, kF1}, MenuChoice::Pressed(kF1), 2},
+      {"open and choose", {kDown, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"F1 is ignored while a pull-down is open", {kDown, kF1, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"escape closes the pull-down", {kDown, kEscape, kF1}, MenuChoice::Pressed(kF1), 0},
+      {"up wraps to the last item", {kDown, kUp, kEnter}, MenuChoice::Command(kExit), 0},
+      {"disabled items and separators are skipped", {kDown, kDown, kUp, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"sub-menu choice", {kDown, kDown, kEnter, kDown, kEnter}, MenuChoice::Command(kByTime), 0},
+      {"escape from a sub-menu keeps the pull-down", {kDown, kDown, kEnter, kEscape, kUp, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"sub-menu wraps", {kDown, kDown, kEnter, kUp, kEnter}, MenuChoice::Command(kByTime), 0},
+      {"enter in a pull-down of disabled items", {kRight, kDown, kEnter, kEscape, Function(2)}, MenuChoice::Pressed(Function(2)), 1},
+      {"right on the last item opens the first pull-down", {kLeft, kDown, kRight, kEnter}, MenuChoice::Command(kOpen), 0},
+      {"left moves into the long pull-down", {kDown, kLeft, kEnter}, MenuChoice::Command(kTools + 1), 3},
+      {"open on an item without a pull-down", {kDown, kLeft, kLeft, kEnter}, MenuChoice::Command(kHelp), 2},
+      {"tab is ignored while open", {kDown, kTab, kEnter}, MenuChoice::Command(kOpen), 0},
   };
   for (const Case& c : cases) {
     bar.current = 0;
@@ -190,9 +190,28 @@ TEST_F(MenuTest, GoneKeyboardEndsTheLoop) {
     keys.Clear();
     for (KeyCode k : c.keys) keys.Push(k);
     keys.PushEvent(KeyEvent::Ended());
-    EXPECT_EQ(MenuBarRun(&bar), kMenuBarClosed) << c.name;
+    EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Closed()) << c.name;
     EXPECT_EQ(keys.DryReads(), 0u) << c.name;
     EXPECT_FALSE(Screen()->suspended) << c.name;
+    std::vector<std::string> changed;
+    for (const std::string& d : Differences(before))
+      if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
+    EXPECT_EQ(changed, std::vector<std::string>{}) << c.name;
+  }
+  // A resize closes whatever is open the same way; it stays for the main
+  // loop (the bar closes again at once) and the key after it waits.
+  keys.SetDryEvent(KeyEvent::Of(Key::kEscape));
+  for (const Case& c : cases) {
+    bar.current = 0;
+    ListBoxSetCurrent(PullDown(0), 0);
+    keys.Clear();
+    for (KeyCode k : c.keys) keys.Push(k);
+    keys.PushEvent(KeyEvent::Resized());
+    keys.Push(Key::kEnter);
+    EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Closed()) << c.name;
+    EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Closed()) << c.name;
+    EXPECT_EQ(keys.Pending(), 1u) << c.name;
+    EXPECT_TRUE(Keyboard().TakeResize()) << c.name;
     std::vector<std::string> changed;
     for (const std::string& d : Differences(before))
       if (d.substr(d.find(',') + 1) != "24") changed.push_back(d);
@@ -353,11 +372,11 @@ TEST_F(MenuTest, ListBoxRunResults) {
   EXPECT_EQ(sort->top, 2u + 3 + 2);
   struct Case {
     std::vector<KeyCode> keys;
-    uint32_t result;
+    ListChoice result;
   } cases[] = {
-      {{kEscape}, kListBoxCancelled},
-      {{kDown, kEnter}, kByTime},
-      {{Char('a'), kF1, kDown, kDown, kEnter}, kByNumber},
+      {{kEscape}, ListChoice::Cancelled()},
+      {{kDown, kEnter}, ListChoice::Chosen(kByTime)},
+      {{Char('a'), kF1, kDown, kDown, kEnter}, ListChoice::Chosen(kByNumber)},
   };
   for (const Case& c : cases) {
     ListBoxSetCurrent(sort, 0);
@@ -368,7 +387,7 @@ TEST_F(MenuTest, ListBoxRunResults) {
   // A disabled current item cancels.
   ListBox* view = PullDown(1);
   keys.Push(kEnter);
-  EXPECT_EQ(ListBoxRun(view), kListBoxCancelled);
+  EXPECT_EQ(ListBoxRun(view), ListChoice::Cancelled());
 }
 
 TEST_F(MenuTest, AttachAtAnyDepthAndChangeItems) {
@@ -379,7 +398,7 @@ TEST_F(MenuTest, AttachAtAnyDepthAndChangeItems) {
   keys.Clear();
   for (KeyCode k : {Key::kDown, Key::kDown, Key::kEnter, Key::kDown, Key::kEnter, Key::kEnter})
     keys.Push(k);
-  EXPECT_EQ(MenuBarRun(&bar), 0x999u);
+  EXPECT_EQ(MenuBarRun(&bar), MenuChoice::Command(0x999));
   EXPECT_EQ(MenuBarSetItemText(&bar, 0x999, u"Deeper", u"new help"), kStatusOk);
   EXPECT_EQ(*bar.items[0].subMenu->items[3].subMenu->items[1].subMenu->items[0].text, u" Deeper");
 

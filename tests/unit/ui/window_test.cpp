@@ -175,7 +175,7 @@ TEST_F(WindowTest, HighlightStopsAtTheEndsOfShortAndLongLists) {
     Lines lines = Numbered(c.lines, 20);
     lines.Give(&w);
     WindowShow(&w);
-    for (uint16_t k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), 0);
+    for (uint16_t k : c.keys) EXPECT_EQ(WindowHandleKey(&w, Scan(k)), std::nullopt);
     EXPECT_EQ(w.topLine, c.topLine) << c.name;
     EXPECT_EQ(w.selectedRow, c.row) << c.name;
     // The highlighted row shows the selected line in black on grey.
@@ -433,22 +433,30 @@ TEST_F(WindowTest, KeyLoops) {
   lines.Give(&table);
   WindowShow(&table);
   Press({Key::kDown, Key::Char('a'), Key::kEscape, Key::kTab});
-  EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyTab);
+  EXPECT_EQ(WindowDefaultHandler(&table), FocusExit::Tab);
   EXPECT_EQ(table.topLine, 1u);
   Press({Key::kDown, Key::kF10});
-  EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyF10);
-  // A keyboard that is gone hands the keys back as F10 does.
+  EXPECT_EQ(WindowDefaultHandler(&table), FocusExit::F10);
+  // A keyboard that is gone, or a resize, hands the keys back as F10 does;
+  // the resize stays for the main loop, and the key after it waits.
   keys.PushEvent(KeyEvent::Ended());
-  EXPECT_EQ(WindowDefaultHandler(&table), kWindowKeyF10);
+  EXPECT_EQ(WindowDefaultHandler(&table), FocusExit::F10);
   EXPECT_EQ(keys.DryReads(), 0u);
+  keys.PushEvent(KeyEvent::Resized());
+  keys.Push(Key::kDown);
+  EXPECT_EQ(WindowDefaultHandler(&table), FocusExit::F10);
+  EXPECT_EQ(WindowDefaultHandler(&table), FocusExit::F10);
+  EXPECT_EQ(keys.Pending(), 1u);
+  EXPECT_TRUE(Keyboard().TakeResize());
+  keys.Clear();
 
   Press({Key::kDown, Key::kEscape});
-  EXPECT_EQ(WindowRunModal(&table), kWindowKeyEscape);
+  EXPECT_EQ(WindowRunModal(&table), FocusExit::Back);
   EXPECT_EQ(table.topLine, 3u);
   EXPECT_EQ(console.CharAt(79, 3), 0xB3);  // inactive again: no scroll bar
   EXPECT_EQ(console.AttrAt(79, 3), kFrame);
   Press({Key::kTab});
-  EXPECT_EQ(WindowRunModal(&table), kWindowKeyTab);
+  EXPECT_EQ(WindowRunModal(&table), FocusExit::Tab);
 }
 
 TEST_F(WindowTest, WindowListLinksAtTheHead) {
