@@ -1,5 +1,6 @@
 // Saving the table of a full SEL (65 533 entries) to a file, in the text and
-// the hex form, as /save and /save /hex write it.
+// the hex form, as /save and /save /hex write it; and the lines alone, laid
+// out for an output that keeps nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -60,6 +61,39 @@ void Save(benchmark::State& state, bool hex) {
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
   std::filesystem::remove(path, ignored);
 }
+
+// The same lines laid out and handed to an output that keeps nothing: the
+// save without the file system (its writes, the sync and the rename).
+void Lay(benchmark::State& state, bool hex) {
+  bench::Server& s = FullServer();
+  if (!s.Ready(state)) return;
+  BmcSelSource source(s.bmc());
+  SelLog log;
+  Decoder decoder;
+  const ErrorCode loaded = hex ? LoadSelHex(source, s.layout(), &log, LoadProgress())
+                               : LoadSelText(source, decoder, s.layout(), &log, LoadProgress());
+  if (loaded < 0) {
+    state.SkipWithError("the SEL could not be read");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const ErrorCode r = WriteSelFile(log, [&](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+      return true;
+    }, LoadProgress());
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_LayText65533(benchmark::State& state) { Lay(state, false); }
+BENCHMARK(BM_LayText65533)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LayHex65533(benchmark::State& state) { Lay(state, true); }
+BENCHMARK(BM_LayHex65533)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveText65533(benchmark::State& state) { Save(state, false); }
 BENCHMARK(BM_SaveText65533)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -72,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(NoControls(out));
     }
     SmbiosNames names;
-    char16_t text[256];
+    SelText text;
     for (uint32_t i = 0; i < 3; ++i) {
-      text[0] = 0;
+      text.Clear();
       names.ProcessorName(i, text);
-      FUZZ_CHECK(NoControls(text));
-      text[0] = 0;
+      FUZZ_CHECK(NoControls(text.c_str()));
+      text.Clear();
       names.MemoryDeviceName(i, i * 7, text);
-      FUZZ_CHECK(NoControls(text));
+      FUZZ_CHECK(NoControls(text.c_str()));
     }
   }
   SetMemory(nullptr);

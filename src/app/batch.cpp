@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include <new>
+
 #include "app/command_line.h"
 #include "app/file_names.h"
 #include "app/report.h"
@@ -197,18 +199,27 @@ FlowResult RunSave(AppState* app) {
 
 }  // namespace
 
+namespace {
+
+FlowResult RunCommand(AppState* app) {
+  if (app->options.version) return {RunVersion()};
+  if (app->options.help) return {RunHelp()};
+  if (app->options.clear) return {RunClear(app)};
+  if (app->options.watch) return {RunWatch(app)};
+  return RunSave(app);
+}
+
+}  // namespace
+
 ErrorCode RunBatch(AppState* app) {
   FlowResult result{kOk};
-  if (app->options.version)
-    result.code = RunVersion();
-  else if (app->options.help)
-    result.code = RunHelp();
-  else if (app->options.clear)
-    result.code = RunClear(app);
-  else if (app->options.watch)
-    result.code = RunWatch(app);
-  else
-    result = RunSave(app);
+  // The one net for the command: memory that runs out anywhere in it ends
+  // the run with the out-of-memory report.
+  try {
+    result = RunCommand(app);
+  } catch (const std::bad_alloc&) {
+    result = {kErrOutOfMemory};
+  }
   if (result.code != kOk && !result.reported) ReportError(result.code, app);
   return result.code;
 }

@@ -61,6 +61,13 @@ class FmtArg {
 // 0); returns the number of units written.
 size_t WideFormatArgs(char16_t* out, size_t capacity, const char16_t* format,
                       std::span<const FmtArg> args);
+// The same for a caller that knows no argument and not the format lie in
+// [out, out + capacity): written in place, without a copy.
+size_t WideFormatArgsInPlace(char16_t* out, size_t capacity, const char16_t* format,
+                             std::span<const FmtArg> args);
+// Whether the format or a text argument starts in [begin, begin + units).
+bool FormatReadsFrom(const char16_t* begin, size_t units, const char16_t* format,
+                     std::span<const FmtArg> args);
 // Unbounded form.
 std::u16string WideFormatArgs(const char16_t* format, std::span<const FmtArg> args);
 

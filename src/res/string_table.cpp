@@ -1,5 +1,6 @@
 #include "res/string_table.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -11,7 +12,11 @@
 
 namespace {
 
-StringTable* g_programStrings = nullptr;
+// The program's table, from StringFileOpen to ProgramStringsFree.
+StringTable*& ProgramTable() {
+  static StringTable* table = nullptr;
+  return table;
+}
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
@@ -19,57 +24,63 @@ uint32_t Le32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool ReadU32(std::FILE* file, uint32_t* value) {
-  uint8_t b[4];
-  if (std::fread(b, 1, 4, file) != 4) return false;
-  *value = Le32(b);
-  return true;
-}
-
-// Reads `units` UTF-16LE units at the current position into dst.
-bool ReadUnits(std::FILE* file, char16_t* dst, uint64_t units) {
-  uint8_t buf[8192];
-  while (units > 0) {
-    size_t want = units * 2 < sizeof buf ? static_cast<size_t>(units * 2) : sizeof buf;
-    if (std::fread(buf, 1, want, file) != want) return false;
-    for (size_t i = 0; i < want; i += 2) *dst++ = static_cast<char16_t>(Le16(buf + i));
-    units -= want / 2;
+// The file's bytes, read once at the load; reads past the end fail as the
+// file's would.
+class ImageReader {
+ public:
+  ImageReader(const uint8_t* bytes, uint64_t size) : bytes_(bytes), size_(size) {}
+  void Seek(uint64_t at) { at_ = at; }
+  bool ReadU32(uint32_t* value) {
+    if (at_ + 4 > size_) return false;
+    *value = Le32(bytes_ + at_);
+    at_ += 4;
+    return true;
   }
+
+ private:
+  const uint8_t* bytes_;
+  uint64_t size_;
+  uint64_t at_ = 0;
+};
+
+// Decodes `units` UTF-16LE units at byte `at` of the image into dst; false
+// when they reach past its end.
+bool DecodeUnits(const StringTable* table, uint64_t at, char16_t* dst, uint64_t units) {
+  if (at + 2 * units > table->imageSize) return false;
+  const uint8_t* p = table->image + at;
+  for (uint64_t i = 0; i < units; ++i, p += 2) dst[i] = static_cast<char16_t>(Le16(p));
   return true;
 }
 
-// Sum of the complete 16-bit words from the current position to the end.
-bool WordSum(std::FILE* file, uint16_t* sum) {
-  uint8_t buf[65536];
+// Sum of the complete 16-bit words of the image.
+uint16_t WordSum(const uint8_t* bytes, uint64_t size) {
   uint16_t s = 0;
-  int carry = -1;  // low byte of a word split between two reads
-  for (;;) {
-    size_t got = std::fread(buf, 1, sizeof buf, file);
-    size_t i = 0;
-    if (got > 0 && carry >= 0) {
-      s = static_cast<uint16_t>(s + (carry | (buf[0] << 8)));
-      carry = -1;
-      i = 1;
-    }
-    for (; i + 1 < got; i += 2) s = static_cast<uint16_t>(s + Le16(buf + i));
-    if (i < got) carry = buf[i];
-    if (got < sizeof buf) break;
-  }
-  if (std::ferror(file)) return false;
-  *sum = s;
-  return true;
+  for (uint64_t i = 0; i + 1 < size; i += 2) s = static_cast<uint16_t>(s + Le16(bytes + i));
+  return s;
 }
 
 // Checks the offsets and lengths of a file too short for them, in the order the
 // full load would, and tells how the load fails: 8 on an odd offset met before
 // the end of the file, otherwise 5.
-int ShortTableResult(std::FILE* file, uint32_t count) {
+int ShortTableResult(ImageReader& reader, uint32_t count) {
   uint32_t value;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadU32(file, &value)) return kStrRead;
+    if (!reader.ReadU32(&value)) return kStrRead;
     if (value & 1) return kStrBadTable;
   }
   return kStrRead;
+}
+
+// Reads the whole open file into the table's image, in one piece.
+int ReadImage(StringTable* table) {
+  const uint64_t size = OpenFileSize(table->file);
+  if (size > kResourceMaxBytes) return kStrRead;
+  table->image = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size) + 1));
+  if (!table->image) return kStrNoMemory;
+  if (!SeekOpenFile(table->file, 0)) return kStrRead;
+  table->imageSize = std::fread(table->image, 1, static_cast<size_t>(size), table->file);
+  if (table->imageSize != size || std::ferror(table->file)) return kStrRead;
+  return kStrOk;
 }
 
 int LoadFailed(StringTable* table, int code) {
@@ -102,18 +113,18 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   table->file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
   if (!table->file) return LoadFailed(table, kStrOpen);
 
-  uint16_t sum = 0;
-  if (!SeekOpenFile(table->file, 0) || !WordSum(table->file, &sum)) return LoadFailed(table, kStrRead);
-  if (sum != 0) return LoadFailed(table, kStrWordSum);
+  if (const int read = ReadImage(table); read != kStrOk) return LoadFailed(table, read);
+  if (WordSum(table->image, table->imageSize) != 0) return LoadFailed(table, kStrWordSum);
 
+  ImageReader reader(table->image, table->imageSize);
   uint32_t count = 0;
-  if (!SeekOpenFile(table->file, 0) || !ReadU32(table->file, &count)) return LoadFailed(table, kStrRead);
+  if (!reader.ReadU32(&count)) return LoadFailed(table, kStrRead);
   if (expectedCount != 0 && count != expectedCount) return LoadFailed(table, kStrCountMismatch);
   if (count == 0) return LoadFailed(table, kStrCountZero);
 
   // A count the file cannot hold tables for is not allocated for.
   uint64_t tableEnd = 4 + 8 * static_cast<uint64_t>(count);
-  if (tableEnd > OpenFileSize(table->file)) return LoadFailed(table, ShortTableResult(table->file, count));
+  if (tableEnd > table->imageSize) return LoadFailed(table, ShortTableResult(reader, count));
 
   table->offsets = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
   table->lengths = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
@@ -122,11 +133,11 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   table->count = count;
 
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadU32(table->file, &table->offsets[i])) return LoadFailed(table, kStrRead);
+    if (!reader.ReadU32(&table->offsets[i])) return LoadFailed(table, kStrRead);
     if (table->offsets[i] & 1) return LoadFailed(table, kStrBadTable);
   }
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadU32(table->file, &table->lengths[i])) return LoadFailed(table, kStrRead);
+    if (!reader.ReadU32(&table->lengths[i])) return LoadFailed(table, kStrRead);
   }
 
   if (table->offsets[0] != tableEnd) return LoadFailed(table, kStrBadTable);
@@ -150,10 +161,10 @@ int StringTablePreload(StringTable* table) {
   uint64_t total = 0;
   for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
   // Strings that reach past the end of the file cannot be read.
-  if (table->offsets[0] + 2 * total > OpenFileSize(table->file)) return kStrRead;
+  if (!StringTableComplete(table)) return kStrRead;
   table->block = static_cast<char16_t*>(MemAllocZeroed(static_cast<size_t>(total) * sizeof(char16_t)));
   if (!table->block) return kStrNoMemory;
-  if (!SeekOpenFile(table->file, table->offsets[0]) || !ReadUnits(table->file, table->block, total)) {
+  if (!DecodeUnits(table, table->offsets[0], table->block, total)) {
     MemFree(table->block);
     table->block = nullptr;
     return kStrRead;
@@ -165,21 +176,34 @@ int StringTablePreload(StringTable* table) {
   return kStrOk;
 }
 
+bool StringTableComplete(const StringTable* table) {
+  if (!table || !table->strings) return false;
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
+  return table->offsets[0] + 2 * total <= table->imageSize;
+}
+
 const char16_t* StringTableGet(StringTable* table, uint32_t n) {
   if (!table || !table->strings || n >= table->count) return nullptr;
-  if (table->strings[n]) return table->strings[n];
+  // Threads (the fleet's workers) may ask for the same text at once: the
+  // first decoded copy is published, any other is dropped.
+  std::atomic_ref<char16_t*> slot(table->strings[n]);
+  if (char16_t* decoded = slot.load(std::memory_order_acquire)) return decoded;
   uint32_t length = table->lengths[n];
-  if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) >
-      OpenFileSize(table->file))
+  if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) > table->imageSize)
     return nullptr;
   auto* text = static_cast<char16_t*>(MemAlloc(static_cast<size_t>(length) * sizeof(char16_t)));
   if (!text) return nullptr;
-  if (!SeekOpenFile(table->file, table->offsets[n]) || !ReadUnits(table->file, text, length)) {
+  if (!DecodeUnits(table, table->offsets[n], text, length)) {
     MemFree(text);
     return nullptr;
   }
   Terminate(text, length);
-  table->strings[n] = text;
+  char16_t* first = nullptr;
+  if (!slot.compare_exchange_strong(first, text, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    MemFree(text);
+    return first;
+  }
   return text;
 }
 
@@ -216,6 +240,7 @@ void StringTableFree(StringTable* table) {
   MemFree(table->offsets);
   MemFree(table->lengths);
   MemFree(table->path);
+  MemFree(table->image);
   if (table->file) std::fclose(table->file);
   *table = StringTable{};
 }
@@ -228,8 +253,8 @@ ErrorCode StringFileOpen(const AppConfig& config) {
   std::unique_ptr<StringTable> table = MemNew<StringTable>();
   if (!table) return kErrStringFile;
   StringTableInit(table.get());
-  if (StringTableLoad(table.get(), path.c_str(), 0) != kStrOk ||
-      StringTablePreload(table.get()) != kStrOk) {
+  // Read once; each text is decoded the first time it is asked for.
+  if (StringTableLoad(table.get(), path.c_str(), 0) != kStrOk || !StringTableComplete(table.get())) {
     StringTableFree(table.get());
     return kErrStringFile;
   }
@@ -237,22 +262,23 @@ ErrorCode StringFileOpen(const AppConfig& config) {
   return kOk;
 }
 
-StringTable* ProgramStrings() { return g_programStrings; }
+StringTable* ProgramStrings() { return ProgramTable(); }
 
 void SetProgramStrings(StringTable* table) {
-  if (table == g_programStrings) return;
+  if (table == ProgramTable()) return;
   ProgramStringsFree();
-  g_programStrings = table;
+  ProgramTable() = table;
 }
 
 void ProgramStringsFree() {
-  if (!g_programStrings) return;
-  StringTableFree(g_programStrings);
-  delete g_programStrings;
-  g_programStrings = nullptr;
+  StringTable*& table = ProgramTable();
+  if (!table) return;
+  StringTableFree(table);
+  delete table;
+  table = nullptr;
 }
 
 const char16_t* Str(uint32_t n) {
-  const char16_t* text = StringTableGet(g_programStrings, n);
+  const char16_t* text = StringTableGet(ProgramTable(), n);
   return text ? text : u"";
 }

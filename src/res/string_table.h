@@ -1,5 +1,7 @@
 // Numbered UTF-16 strings read from a string file.
 //
+// The file is read into memory once, by the load; the texts are decoded from
+// there, all at once by a preload or each at its first use.
 // File: u32 count N; u32 offset[N]; u32 length[N] (units, with the 0);
 // the strings back to back, UTF-16LE. The 16-bit word sum of the file is 0.
 #pragma once
@@ -21,6 +23,8 @@ struct StringTable {
   uint32_t* lengths = nullptr;
   char16_t** strings = nullptr;
   char16_t* block = nullptr;
+  uint8_t* image = nullptr;  // the whole file, read once by the load
+  uint64_t imageSize = 0;
 };
 
 // Result codes of the table operations.
@@ -42,12 +46,15 @@ enum : int {
 void StringTableInit(StringTable* table);
 int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount);
 int StringTablePreload(StringTable* table);
+// Whether every string lies inside the file (what a preload needs).
+bool StringTableComplete(const StringTable* table);
 const char16_t* StringTableGet(StringTable* table, uint32_t n);
 int StringTableReleaseAll(StringTable* table);
 int StringTableReleaseOne(StringTable* table, uint32_t n);
 void StringTableFree(StringTable* table);
 
-// Start-up: loads and preloads config.stringFile as the program's table (-1 on failure).
+// Start-up: loads config.stringFile as the program's table, its texts decoded
+// on first use; fails (-1) where a preload would.
 ErrorCode StringFileOpen(const AppConfig& config);
 
 // The program's string table (null before StringFileOpen).
@@ -57,4 +64,5 @@ StringTable* ProgramStrings();
 void SetProgramStrings(StringTable* table);
 void ProgramStringsFree();
 // String n of the program's table; an empty text (never null) when missing.
+// Safe from several threads at once (each text is decoded once).
 const char16_t* Str(uint32_t n);

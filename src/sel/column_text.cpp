@@ -33,7 +33,7 @@ CalendarTime CalendarFromSeconds(uint32_t seconds) {
   return t;
 }
 
-void TimestampText(char16_t* buffer, uint32_t timestamp) {
+void TimestampText(SelText& buffer, uint32_t timestamp) {
   if (timestamp == kTimeUnspecified) {
     TextCopyString(buffer, S::TimeUnspecified);
     return;
@@ -46,12 +46,18 @@ void TimestampText(char16_t* buffer, uint32_t timestamp) {
   TextWrite(buffer, S::DateTime, t.month, t.day, t.year, t.hour, t.minute, t.second);
 }
 
-void SensorText(char16_t* buffer, const SystemEventRecord& record) {
+void TimestampText(char16_t* buffer, uint32_t timestamp) {
+  SelText text;
+  TimestampText(text, timestamp);
+  WideCopyN(buffer, kSelTextUnits, text.c_str());
+}
+
+void SensorText(SelText& buffer, const SystemEventRecord& record) {
   if (TextLookup(buffer, SensorTypeTable(record.evmRevision), record.sensorType))
     TextAppend(buffer, S::SensorNumber, record.sensorNumber);
 }
 
-void GeneratorText(char16_t* buffer, const SystemEventRecord& record) {
+void GeneratorText(SelText& buffer, const SystemEventRecord& record) {
   const uint8_t byte1 = static_cast<uint8_t>(record.generatorId & 0xFF);
   const uint8_t byte2 = static_cast<uint8_t>(record.generatorId >> 8);
   TextCopyString(buffer, S::GeneratorUnnamed);
@@ -63,7 +69,7 @@ void GeneratorText(char16_t* buffer, const SystemEventRecord& record) {
   if (record.evmRevision == 4) TextAppend(buffer, S::GeneratorChannel, byte2 >> 4);
 }
 
-void SystemEventColumnText(char16_t* buffer, const SystemEventRecord& record, int column,
+void SystemEventColumnText(SelText& buffer, const SystemEventRecord& record, int column,
                            int32_t rowNumber, SmbiosNames& names) {
   switch (column) {
     case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;
@@ -75,7 +81,7 @@ void SystemEventColumnText(char16_t* buffer, const SystemEventRecord& record, in
   }
 }
 
-void OemTimestampedColumnText(char16_t* buffer, const OemTimestampedRecord& record, int column,
+void OemTimestampedColumnText(SelText& buffer, const OemTimestampedRecord& record, int column,
                               int32_t rowNumber) {
   switch (column) {
     case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;
@@ -87,7 +93,7 @@ void OemTimestampedColumnText(char16_t* buffer, const OemTimestampedRecord& reco
   }
 }
 
-void OemNonTimestampedColumnText(char16_t* buffer, const OemNonTimestampedRecord& record,
+void OemNonTimestampedColumnText(SelText& buffer, const OemNonTimestampedRecord& record,
                                  int column, int32_t rowNumber) {
   switch (column) {
     case 0: TextWrite(buffer, S::RowNumber, rowNumber); break;

@@ -44,6 +44,13 @@ SensorFacts Decoder::Facts(const uint8_t* record) const {
 }
 
 void Decoder::ColumnText(char16_t* buffer, const uint8_t* record, int column, int32_t row) {
+  SelText text;
+  ColumnText(text, record, column, row);
+  WideCopyN(buffer, kSelTextUnits, text.c_str());
+}
+
+void Decoder::ColumnText(SelText& buffer, const uint8_t* record, int column, int32_t row) {
+  buffer.Clear();  // a look-up that finds nothing leaves the text as it is
   switch (RecordFormOf(record[2])) {
     case RecordForm::SystemEvent: {
       SystemEventRecord r{};
@@ -64,7 +71,7 @@ void Decoder::ColumnText(char16_t* buffer, const uint8_t* record, int column, in
       }
       SystemEventColumnText(buffer, r, column, row, names_);
       if (column == 2 && facts.sensor && !facts.sensor->nameSuffix.empty())
-        WideAppendN(buffer, kSelTextUnits, facts.sensor->nameSuffix.c_str());
+        buffer.Append(facts.sensor->nameSuffix.c_str());
       break;
     }
     case RecordForm::OemTimestamped: {
@@ -79,6 +86,6 @@ void Decoder::ColumnText(char16_t* buffer, const uint8_t* record, int column, in
       OemNonTimestampedColumnText(buffer, r, column, row);
       break;
     }
-    case RecordForm::Unknown: buffer[0] = 0; break;
+    case RecordForm::Unknown: buffer.Clear(); break;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "sel/sdr_sensors.h"
 #include "sel/smbios.h"
+#include "sel/text_buffer.h"
 
 // What the SDR tells of one record's sensor: empty texts where it tells
 // nothing.
@@ -23,8 +24,10 @@ class Decoder {
   // readSensors false (/nosdr): the load reads no SDR.
   explicit Decoder(bool readSensors = false) : readSensors_(readSensors) {}
 
-  // The text of `column` for a 16-byte record on table line `row` (1-based),
-  // into a 256-unit buffer; empty for a record type without a layout.
+  // The text of `column` for a 16-byte record on table line `row` (1-based);
+  // empty for a record type without a layout.
+  void ColumnText(SelText& text, const uint8_t* record, int column, int32_t row);
+  // The same into a plain 256-unit buffer.
   void ColumnText(char16_t* buffer, const uint8_t* record, int column, int32_t row);
 
   bool ReadsSensors() const { return readSensors_; }

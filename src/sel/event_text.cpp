@@ -36,21 +36,21 @@ bool Ed3HoldsCode(const Event& e) {
   return e.ed3Use == EventDataUse::Oem || e.ed3Use == EventDataUse::Extension;
 }
 
-void WriteOneText(char16_t* buffer, uint32_t stringNumber) {
+void WriteOneText(SelText& buffer, uint32_t stringNumber) {
   TextWrite(buffer, S::OneTextFormat, Str(stringNumber));
 }
-void AppendOneText(char16_t* buffer, uint32_t stringNumber) {
+void AppendOneText(SelText& buffer, uint32_t stringNumber) {
   TextAppend(buffer, S::OneTextFormat, Str(stringNumber));
 }
 
 // Severity nibble of event data 2 (0Fh: none given).
-void AppendSeverity(char16_t* buffer, uint8_t severity) {
+void AppendSeverity(SelText& buffer, uint8_t severity) {
   if (severity == 0x0F) return;
   if (!TextAppendLookup(buffer, SeverityTable(), severity))
     TextAppend(buffer, S::SeverityCode, severity);
 }
 
-void ThresholdEventText(char16_t* buffer, const Event& e) {
+void ThresholdEventText(SelText& buffer, const Event& e) {
   if (!TextLookup(buffer, ThresholdTable(), e.offset)) {
     TextWrite(buffer, S::ThresholdReservedOffset, e.offset);
     return;
@@ -60,7 +60,7 @@ void ThresholdEventText(char16_t* buffer, const Event& e) {
 
 // Two-state types: event data 2 holds the severity (its previous state is the
 // other state), event data 3 at most a code.
-void DiscreteStateText(char16_t* buffer, const Event& e) {
+void DiscreteStateText(SelText& buffer, const Event& e) {
   TextLookup(buffer, TwoStateTable(e.type), e.ed1 & 0x01);
   switch (e.ed2Use) {
     case EventDataUse::Trigger: AppendSeverity(buffer, e.ed2 >> 4); break;
@@ -77,7 +77,7 @@ void DiscreteStateText(char16_t* buffer, const Event& e) {
   }
 }
 
-void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
+void MemoryEventText(SelText& buffer, const Event& e, RangeTable table) {
   if (e.ed1 == 0x00) {
     WriteOneText(buffer, S::MemoryEventCorrectable);
     return;
@@ -90,9 +90,9 @@ void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
     if (e.ed2 == 0xFF) {
       TextCopyString(buffer, e.offset != 0 ? S::MemoryErrorUnnamed : S::MemoryCorrectableUnnamed);
     } else {
-      char16_t name[kSelTextUnits];
+      SelText name;
       e.names.MemoryDeviceName(e.ed2 & 0x3F, e.ed2 >> 6, name);
-      TextWrite(buffer, e.offset != 0 ? S::MemoryErrorOn : S::MemoryCorrectableOn, name);
+      TextWrite(buffer, e.offset != 0 ? S::MemoryErrorOn : S::MemoryCorrectableOn, name.c_str());
     }
     if (Ed3HoldsCode(e) && e.ed3 != 0xFF) TextAppend(buffer, S::MemoryEventData3, e.ed3);
     return;
@@ -100,7 +100,7 @@ void MemoryEventText(char16_t* buffer, const Event& e, RangeTable table) {
   TextLookup(buffer, table, e.offset);
 }
 
-void CriticalInterruptText(char16_t* buffer, const Event& e, RangeTable table) {
+void CriticalInterruptText(SelText& buffer, const Event& e, RangeTable table) {
   const uint8_t bus = e.ed2;
   const uint8_t device = e.ed3 >> 3;
   const uint8_t function = e.ed3 & 0x07;
@@ -122,7 +122,7 @@ void CriticalInterruptText(char16_t* buffer, const Event& e, RangeTable table) {
 }
 
 // Processor offset 3 (FRB2 / hang in POST) with the POST code it hung at.
-void ProcessorPostCodeText(char16_t* buffer, const Event& e, RangeTable table) {
+void ProcessorPostCodeText(SelText& buffer, const Event& e, RangeTable table) {
   if (!TextLookup(buffer, table, 3)) return;
   if (e.ed2 == 0xFF && e.ed3 == 0xFF) {
     TextAppendString(buffer, S::ProcessorNoPostCode);
@@ -135,11 +135,11 @@ void ProcessorPostCodeText(char16_t* buffer, const Event& e, RangeTable table) {
 
 // Processor event with OEM codes in event data 2 and 3: the socket named by
 // event data 2.
-void ProcessorSocketText(char16_t* buffer, const Event& e, RangeTable table) {
-  char16_t name[kSelTextUnits];
+void ProcessorSocketText(SelText& buffer, const Event& e, RangeTable table) {
+  SelText name;
   e.names.ProcessorName(e.ed2, name);
   if (e.ed3 <= 2) {
-    TextWrite(buffer, kFmtProcessor[e.ed3], name);
+    TextWrite(buffer, kFmtProcessor[e.ed3], name.c_str());
     return;
   }
   TextLookup(buffer, table, 0);
@@ -148,13 +148,13 @@ void ProcessorSocketText(char16_t* buffer, const Event& e, RangeTable table) {
 
 // Appends what event data 2 says for the sensor type. Returns false when the
 // description is complete (no tail).
-bool AppendEventData2(char16_t* buffer, const Event& e) {
+bool AppendEventData2(SelText& buffer, const Event& e) {
   const bool revision4 = e.record.evmRevision == 4;
   if (e.record.sensorType == kSensorFirmwareProgress && revision4) {
     // Event data 3 as the high byte of a 16-bit POST error code.
     if (e.offset == 0 && Ed3HoldsCode(e) && e.ed3 != 0xFF) {
-      const size_t len = TextLength(buffer);
-      PostErrorText(buffer + len, kSelTextUnits - len, static_cast<uint16_t>(e.ed3 * 256 + e.ed2));
+      PostErrorText(buffer.End(), buffer.Room(), static_cast<uint16_t>(e.ed3 * 256 + e.ed2));
+      buffer.Adopt();
       return false;
     }
     RangeTable table;
@@ -188,7 +188,7 @@ bool AppendEventData2(char16_t* buffer, const Event& e) {
 }
 
 // Event data 3 of a discrete event; 01b is reserved for it.
-void EventDataTail(char16_t* buffer, const Event& e) {
+void EventDataTail(SelText& buffer, const Event& e) {
   switch (e.ed3Use) {
     case EventDataUse::Oem: TextAppend(buffer, S::EventData3OemCode, e.ed3); break;
     case EventDataUse::Extension: TextAppend(buffer, S::EventData3, e.ed3); break;
@@ -198,11 +198,11 @@ void EventDataTail(char16_t* buffer, const Event& e) {
 
 // Appends `format` with the name `value` has in `table`, or `codeFormat`
 // with the value when it has none.
-void AppendNamed(char16_t* buffer, uint32_t format, RangeTable table, uint16_t value,
+void AppendNamed(SelText& buffer, uint32_t format, RangeTable table, uint16_t value,
                  uint32_t codeFormat) {
-  char16_t name[kSelTextUnits];
-  if (RangeTextLookup(name, kSelTextUnits, table, value))
-    TextAppend(buffer, format, name);
+  SelText name;
+  if (TextLookup(name, table, value))
+    TextAppend(buffer, format, name.c_str());
   else
     TextAppend(buffer, codeFormat, value);
 }
@@ -211,7 +211,7 @@ void AppendNamed(char16_t* buffer, uint32_t format, RangeTable table, uint16_t v
 // data 1 marks it as sensor-specific (bits 7:6 = 11b for event data 2, bits
 // 5:4 = 11b for event data 3). False when the sensor type defines none or
 // event data 1 marks neither byte: the text then goes on as for any type.
-bool SensorSpecificDataText(char16_t* buffer, const Event& e) {
+bool SensorSpecificDataText(SelText& buffer, const Event& e) {
   const bool ed2 = e.ed2Use == EventDataUse::Extension;
   const bool ed3 = e.ed3Use == EventDataUse::Extension;
   switch (e.record.sensorType) {
@@ -247,7 +247,7 @@ bool SensorSpecificDataText(char16_t* buffer, const Event& e) {
   }
 }
 
-void DiscreteEventText(char16_t* buffer, const Event& e) {
+void DiscreteEventText(SelText& buffer, const Event& e) {
   WriteOneText(buffer, S::EventNotDecoded);
   const RangeTable table = e.type == kSensorSpecificType
                                ? SensorSpecificTable(e.record.sensorType, e.record.evmRevision)
@@ -285,7 +285,7 @@ void DiscreteEventText(char16_t* buffer, const Event& e) {
 
 }  // namespace
 
-void ThresholdEventDataText(char16_t* buffer, uint8_t ed1, uint8_t ed2, uint8_t ed3,
+void ThresholdEventDataText(SelText& buffer, uint8_t ed1, uint8_t ed2, uint8_t ed3,
                             const ThresholdValueTexts& values) {
   switch (EventData2Use(ed1)) {
     case EventDataUse::Trigger:
@@ -308,14 +308,14 @@ void ThresholdEventDataText(char16_t* buffer, uint8_t ed1, uint8_t ed2, uint8_t 
 }
 
 void PostErrorText(char16_t* out, size_t capacity, uint16_t code) {
-  char16_t text[kSelTextUnits];
-  if (RangeTextLookup(text, kSelTextUnits, PostErrorCodeTable(), code))
-    WideFormat(out, capacity, Str(S::PostErrorCodeText), code, text);
+  SelText text;
+  if (TextLookup(text, PostErrorCodeTable(), code))
+    WideFormat(out, capacity, Str(S::PostErrorCodeText), code, text.c_str());
   else
     WideFormat(out, capacity, Str(S::PostErrorCode), code);
 }
 
-void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names,
+void EventDescriptionText(SelText& buffer, const SystemEventRecord& record, SmbiosNames& names,
                           const ThresholdValueTexts& values) {
   const uint8_t ed1 = record.eventData[0];
   const Event e{static_cast<uint8_t>(record.eventDirType & 0x7F),
@@ -328,7 +328,7 @@ void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, Smb
                 record,
                 names,
                 values};
-  buffer[0] = 0;
+  buffer.Clear();
   if (e.type >= 0x70 && e.type <= 0x7F) {
     TextWrite(buffer, S::OemEventType, e.ed1, e.ed2, e.ed3);
   } else if (e.type == 0x00) {

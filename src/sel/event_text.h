@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ipmi/sel_record.h"
+#include "sel/text_buffer.h"
 
 class SmbiosNames;
 
@@ -32,17 +33,17 @@ struct ThresholdValueTexts {
   const char16_t* threshold = nullptr;  // event data 3
 };
 
-// The whole description, with the assertion/deassertion suffix, written into
-// the 256-unit buffer. Memory and processor events take their names from
+// The whole description, with the assertion/deassertion suffix, in place of
+// the text. Memory and processor events take their names from
 // `names`; threshold events show `values` where given.
-void EventDescriptionText(char16_t* buffer, const SystemEventRecord& record, SmbiosNames& names,
+void EventDescriptionText(SelText& buffer, const SystemEventRecord& record, SmbiosNames& names,
                           const ThresholdValueTexts& values = {});
 
-// Appends to the 256-unit buffer what event data 2 and 3 of a threshold event
+// Appends to the text what event data 2 and 3 of a threshold event
 // hold, as event data 1 marks them: ", reading 5Ch, threshold 50h" (or the
 // converted texts of `values`), an OEM or extension code as its byte, nothing
 // for an unspecified byte.
-void ThresholdEventDataText(char16_t* buffer, uint8_t ed1, uint8_t ed2, uint8_t ed3,
+void ThresholdEventDataText(SelText& buffer, uint8_t ed1, uint8_t ed2, uint8_t ed3,
                             const ThresholdValueTexts& values = {});
 
 // POST error code text written at `out` (capacity units): the code with its

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "base/clean_text.h"
+#include "base/mem.h"
 #include "base/wide.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
@@ -119,10 +121,130 @@ std::string SelFileBytes(const char16_t* text, size_t maxBytes) {
   return out;
 }
 
+namespace {
+
+// The saved bytes, gathered and handed to the output 64 KiB at a time.
+class SaveBuffer {
+ public:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  explicit SaveBuffer(const SelOutput& output) : output_(output) { Reserve(2 * kChunk); }
+  // Room for n more bytes at the end, to be filled by the caller.
+  char* Extend(size_t n) {
+    if (size_ + n > capacity_) Reserve(size_ + n);
+    char* at = bytes_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void Add(std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+  }
+  size_t size() const { return size_; }
+  void Truncate(size_t size) { size_ = std::min(size, size_); }
+  // Hands on every whole chunk; false once the output refused one.
+  bool Pass() {
+    size_t done = 0;
+    while (!failed_ && size_ - done >= kChunk) {
+      failed_ = !output_(std::string_view(bytes_.get() + done, kChunk));
+      done += kChunk;
+    }
+    if (done > 0) {
+      std::memmove(bytes_.get(), bytes_.get() + done, size_ - done);
+      size_ -= done;
+    }
+    return !failed_;
+  }
+  // Hands on the rest.
+  bool Finish() {
+    if (!Pass()) return false;
+    if (size_ > 0) failed_ = !output_(std::string_view(bytes_.get(), size_));
+    size_ = 0;
+    return !failed_;
+  }
+
+ private:
+  // Unfilled storage: every byte is written before it is handed on.
+  void Reserve(size_t capacity) {
+    capacity = std::max(capacity, 2 * capacity_);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  const SelOutput& output_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool failed_ = false;
+};
+
+// Whether every cell of the layout lies whole in the line (no negative
+// width, the line within its 255 units): the lines can then be written
+// cell by cell.
+bool PlainLayout(const TableLayout& layout) {
+  for (int32_t w : layout.widths)
+    if (w < 0) return false;
+  return static_cast<int64_t>(layout.WidthSum()) + 4 <= static_cast<int64_t>(kHeaderLineBytes) - 1;
+}
+
+// A text row of a plain layout straight into the buffer: each cell cut or
+// padded to its width, a TAB after the first four, a blank and the line's
+// end after the last. False (nothing written) when a cell holds a unit from
+// 100h on, which takes two bytes in the file.
+bool PutTextRow(SaveBuffer& out, const SelRow& row, const TableLayout& layout, size_t lineBytes) {
+  const size_t mark = out.size();
+  char* p = out.Extend(lineBytes + sizeof kLineEnd - 1);
+  for (int c = 0; c < kColumnCount; ++c) {
+    const size_t width = static_cast<size_t>(layout.widths[c]);
+    const std::u16string& text = row.cells[c];
+    const size_t n = std::min(width, text.size());
+    size_t i = 0;
+    for (; i < n; ++i) {
+      const char16_t u = text[i];
+      if (u == 0) break;  // the text ends there, as its c_str() does
+      if (u >= 0x100) {
+        out.Truncate(mark);
+        return false;
+      }
+      p[i] = static_cast<char>(u);
+    }
+    std::memset(p + i, ' ', width - i);
+    p += width;
+    *p++ = c < kColumnCount - 1 ? '\t' : ' ';
+  }
+  std::memcpy(p, kLineEnd, sizeof kLineEnd - 1);
+  return true;
+}
+
+// The same for a hex row: its units up to the hex line width + 5, the
+// file's line bytes and its end; false for a unit from 100h on.
+bool PutHexRow(SaveBuffer& out, const SelRow& row, const TableLayout& layout, size_t lineBytes) {
+  const int64_t units = static_cast<int64_t>(layout.lineWidth) + 5;
+  size_t n = units > 0 ? std::min(row.hex.size(), static_cast<size_t>(units)) : 0;
+  n = std::min(n, lineBytes);
+  for (size_t i = 0; i < n; ++i) {
+    if (row.hex[i] == 0) {
+      n = i;
+      break;
+    }
+    if (row.hex[i] >= 0x100) return false;
+  }
+  char* p = out.Extend(n + sizeof kLineEnd - 1);
+  for (size_t i = 0; i < n; ++i) *p++ = static_cast<char>(row.hex[i]);
+  std::memcpy(p, kLineEnd, sizeof kLineEnd - 1);
+  return true;
+}
+
+}  // namespace
+
 ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadProgress& progress) {
   const size_t lineBytes = static_cast<size_t>(std::max(log.layout.WidthSum(), 0)) + 5;
+  SaveBuffer out(output);
   const auto writeLine = [&](const std::string& bytes) {
-    return output(bytes) && output(std::string_view(kLineEnd, sizeof kLineEnd - 1));
+    out.Add(bytes);
+    out.Add(std::string_view(kLineEnd, sizeof kLineEnd - 1));
+    return out.Pass();
   };
 
   const SelInfo& info = log.info;
@@ -145,15 +267,23 @@ ErrorCode WriteSelFile(const SelLog& log, const SelOutput& output, const LoadPro
 
   size_t tabs[kColumnCount - 1];
   TabPositions(log.layout.widths.data(), tabs);
+  const bool plain = textForm && PlainLayout(log.layout);
   for (int32_t j = 0; j < count; ++j) {
     ReportProgress(progress, j + 1, count);
-    std::string bytes = SelFileBytes(RowLineText(log, log.rows[j]).c_str(), lineBytes);
+    const SelRow& row = log.rows[static_cast<size_t>(j)];
+    if (textForm ? plain && PutTextRow(out, row, log.layout, lineBytes)
+                 : PutHexRow(out, row, log.layout, lineBytes)) {
+      if (!out.Pass()) return kErrFileWrite;
+      continue;
+    }
+    // Units from 100h on, or an odd layout: the line as the table shows it.
+    std::string bytes = SelFileBytes(RowLineText(log, row).c_str(), lineBytes);
     if (textForm)
       for (size_t position : tabs)
         if (position < bytes.size()) bytes[position] = '\t';
     if (!writeLine(bytes)) return kErrFileWrite;
   }
-  return kOk;
+  return out.Finish() ? kOk : kErrFileWrite;
 }
 
 // The file being written is a new file beside the target, renamed over it
@@ -233,6 +363,43 @@ bool SplitTextRow(const std::string& line, const TableLayout& layout, SelRow* ro
 
 }  // namespace
 
+namespace {
+
+// The n entry lines after the header into *read: its form, for the text form
+// the widths, and the rows; a separator out of place ends it early.
+ErrorCode ReadRows(LineReader& reader, int64_t n, const LoadProgress& progress, SelLog* read,
+                   bool* separatorError) {
+  std::string line;
+  for (int32_t j = 0; j < n && reader.Next(&line); ++j) {
+    if (j == 0) {
+      read->form = IsTitleLine(line) ? TableForm::Text : TableForm::Hex;
+      if (read->form == TableForm::Text) {
+        if (!reader.Next(&line)) return kErrNotSelFile;
+        if (ErrorCode r = FieldWidths(line, &read->layout.widths)) return r;
+      }
+      read->rows.reserve(static_cast<size_t>(n));
+    }
+    const size_t cut = line.find_first_of("\r\n");
+    if (cut != std::string::npos) line.resize(cut);
+    SelRow row;
+    row.number = j + 1;
+    if (read->form == TableForm::Hex) {
+      row.hex = UnitsOf(line);
+    } else if (!SplitTextRow(line, read->layout, &row)) {
+      *separatorError = true;
+      break;
+    }
+    // Whatever else the file holds, no control character is shown or saved again.
+    CleanControls(&row.hex);
+    for (std::u16string& cell : row.cells) CleanControls(&cell);
+    read->rows.push_back(std::move(row));
+    ReportProgress(progress, j + 1, n);
+  }
+  return kOk;
+}
+
+}  // namespace
+
 ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* log,
                       const LoadProgress& progress) {
   std::FILE* file = OpenRegularFile(path);
@@ -245,36 +412,9 @@ ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* l
   SelLog read;
   read.layout = configured;
   bool separatorError = false;
-  std::string line;
-  try {
-    for (int32_t j = 0; j < n && reader.Next(&line); ++j) {
-      if (j == 0) {
-        read.form = IsTitleLine(line) ? TableForm::Text : TableForm::Hex;
-        if (read.form == TableForm::Text) {
-          if (!reader.Next(&line)) return kErrNotSelFile;
-          if (ErrorCode r = FieldWidths(line, &read.layout.widths)) return r;
-        }
-        read.rows.reserve(static_cast<size_t>(n));
-      }
-      const size_t cut = line.find_first_of("\r\n");
-      if (cut != std::string::npos) line.resize(cut);
-      SelRow row;
-      row.number = j + 1;
-      if (read.form == TableForm::Hex) {
-        row.hex = UnitsOf(line);
-      } else if (!SplitTextRow(line, read.layout, &row)) {
-        separatorError = true;
-        break;
-      }
-      // Whatever else the file holds, no control character is shown or saved again.
-      CleanControls(&row.hex);
-      for (std::u16string& cell : row.cells) CleanControls(&cell);
-      read.rows.push_back(std::move(row));
-      ReportProgress(progress, j + 1, n);
-    }
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  }
+  ErrorCode rows = kOk;
+  if (!MemTry([&] { rows = ReadRows(reader, n, progress, &read, &separatorError); })) return kErrOutOfMemory;
+  if (rows != kOk) return rows;
   *log = std::move(read);
   return separatorError ? kErrBadSeparators : kOk;
 }

@@ -30,11 +30,11 @@ ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout,
   const int32_t n = log->info.entryCount;
   if (n == 0) return kInfoSelEmpty;
   const uint64_t deadline = started + kLoadBaseMs + kLoadPerEntryMs * static_cast<uint64_t>(n > 0 ? n : 0);
+  bool pending = false;  // the last row is being made
   try {
     log->rows.reserve(static_cast<size_t>(n));
     uint16_t recordId = 0;
     uint16_t nextId = 0;
-    SelRow row;
     for (int32_t reads = 0; recordId != kEndOfChain && static_cast<int32_t>(log->rows.size()) < n &&
                             reads < kMaxEntryReads;
          ++reads) {
@@ -43,17 +43,22 @@ ErrorCode LoadRows(SelSource& source, TableForm form, const TableLayout& layout,
       if (clock.Milliseconds() > deadline || (stop && stop())) return kErrSelRead;
       SelRecord record{};
       if (ErrorCode r = source.ReadEntry(recordId, &nextId, &record)) return r;
-      row = SelRow{};
+      // Made in place: kept when the record makes a row, dropped when not.
+      SelRow& row = log->rows.emplace_back();
+      pending = true;
       if (make(record, made + 1, &row)) {
         row.recordId = static_cast<uint16_t>(record.bytes[0] | record.bytes[1] << 8);
         row.number = made + 1;
         std::copy(record.bytes, record.bytes + kSelRecordSize, row.record.begin());
         row.hasRecord = true;
-        log->rows.push_back(std::move(row));
+      } else {
+        log->rows.pop_back();
       }
+      pending = false;
       recordId = nextId;
     }
   } catch (const std::bad_alloc&) {
+    if (pending) log->rows.pop_back();  // the rows made so far stay, whole
     return kErrOutOfMemory;
   }
   return kOk;
@@ -113,10 +118,10 @@ ErrorCode LoadSelText(SelSource& source, Decoder& decoder, const TableLayout& la
       withSensors, TableForm::Text, layout, log, progress, stop,
       [&](const SelRecord& record, int32_t number, SelRow* row) {
         if (!Decodable(record, &skipped)) return false;
+        SelText text;
         for (int c = 0; c < kColumnCount; ++c) {
-          char16_t text[kSelTextUnits] = {};
           decoder.ColumnText(text, record.bytes, c, number);
-          row->cells[c] = text;
+          row->cells[c].assign(text.view());
         }
         if (!decoder.Sensors().Empty()) {
           SensorFacts facts = decoder.Facts(record.bytes);

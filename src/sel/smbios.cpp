@@ -157,28 +157,34 @@ void SmbiosReader::FindMemoryDevice(char* out, uint32_t instance) {
 }
 
 namespace {
-std::atomic<bool> g_localTablesUsed{true};
+// Whether this machine's tables describe the server being read.
+std::atomic<bool>& LocalTablesUsed() {
+  static std::atomic<bool> used{true};
+  return used;
+}
 }
 
-void SmbiosReader::SetLocalTablesUsed(bool used) { g_localTablesUsed.store(used); }
+void SmbiosReader::SetLocalTablesUsed(bool used) { LocalTablesUsed().store(used); }
 
 bool SmbiosReader::Loaded() {
   if (!attempted_) {
     attempted_ = true;
-    usable_ = g_localTablesUsed.load() && Load();
+    usable_ = LocalTablesUsed().load() && Load();
   }
   return usable_;
 }
 
-void SmbiosNames::ProcessorName(uint32_t instance, char16_t* out) {
+void SmbiosNames::ProcessorName(uint32_t instance, SelText& out) {
   char name[kNameBytes] = {};
   reader_.FindProcessorSocket(name, instance);
-  WideFromNarrow(out, kSelTextUnits, name);
+  out.Clear();
+  out.AppendNarrow(name);
 }
 
-void SmbiosNames::MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out) {
+void SmbiosNames::MemoryDeviceName(uint32_t device, uint32_t moduleBits, SelText& out) {
   char name[kNameBytes] = {};
   reader_.FindMemoryDevice(name, device);
-  WideFromNarrow(out, kSelTextUnits, name);
+  out.Clear();
+  out.AppendNarrow(name);
   TextAppend(out, kFmtModuleNumber, moduleBits + 1);
 }

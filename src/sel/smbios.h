@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sel/text_buffer.h"
+
 // Reads the BIOS area and the structure table through the physical memory
 // seam, once, at the first look-up (the tables do not change while the
 // program runs). Every walk stays inside the bytes it read: a malformed table
@@ -54,13 +56,13 @@ class SmbiosReader {
 
 inline constexpr size_t kSmbiosStringBytes = 64;
 
-// Wide names for the event descriptions (out holds 256 units); empty names
-// when the tables do not give one. One per load.
+// Wide names for the event descriptions; empty names when the tables do not
+// give one. One per load.
 class SmbiosNames {
  public:
-  void ProcessorName(uint32_t instance, char16_t* out);
+  void ProcessorName(uint32_t instance, SelText& out);
   // The locator text followed by format 604 with moduleBits + 1.
-  void MemoryDeviceName(uint32_t device, uint32_t moduleBits, char16_t* out);
+  void MemoryDeviceName(uint32_t device, uint32_t moduleBits, SelText& out);
 
  private:
   SmbiosReader reader_;

@@ -23,10 +23,13 @@ before=$(awk -v fd="$fd" '/^openat\(.*sel\.txt\.kestrix-/ { open = 1 }
   /^write\(/ { if (open && index($0, "write(" fd ",") == 1) { print n; exit } n++ }' "$work/trace")
 [ -n "$fd" ] && [ -n "$before" ] || fail "the traced save shows no write to a new file"
 writes_to_file=$(sed -n '/^openat(.*sel\.txt\.kestrix-/,$p' "$work/trace" | grep -c "^write($fd,")
-[ "${writes_to_file:-0}" -ge 4 ] || fail "the save wrote its file in $writes_to_file writes only"
+# 64 KiB a write: the demo log takes two. The traced run also wrote the SDR
+# cache, which the runs after it read: write before + 1 is a write to the new
+# file in each of them.
+[ "${writes_to_file:-0}" -ge 2 ] || fail "the save wrote its file in $writes_to_file writes only"
 
 printf '%s' "$old" >"$run/sel.txt"
-for point in "write:when=$((before + 3))" fsync renameat; do
+for point in "write:when=$((before + 1))" fsync renameat; do
   syscall=${point%%:*}
   (cd "$run" && KESTRIX_SIMULATE="$demo" strace -o /dev/null -e "inject=$syscall:signal=KILL${point#"$syscall"}" \
     "$build/kestrix" /y /save sel.txt >/dev/null 2>&1 </dev/null) 2>/dev/null

@@ -241,10 +241,33 @@ bool FileReplacement::OpenInPlace(const struct stat& target) {
   return true;
 }
 
+namespace {
+
+// Pieces from this size on go to the file in one write(2), past the stream's
+// buffer (emptied first, so the bytes stay in order).
+constexpr size_t kDirectWriteBytes = 16 * 1024;
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FileReplacement::Write(std::string_view bytes) {
   if (!file_ || failed_) return false;
-  if (Injected(ReplaceStep::Write) || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+  if (Injected(ReplaceStep::Write)) {
     failed_ = true;
+  } else if (bytes.size() >= kDirectWriteBytes) {
+    failed_ = std::fflush(file_) != 0 || !WriteAll(::fileno(file_), bytes);
+  } else if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    failed_ = true;
+  }
   return !failed_;
 }
 

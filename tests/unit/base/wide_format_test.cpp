@@ -62,3 +62,55 @@ TEST(WideFormat, BoundedOutputIsCutAndTerminated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WideFormat, TextReadFromTheBufferItIsWrittenTo) {
+  // A text appended to itself, and a format kept in the output buffer.
+  char16_t buf[16] = u"ab";
+  EXPECT_EQ(WideFormat(buf + 2, 14, u"%s-%s", buf, buf), 5u);
+  EXPECT_EQ(std::u16string(buf), u"abab-ab");
+  char16_t same[16] = u"<%d>";
+  WideFormat(same, 16, same, 7);
+  EXPECT_EQ(std::u16string(same), u"<7>");
+  char16_t small[4] = u"xy";
+  EXPECT_EQ(WideFormat(small, 4, u"%s%s", small, small), 3u);
+  EXPECT_EQ(std::u16string(small), u"xyx");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WideFormat, LargeBufferReadWhileWritten) {
+  std::u16string buf(3000, u'\0');
+  buf[0] = u'a';
+  buf[1] = u'b';
+  EXPECT_EQ(WideFormat(buf.data() + 2, buf.size() - 2, u"%s|%s", buf.data(), buf.data()), 5u);
+  EXPECT_EQ(std::u16string(buf.c_str()), u"abab|ab");
+}
+
+}  // namespace
+
+#include "base/fixed_text.h"
+
+namespace {
+
+TEST(FixedText, KeepsItsLengthAndCutsAtItsSize) {
+  FixedText<8> text;
+  text.Format(u"%d-", 12);
+  text.AppendFormat(u"%s", u"abcdef");
+  EXPECT_EQ(text.str(), u"12-abcd");
+  EXPECT_EQ(text.size(), 7u);
+  text.AppendFormat(u"%d", 5);  // full: nothing more
+  text.Append(u"z");
+  EXPECT_EQ(text.str(), u"12-abcd");
+  // Its own text as an argument.
+  text.Assign(u"ab");
+  text.AppendFormat(u"[%s]", text.c_str());
+  EXPECT_EQ(text.str(), u"ab[ab]");
+  text.Format(u"%s%s", text.c_str(), u"!");
+  EXPECT_EQ(text.str(), u"ab[ab]!");
+}
+
+}  // namespace

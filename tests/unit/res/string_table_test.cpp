@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/mem.h"
@@ -261,8 +262,8 @@ TEST_F(StringTableTest, PathAndOpenFailures) {
 
 TEST_F(StringTableTest, OutOfMemoryGivesCode2) {
   std::u16string path = Write(Image(kTexts));
-  // Allocations: path copy, offsets, lengths, string pointers.
-  for (long n = 0; n < 4; ++n) {
+  // Allocations: path copy, the file's image, offsets, lengths, string pointers.
+  for (long n = 0; n < 5; ++n) {
     MemFailAfter(n);
     EXPECT_EQ(StringTableLoad(&table_, path.c_str(), 0), kStrNoMemory) << n;
     ExpectEmpty();
@@ -378,7 +379,7 @@ class StringFileOpenTest : public StringTableTest {
   AppConfig config_{};
 };
 
-TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
+TEST_F(StringFileOpenTest, OpensLazilyAndKeepsThePreviousTableOnFailure) {
   EXPECT_EQ(ProgramStrings(), nullptr);
   ASSERT_NE(Str(0), nullptr);
   EXPECT_EQ(std::u16string(Str(0)), u"");  // empty, never null
@@ -386,8 +387,12 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
   Configure(Write(Image({u"first", u"one"}), "a.str"));
   ASSERT_EQ(StringFileOpen(config_), kOk);
   ASSERT_NE(ProgramStrings(), nullptr);
-  EXPECT_NE(ProgramStrings()->block, nullptr);  // preloaded
+  // Read once; a text is decoded at its first use, none before.
+  EXPECT_EQ(ProgramStrings()->block, nullptr);
+  EXPECT_EQ(ProgramStrings()->strings[1], nullptr);
   EXPECT_EQ(std::u16string(Str(1)), u"one");
+  EXPECT_NE(ProgramStrings()->strings[1], nullptr);
+  EXPECT_EQ(ProgramStrings()->strings[0], nullptr);
   EXPECT_EQ(std::u16string(Str(2)), u"");  // missing number
 
   StringTable* previous = ProgramStrings();
@@ -421,6 +426,27 @@ TEST_F(StringFileOpenTest, OpensPreloadedAndKeepsThePreviousTableOnFailure) {
 
   ASSERT_EQ(StringFileOpen(config_), kOk);
   EXPECT_EQ(std::u16string(Str(0)), u"new");
+}
+
+TEST_F(StringFileOpenTest, TextsFirstAskedForByThreadsAtOnceAreDecodedOnce) {
+  // The fleet's workers decode at the same time: each text has one copy,
+  // the same for every thread (and none is lost: the leak check).
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 400; ++i) texts.push_back(u"text " + std::u16string(static_cast<size_t>(i % 37), u'x'));
+  Configure(Write(Image(texts), "threads.str"));
+  ASSERT_EQ(StringFileOpen(config_), kOk);
+  constexpr int kThreads = 8;
+  std::vector<std::vector<const char16_t*>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&seen, t] {
+      for (uint32_t n = 0; n < 400; ++n) seen[static_cast<size_t>(t)].push_back(Str(n));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (uint32_t n = 0; n < 400; ++n) {
+    EXPECT_EQ(std::u16string(seen[0][n]), texts[n]);
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<size_t>(t)][n], seen[0][n]) << n;
+  }
 }
 
 TEST_F(StringFileOpenTest, RelativeNamesAndTheRuleOfWhatIsRead) {

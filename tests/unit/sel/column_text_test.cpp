@@ -53,9 +53,9 @@ TEST_F(ColumnTextTest, TimestampAtTheLimits) {
       {4107542400u, "03/01/2100 00:00:00"},  // 2100 is no leap year
   };
   for (const auto& c : cases) {
-    char16_t buffer[kSelTextUnits];
+    SelText buffer;
     TimestampText(buffer, c.stamp);
-    EXPECT_EQ(Narrow(buffer), c.text) << std::hex << c.stamp;
+    EXPECT_EQ(Narrow(buffer.c_str()), c.text) << std::hex << c.stamp;
   }
 }
 
@@ -83,9 +83,9 @@ TEST_F(ColumnTextTest, GeneratorNamesAndChannel) {
       {0x7030, 4, "{143}[170:7]"},
   };
   for (const auto& c : cases) {
-    char16_t buffer[kSelTextUnits];
+    SelText buffer;
     GeneratorText(buffer, Event(c.generator, c.revision, 0x01));
-    EXPECT_EQ(Narrow(buffer), c.text) << std::hex << c.generator << " rev " << int(c.revision);
+    EXPECT_EQ(Narrow(buffer.c_str()), c.text) << std::hex << c.generator << " rev " << int(c.revision);
   }
 }
 
@@ -107,9 +107,9 @@ TEST_F(ColumnTextTest, SensorTypeVariants) {
       {0xFF, 3, "<{246}>[169:48]"},
   };
   for (const auto& c : cases) {
-    char16_t buffer[kSelTextUnits];
+    SelText buffer;
     SensorText(buffer, Event(0x0020, c.revision, c.type));
-    EXPECT_EQ(Narrow(buffer), c.text) << std::hex << int(c.type) << " rev " << int(c.revision);
+    EXPECT_EQ(Narrow(buffer.c_str()), c.text) << std::hex << int(c.type) << " rev " << int(c.revision);
   }
 }
 
@@ -127,14 +127,14 @@ TEST_F(ColumnTextTest, EveryColumnOfEachForm) {
   const char* stampedTexts[] = {"  7", "{172}", "{619}", "[618:C1 000157]", "{619}", "{619}"};
   const char* plainTexts[] = {"  7", "{619}", "{619}", "[617:E5]", "{619}", "{619}"};
   for (int column = 0; column <= 5; ++column) {
-    char16_t buffer[kSelTextUnits];
+    SelText buffer;
     SmbiosNames names;
     SystemEventColumnText(buffer, system, column, 7, names);
-    EXPECT_EQ(Narrow(buffer), systemTexts[column]) << "system event, column " << column;
+    EXPECT_EQ(Narrow(buffer.c_str()), systemTexts[column]) << "system event, column " << column;
     OemTimestampedColumnText(buffer, stamped, column, 7);
-    EXPECT_EQ(Narrow(buffer), stampedTexts[column]) << "OEM with time, column " << column;
+    EXPECT_EQ(Narrow(buffer.c_str()), stampedTexts[column]) << "OEM with time, column " << column;
     OemNonTimestampedColumnText(buffer, plain, column, 7);
-    EXPECT_EQ(Narrow(buffer), plainTexts[column]) << "OEM without time, column " << column;
+    EXPECT_EQ(Narrow(buffer.c_str()), plainTexts[column]) << "OEM without time, column " << column;
   }
 }
 
@@ -160,13 +160,11 @@ TEST_F(ColumnTextTest, FitCellCutsAndPads) {
 
 TEST_F(ColumnTextTest, AppendsStopAtTheBufferEnd) {
   sel_test::InstallStrings(sel_test::FixtureSource({{207, std::string(300, 'x')}}));
-  char16_t buffer[kSelTextUnits + 8];
-  for (char16_t& u : buffer) u = u'#';
+  SelText buffer;
   SensorText(buffer, Event(0x0020, 4, 0x05));
-  EXPECT_EQ(TextLength(buffer), kSelTextUnits - 1);
-  EXPECT_EQ(buffer[kSelTextUnits - 1], 0);
-  EXPECT_EQ(buffer[kSelTextUnits], u'#');
-  EXPECT_EQ(Narrow(buffer), "<" + std::string(254, 'x'));
+  EXPECT_EQ(buffer.size(), kSelTextUnits - 1);
+  EXPECT_EQ(buffer.c_str()[kSelTextUnits - 1], 0);
+  EXPECT_EQ(Narrow(buffer.c_str()), "<" + std::string(254, 'x'));
 }
 
 }  // namespace

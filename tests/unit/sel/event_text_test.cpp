@@ -44,10 +44,10 @@ class EventTextTest : public ::testing::Test {
     r.eventData[0] = c.ed1;
     r.eventData[1] = c.ed2;
     r.eventData[2] = c.ed3;
-    char16_t buffer[kSelTextUnits];
+    SelText buffer;
     SmbiosNames names;
     EventDescriptionText(buffer, r, names, values);
-    return Narrow(buffer);
+    return Narrow(buffer.c_str());
   }
 
   sel_test::SmbiosImage image_;

@@ -286,3 +286,88 @@ TEST_F(SelFileTest, SaveReplacesOnlyWhatAWriteInPlaceWould) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved form's lines written straight into the buffer, against the lines
+// as the table lays them out (SelFileBytes of RowLineText, TABs at the
+// separators): the same bytes for plain cells, wide units, cut and short
+// cells and odd layouts, handed on in pieces of 64 KiB.
+TEST_F(SelFileTest, DirectLinesEqualTheTableLinesInWholeChunks) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadText(), kOk);
+  const SelRow model = log_.rows[0];
+  const struct {
+    const char* what;
+    std::array<int32_t, 5> widths;
+  } layouts[] = {
+      {"default", {4, 19, 50, 146, 27}},
+      {"narrow", {1, 3, 0, 2, 5}},
+      {"past 255 units", {40, 40, 80, 90, 40}},
+      {"negative width", {4, -3, 50, 20, 10}},
+  };
+  const std::u16string cells[] = {u"", u"plain", u"wide \u2502 unit", std::u16string(300, u'x'),
+                                  u"latin \u00e9\u00b3"};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.what);
+    log_.layout.widths = l.widths;
+    log_.rows.clear();
+    for (int i = 0; i < 3000; ++i) {
+      SelRow row = model;
+      for (int c = 0; c < kColumnCount; ++c) row.cells[c] = cells[(i + c) % 5];
+      log_.rows.push_back(row);
+    }
+    std::vector<size_t> pieces;
+    std::string written;
+    ASSERT_EQ(WriteSelFile(log_, [&](std::string_view b) {
+                pieces.push_back(b.size());
+                written.append(b);
+                return true;
+              }, LoadProgress()),
+              kOk);
+    std::string expected;
+    const size_t lineBytes = static_cast<size_t>(std::max(log_.layout.WidthSum(), 0)) + 5;
+    for (const SelRow& row : log_.rows) {
+      std::string bytes = SelFileBytes(RowLineText(log_, row).c_str(), lineBytes);
+      size_t position = 0;
+      for (int c = 0; c < kColumnCount - 1; ++c) {
+        position += static_cast<size_t>(log_.layout.widths[c]);
+        if (position < bytes.size()) bytes[position] = '\t';
+        position += 1;
+      }
+      expected += bytes + "\r\r\n";
+    }
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_TRUE(written.compare(written.size() - expected.size(), expected.size(), expected) == 0);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_EQ(pieces[i], 65536u) << i;
+  }
+  // A refused piece ends the save: -17, nothing handed on after it.
+  int calls = 0;
+  EXPECT_EQ(WriteSelFile(log_, [&](std::string_view) { return ++calls < 2; }, LoadProgress()), kErrFileWrite);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SelFileTest, DirectHexLinesEqualTheTableLines) {
+  Machine(kMachine);
+  ASSERT_EQ(LoadHex(), kOk);
+  const SelRow model = log_.rows[0];
+  log_.rows.clear();
+  const std::u16string hexes[] = {u"", u"0001 02", std::u16string(400, u'A'), u"wide\u2502", u"nul\0tail"};
+  for (int i = 0; i < 10; ++i) {
+    SelRow row = model;
+    row.hex = hexes[i % 5];
+    log_.rows.push_back(row);
+  }
+  for (const int32_t lineWidth : {150, 3, -10}) {
+    log_.layout.lineWidth = lineWidth;
+    std::string written;
+    ASSERT_EQ(WriteSelFile(log_, [&](std::string_view b) { written.append(b); return true; }, LoadProgress()), kOk);
+    std::string expected;
+    const size_t lineBytes = static_cast<size_t>(std::max(log_.layout.WidthSum(), 0)) + 5;
+    for (const SelRow& row : log_.rows) expected += SelFileBytes(RowLineText(log_, row).c_str(), lineBytes) + "\r\r\n";
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_TRUE(written.compare(written.size() - expected.size(), expected.size(), expected) == 0) << lineWidth;
+  }
+}
+
+}  // namespace

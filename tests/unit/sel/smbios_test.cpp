@@ -23,17 +23,17 @@ class SmbiosTest : public ::testing::Test {
 
   static std::string Processor(SmbiosImage& image, uint32_t instance) {
     const MemoryScope scope(&image);
-    char16_t name[256];
+    SelText name;
     SmbiosNames names;
     names.ProcessorName(instance, name);
-    return Narrow(name);
+    return Narrow(name.c_str());
   }
   static std::string Memory(SmbiosImage& image, uint32_t device, uint32_t module) {
     const MemoryScope scope(&image);
-    char16_t name[256];
+    SelText name;
     SmbiosNames names;
     names.MemoryDeviceName(device, module, name);
-    return Narrow(name);
+    return Narrow(name.c_str());
   }
 };
 
@@ -143,12 +143,12 @@ class ExportedTablesTest : public SmbiosTest {
   std::pair<std::string, std::string> Names() {
     auto memory = MakeLinuxPhysicalMemory((dir_ / "no-such-mem").string(), dir_.string());
     const MemoryScope scope(memory.get());
-    char16_t processor[256];
-    char16_t device[256];
+    SelText processor;
+    SelText device;
     SmbiosNames names;
     names.ProcessorName(0, processor);
     names.MemoryDeviceName(0, 0, device);
-    return {Narrow(processor), Narrow(device)};
+    return {Narrow(processor.c_str()), Narrow(device.c_str())};
   }
   std::filesystem::path dir_;
   std::vector<uint8_t> dmi_;
@@ -217,10 +217,10 @@ TEST_F(ExportedTablesTest, DevMemFirstAndTheExportedTablesWithoutAnAnchor) {
     WriteMemoryImage(dir_ / "mem", anchor, dmi_);
     auto memory = MakeLinuxPhysicalMemory((dir_ / "mem").string(), dir_.string());
     const MemoryScope scope(memory.get());
-    char16_t name[256];
+    SelText name;
     SmbiosNames names;
     names.ProcessorName(0, name);
-    EXPECT_EQ(Narrow(name), anchor ? "CPU0" : "EXPORTED") << anchor;
+    EXPECT_EQ(Narrow(name.c_str()), anchor ? "CPU0" : "EXPORTED") << anchor;
   }
 }
 
