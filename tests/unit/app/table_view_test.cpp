@@ -97,7 +97,8 @@ TEST(TextLines, CutAtAZeroAndAtTheLimit) {
   EXPECT_EQ(lines.Line(0), u"012345");
   EXPECT_EQ(lines.Line(1), u"ab");
   EXPECT_EQ(lines.LongestLine(), 6u);
-  EXPECT_EQ(lines.Line(3), u"");
+  volatile uint32_t past = 3;  // not folded: gcc then warns of the index it is to refuse
+  EXPECT_EQ(lines.Line(past), u"");
 }
 
 // The lines the table window used to be given: each row's line copied into

@@ -91,7 +91,9 @@ TEST_F(WindowTest, CreateChecksTheGeometry) {
     Window w;
     EXPECT_EQ(WindowCreate(&w, c.frame, BoxStyle{}, true, nullptr, nullptr), c.expected)
         << c.frame.left << "," << c.frame.top << "," << c.frame.right << "," << c.frame.bottom;
-    if (c.expected == kStatusOk) EXPECT_EQ(w.rows, static_cast<uint32_t>(c.frame.Height() - 2));
+    if (c.expected == kStatusOk) {
+      EXPECT_EQ(w.rows, static_cast<uint32_t>(c.frame.Height() - 2));
+    }
     WindowDestroy(&w);
   }
   Window w;
