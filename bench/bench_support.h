@@ -76,10 +76,10 @@ class Server {
       error_ = "start-up failed (the string file must lie beside the benchmark)";
       return;
     }
-    app_.options->batch = 1;
+    app_.options.batch = 1;
     BmcSelectInterface(bmc_);
     app_.bmc = &bmc_;
-    layout_ = ConfiguredLayout(*app_.config);
+    layout_ = ConfiguredLayout(app_.config);
     ok_ = true;
   }
   ~Server() {

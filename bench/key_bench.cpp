@@ -32,17 +32,17 @@ class Viewer {
     app_.textMode = 1;
     app_.infoWindowVisible = 1;
     app_.log = bench::SyntheticLog();
-    app_.log.layout = ConfiguredLayout(*app_.config);
+    app_.log.layout = ConfiguredLayout(app_.config);
     if (CreateMainWindows(&app_) != kOk || RebuildTableWindow(&app_) != kOk) {
       error_ = "the windows could not be made";
       return;
     }
-    DrawTitleBar(app_.menuBar, app_.tableWindow);
-    WindowShow(app_.infoWindow);
-    WindowShow(app_.tableWindow);
+    DrawTitleBar(app_.menuBar.get(), app_.tableWindow.get());
+    WindowShow(app_.infoWindow.get());
+    WindowShow(app_.tableWindow.get());
     FollowRow(&app_, false);
-    Screen()->activeWindow = app_.tableWindow;
-    WindowDrawFrame(app_.tableWindow, true);
+    Screen()->activeWindow = app_.tableWindow.get();
+    WindowDrawFrame(app_.tableWindow.get(), true);
     ok_ = true;
   }
   ~Viewer() {
@@ -60,9 +60,9 @@ class Viewer {
   void Press(KeyCode key) {
     keys_.Push(key);
     keys_.Push(Key::Function(9));
-    benchmark::DoNotOptimize(TableKeyHandler(app_, app_.tableWindow));
+    benchmark::DoNotOptimize(TableKeyHandler(app_, app_.tableWindow.get()));
   }
-  Window* table() { return app_.tableWindow; }
+  Window* table() { return app_.tableWindow.get(); }
   AppState& app() { return app_; }
   MemoryConsole& console() { return console_; }
 
@@ -143,8 +143,8 @@ void BM_InfoWindowFill(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const SelRow& row = app.log.rows[i++ % app.log.rows.size()];
-    benchmark::DoNotOptimize(FillInfoWindow(app.infoWindow, app.log, row));
-    WindowShow(app.infoWindow);
+    benchmark::DoNotOptimize(FillInfoWindow(app.infoWindow.get(), app.log, row));
+    WindowShow(app.infoWindow.get());
   }
 }
 BENCHMARK(BM_InfoWindowFill)->Unit(benchmark::kMicrosecond);

@@ -98,7 +98,7 @@ void BM_PeakTextLoad65533(benchmark::State& state) {
   for (auto _ : state) {
     AppState& app = s.app();
     app.log = SelLog{};
-    LinesFree(app.tableWindow);
+    WindowClearLines(app.tableWindow.get());
     const size_t before = g_inUse;
     base = static_cast<double>(before) / kMB;
     load = PeakMB([&] {
@@ -106,14 +106,14 @@ void BM_PeakTextLoad65533(benchmark::State& state) {
       LoadSelText(source, decoder, s.layout(), &app.log, LoadProgress());
     });
     kept = static_cast<double>(g_inUse - before) / kMB;
-    ShowInTable(app.log, app.tableWindow);  // the table of the previous load
+    ShowInTable(app.log, app.tableWindow.get());  // the table of the previous load
     reload = PeakMB([&] {
       Decoder decoder;
       LoadSelText(source, decoder, s.layout(), &app.log, LoadProgress());
-      LinesFree(app.tableWindow);
-      ShowInTable(app.log, app.tableWindow);
+      WindowClearLines(app.tableWindow.get());
+      ShowInTable(app.log, app.tableWindow.get());
     });
-    LinesFree(app.tableWindow);
+    WindowClearLines(app.tableWindow.get());
     app.log = SelLog{};
     save = PeakMB([&] {
       Decoder decoder;

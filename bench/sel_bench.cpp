@@ -38,12 +38,12 @@ void BM_LoadSelTextDemo(benchmark::State& state) {
     AppRelease(&app);
     return;
   }
-  app.options->batch = 1;
+  app.options.batch = 1;
   Bmc bmc;
   BmcSelectInterface(bmc);
   app.bmc = &bmc;
   BmcSelSource source(bmc);
-  const TableLayout layout = ConfiguredLayout(*app.config);
+  const TableLayout layout = ConfiguredLayout(app.config);
   for (auto _ : state) {
     Decoder decoder;
     benchmark::DoNotOptimize(LoadSelText(source, decoder, layout, &app.log, LoadProgress()));

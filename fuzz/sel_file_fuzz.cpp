@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(log.form == TableForm::Hex || log.layout.WidthSum() <= 250);
   Window window{};
   ShowInTable(log, &window);
-  LinesFree(&window);
+  WindowClearLines(&window);
   if (!log.rows.empty()) {
     InfoWindowLines(log, log.rows.front());
     InfoWindowLines(log, log.rows.back());

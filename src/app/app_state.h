@@ -9,12 +9,11 @@
 #include "res/config.h"
 #include "sel/sel_log.h"
 #include "ui/edit_field.h"
+#include "ui/menu_bar.h"
 #include "ui/window.h"
 
 class Bmc;
-struct MenuBar;
 
-inline constexpr int kWorkBufferCount = 10;
 inline constexpr int kTextUnits = 256;
 
 // fileName8 holds a whole Linux path (PATH_MAX); fileName is the 256-unit
@@ -60,16 +59,18 @@ struct CommandLineOptions {
   char metricsFile[kFileName8Size];  // /metrics FILE; empty: none
 };
 
+// Owns the windows, the menu bar and the records it holds; AppRelease frees
+// them in their order.
 struct AppState {
-  Window* tableWindow = nullptr;
-  Window* infoWindow = nullptr;
+  std::unique_ptr<Window> tableWindow;
+  std::unique_ptr<Window> infoWindow;
   uint8_t infoWindowVisible = 0;
   uint8_t highResolution = 0;
   uint8_t fileLoaded = 0;
   // The saved SEL file on the screen while fileLoaded is set (read again at
   // a change of resolution); apart from the names the file dialog returns.
   std::string shownFile;
-  MenuBar* menuBar = nullptr;
+  std::unique_ptr<MenuBar> menuBar;
   uint8_t textMode = 0;
   // The SEL the table shows: as loaded from the BMC or read from a file.
   SelLog log;
@@ -78,15 +79,9 @@ struct AppState {
   bool reloaded = false;  // a reload from the BMC has run
   std::u16string searchText;  // the text the table's search looks for
   EditFieldState editField;   // the edit fields' mode and caret, kept for the whole run
-  AppConfig* config = nullptr;
+  AppConfig config{};
   std::u16string columnHeader;
-  char16_t** workBuffers = nullptr;  // kWorkBufferCount texts of kTextUnits units
-  CommandLineOptions* options = nullptr;
+  CommandLineOptions options{};
   Bmc* bmc = nullptr;  // the BMC the SEL commands go to (not owned)
   MainScreenState mainScreen;  // the key handlers' context, the title host, the dialog directory
 };
-
-// Window lines: a line of width w holds w + 6 units, w + 5 spaces and a 0.
-ErrorCode LinesAllocate(Window* window, uint32_t count, uint32_t width);
-void LinesFree(Window* window);
-void LinesTruncate(Window* window, uint32_t keep);

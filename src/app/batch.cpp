@@ -43,7 +43,7 @@ void ErrorLine(const std::u16string& text) {
 
 // The file name as given, for a line on standard error.
 std::u16string ShownFileName(const AppState* app) {
-  return CleanedControls(std::u16string_view(app->options->fileName));
+  return CleanedControls(std::u16string_view(app->options.fileName));
 }
 
 // After a text save: how many records the text form left out, by kind.
@@ -96,12 +96,12 @@ ErrorCode RunClear(AppState* app) {
 using RecordChain = std::span<const SelRecord>;
 
 ErrorCode SaveAndAnnounce(AppState* app, RecordChain chain, const char16_t* pattern) {
-  const char* path = app->options->fileName8;
-  ErrorCode e = app->options->json ? SaveSelJsonFile(app->log, chain, path)
+  const char* path = app->options.fileName8;
+  ErrorCode e = app->options.json ? SaveSelJsonFile(app->log, chain, path)
                                    : SaveSelFile(app->log, path, LoadProgress());
   if (e != kOk) return e;
   ConsolePrintf(pattern, Str(S::SelSaved));
-  if (!app->options->json) SayWhatTheTextLeftOut(app->log.skipped);
+  if (!app->options.json) SayWhatTheTextLeftOut(app->log.skipped);
   return e;
 }
 
@@ -109,11 +109,11 @@ ErrorCode SaveAndAnnounce(AppState* app, RecordChain chain, const char16_t* patt
 // standard error by now).
 ErrorCode SaveToStandardOutput(AppState* app, RecordChain chain) {
   const SelOutput output = [](std::string_view bytes) { return StandardOutputWrite(bytes); };
-  ErrorCode e = app->options->json ? WriteSelJson(app->log, chain, output)
+  ErrorCode e = app->options.json ? WriteSelJson(app->log, chain, output)
                                    : WriteSelFile(app->log, output, LoadProgress());
   if (e != kOk) return e;
   ConsolePrintf(u"\n%s\n\n", Str(S::SelSaved));
-  if (!app->options->json) SayWhatTheTextLeftOut(app->log.skipped);
+  if (!app->options.json) SayWhatTheTextLeftOut(app->log.skipped);
   return e;
 }
 
@@ -128,14 +128,14 @@ FlowResult NotOverwritten(AppState* app) {
 FlowResult RunSave(AppState* app) {
   ConsolePrintf(u"%s\n", Str(S::ReadingSel));
   ConsoleFlush();
-  const bool readSdr = !app->options->noSdr && !app->options->hex;
+  const bool readSdr = !app->options.noSdr && !app->options.hex;
   SdrOptions sdr;
   sdr.read = readSdr;
   BmcSelSource bmcSource(app->bmc, sdr);
   RecordingSelSource recording(bmcSource);
-  SelSource& source = app->options->json ? static_cast<SelSource&>(recording) : bmcSource;
+  SelSource& source = app->options.json ? static_cast<SelSource&>(recording) : bmcSource;
   Decoder decoder(readSdr);
-  const TableLayout layout = ConfiguredLayout(*app->config);
+  const TableLayout layout = ConfiguredLayout(app->config);
   ErrorCode loaded;
   {
     // Ctrl-C or SIGTERM ends the load at its next exchange: the BMC's
@@ -143,7 +143,7 @@ FlowResult RunSave(AppState* app) {
     const StopSignalScope stopSignals;
     const LoadStop stop = [] { return ServiceStopRequested(); };
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
-    loaded = app->options->hex ? LoadSelHex(source, layout, &app->log, LoadProgress(), stop)
+    loaded = app->options.hex ? LoadSelHex(source, layout, &app->log, LoadProgress(), stop)
                                : LoadSelText(source, decoder, layout, &app->log, LoadProgress(), stop);
   }
   const RecordChain chain = recording.Records();
@@ -156,16 +156,16 @@ FlowResult RunSave(AppState* app) {
   if (!app->log.sensorNote.empty()) WriteDiagnostic(ConsoleUtf8(app->log.sensorNote) + "\n");
 
   ConsolePrintf(u"%s\n", Str(S::SavingSel));
-  app->textMode = app->options->hex ? 0 : 1;
-  if (IsStandardOutputName(app->options->fileName8)) return {SaveToStandardOutput(app, chain)};
+  app->textMode = app->options.hex ? 0 : 1;
+  if (IsStandardOutputName(app->options.fileName8)) return {SaveToStandardOutput(app, chain)};
   // The checks look at the name that is written (fileName8, whole), not at
   // fileName, the display form cut to 256 units.
-  const std::u16string target = WideFromNarrow(app->options->fileName8);
+  const std::u16string target = WideFromNarrow(app->options.fileName8);
 
   // No file is written under a name Linux cannot hold: a clean load must
   // not end in success then, so it reports the file as not created.
   const PathNameProblem problem =
-      app->options->fileNameTooLong ? PathNameProblem::PathTooLong : CheckPathName(target);
+      app->options.fileNameTooLong ? PathNameProblem::PathTooLong : CheckPathName(target);
   if (problem != PathNameProblem::None) {
     ConsolePrintf(u"\n%s\n\n", PathNameProblemText(problem).c_str());
     return {result != kOk ? result : kErrFileOpen};
@@ -179,7 +179,7 @@ FlowResult RunSave(AppState* app) {
 
   // /y stands for a yes typed at the terminal; the writer refuses what it
   // refuses after a typed yes (devices, FIFOs, other users' links).
-  if (app->options->yes) return {SaveAndAnnounce(app, chain, u"\n%s\n\n")};
+  if (app->options.yes) return {SaveAndAnnounce(app, chain, u"\n%s\n\n")};
   // Nobody to answer: the file stays and the exit code says it was not
   // written, so that "save && clear" never clears an unsaved SEL.
   if (!StdinIsTerminal()) return NotOverwritten(app);
@@ -202,10 +202,10 @@ FlowResult RunSave(AppState* app) {
 namespace {
 
 FlowResult RunCommand(AppState* app) {
-  if (app->options->version) return {RunVersion()};
-  if (app->options->help) return {RunHelp()};
-  if (app->options->clear) return {RunClear(app)};
-  if (app->options->watch) return {RunWatch(app)};
+  if (app->options.version) return {RunVersion()};
+  if (app->options.help) return {RunHelp()};
+  if (app->options.clear) return {RunClear(app)};
+  if (app->options.watch) return {RunWatch(app)};
   return RunSave(app);
 }
 

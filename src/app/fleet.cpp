@@ -443,7 +443,7 @@ std::string FleetFileName(const std::string& host, const char* extension) {
 }
 
 ErrorCode RunFleet(AppState* app) {
-  const CommandLineOptions* options = app->options;
+  const CommandLineOptions* options = &app->options;
   if (!LanAvailable()) {
     ReportError(kErrLanNotBuilt, app);
     return kErrLanNotBuilt;
@@ -464,7 +464,7 @@ ErrorCode RunFleet(AppState* app) {
 
   FleetRun run;
   run.options = options;
-  run.layout = ConfiguredLayout(*app->config);
+  run.layout = ConfiguredLayout(app->config);
   run.base = RemoteSessionParams(options);
   if (ErrorCode e = RemotePassword(options->passwordFile, &run.base.password); e != kOk) {
     ReportError(e, app);

@@ -19,7 +19,7 @@ constexpr char kStateSection[] = "Kestrix State";
 // The view state, in the order the shut-down writes it, into the sel.ini the
 // configuration was read from.
 void WriteViewState(const AppState* app) {
-  const char* file = app->config->iniFile;
+  const char* file = app->config.iniFile;
   IniWriteString(file, kStateSection, "Resolution", app->highResolution ? "High" : "Low");
   IniWriteString(file, kStateSection, "Mode", app->textMode ? "Text" : "Hex");
   IniWriteString(file, kStateSection, "InfoWindow", app->infoWindowVisible ? "Visible" : "Invisible");
@@ -43,14 +43,14 @@ ErrorCode RunInteractive(AppState* app) {
       break;
     }
     if (!splashShown) {
-      ShowSplash(app->config->splashFileW);
+      ShowSplash(app->config.splashFileW);
       splashShown = true;
     }
     const LoopEnd end = RunMainLoop(app, reload);
     if (end == LoopEnd::Exit) break;
     reload = end == LoopEnd::Resolution;
   }
-  if (app->config->iniReadCleanly) WriteViewState(app);
+  if (app->config.iniReadCleanly) WriteViewState(app);
   TerminalRestore();
   if (result != kOk)
     std::fprintf(stderr, "kestrix: %s\n", NarrowFromWide(ErrorMessageText(result, app).c_str()).c_str());

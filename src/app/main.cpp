@@ -68,26 +68,26 @@ int main(int argc, char** argv) {
   // a bad command line leave the hardware and the driver alone. A missing
   // BMC shows later, in the SEL commands' own codes.
   const auto selectBmc = [&bmc, &app]() -> ErrorCode {
-    if (RemoteRun(app.options)) return RemoteBmcSelect(&app, bmc);
+    if (RemoteRun(&app.options)) return RemoteBmcSelect(&app, bmc);
     BmcSelectInterface(bmc, InterfaceFromEnvironment());
     return kOk;
   };
 
-  result = ParseCommandLine(argc - 1, argv + 1, app.options);
-  if (app.options->version) {
+  result = ParseCommandLine(argc - 1, argv + 1, &app.options);
+  if (app.options.version) {
     SetStdOut(nullptr);  // on standard output, whatever else the command line holds
     result = RunBatch(&app);  // its own lines, no title; no hardware
-  } else if (app.options->batch) {
-    ScreenSetColor(7);
+  } else if (app.options.batch) {
+    ScreenSetColor(Colors::kScreen);
     ConsolePrintf(u"%s\n%s\n\n", Str(S::ProgramIdentification), Str(S::ProgramSubtitle));
     if (result != kOk) {
       ReportError(result, &app);
       ConsolePrintf(u"%s\n", Str(S::UsageText));
     } else {
-      if (app.options->hostsGiven && !app.options->help) {
+      if (app.options.hostsGiven && !app.options.help) {
         result = RunFleet(&app);  // every host its own session
       } else {
-        if (!app.options->help) {
+        if (!app.options.help) {
           ConsoleFlush();  // the title before any line about the BMC
           result = selectBmc();
         }
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (result == kOk) {
       result = RunInteractive(&app);
     } else {
-      app.options->batch = 1;  // nothing was shown yet: the console form
+      app.options.batch = 1;  // nothing was shown yet: the console form
       ReportError(result, &app);
     }
   }

@@ -55,7 +55,7 @@ bool IsCancelKey(KeyCode key) { return key == Key::Function(9) || key == Key::kE
 
 // The row of the log under the table's highlight, or null.
 const SelRow* SelectedRow(const AppState* app) {
-  const Window* table = app->tableWindow;
+  const Window* table = app->tableWindow.get();
   if (app->log.rows.empty() || table->selectedRow < 0) return nullptr;
   const size_t index = table->topLine + static_cast<uint32_t>(table->selectedRow);
   return index < app->log.rows.size() ? &app->log.rows[index] : nullptr;
@@ -84,7 +84,7 @@ std::u16string RefusalText(const Bmc* bmc) {
 
 // The line the table's highlight is on, or 0.
 size_t SelectedIndex(const AppState* app) {
-  const Window* table = app->tableWindow;
+  const Window* table = app->tableWindow.get();
   if (table->selectedRow < 0) return 0;
   return table->topLine + static_cast<uint32_t>(table->selectedRow);
 }
@@ -156,7 +156,7 @@ void SearchTable(AppState* app, KeyCode key) {
     return;
   }
   app->mainScreen.statusNote.clear();
-  WindowSelectLine(app->tableWindow, static_cast<uint32_t>(found));
+  WindowSelectLine(app->tableWindow.get(), static_cast<uint32_t>(found));
   FollowRow(app, true);
 }
 
@@ -164,7 +164,7 @@ bool InfoShown(const AppState* app) { return app->infoWindowVisible && !app->fil
 
 StatusWord CreateTableWindow(AppState* app, bool selectable) {
   const TextSize s = ScreenTextSize();
-  Window* table = app->tableWindow;
+  Window* table = app->tableWindow.get();
   const bool text = TextForm(app);
   StatusWord r = WindowCreate(table, 0, 2, static_cast<uint32_t>(s.columns - 1),
                               static_cast<uint32_t>(TableBottom(app, s)), selectable,
@@ -191,7 +191,7 @@ StatusWord CreateTableWindow(AppState* app, bool selectable) {
 
 StatusWord CreateInfoWindow(AppState* app) {
   const TextSize s = ScreenTextSize();
-  return WindowCreate(app->infoWindow, 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
+  return WindowCreate(app->infoWindow.get(), 0, static_cast<uint32_t>(TableBottom(app, s) + 1),
                       static_cast<uint32_t>(s.columns - 1), static_cast<uint32_t>(s.rows - 2), false,
                       nullptr, Colors::kWindowFrame, Colors::kWindowActiveFrame, Colors::kWindowScrollBar,
                       [app](Window* window) { return InfoKeyHandler(*app, window); });
@@ -202,12 +202,12 @@ void FollowRow(AppState* app, bool selected) {
   if (!InfoShown(app) || app->log.rows.empty()) return;
   const SelRow* row = selected ? SelectedRow(app) : &app->log.rows.front();
   if (!row) return;
-  FillInfoWindow(app->infoWindow, app->log, *row);
-  WindowShow(app->infoWindow);
+  FillInfoWindow(app->infoWindow.get(), app->log, *row);
+  WindowShow(app->infoWindow.get());
 }
 
 ErrorCode RebuildTableWindow(AppState* app) {
-  Window* table = app->tableWindow;
+  Window* table = app->tableWindow.get();
   WindowDestroy(table);
   if (ErrorCode r = ShowInTable(app->log, table)) return r;
   if (TextForm(app)) app->columnHeader = BuildColumnHeader(app->log.layout);
@@ -222,11 +222,11 @@ void ReloadSel(AppState* app) {
   const LoadProgress progress = [](int64_t done, int64_t total) {
     ProgressUpdate(static_cast<uint32_t>(done * 100 / total));
   };
-  const bool readSdr = !(app->options && app->options->noSdr);
+  const bool readSdr = !app->options.noSdr;
   SdrOptions sdr;
   sdr.read = readSdr;
   BmcSelSource source(app->bmc, sdr);
-  const TableLayout layout = ConfiguredLayout(*app->config);
+  const TableLayout layout = ConfiguredLayout(app->config);
   ErrorCode r;
   {
     const BmcOperation operation(app->bmc);  // every read of the load under one hold of the lock
@@ -242,7 +242,7 @@ void ReloadSel(AppState* app) {
     r = kErrSelRead;
   app->loadResult = r;
   if (ErrorCode rebuilt = RebuildTableWindow(app)) ReportError(rebuilt, app);
-  WindowShow(app->tableWindow);
+  WindowShow(app->tableWindow.get());
   UpdateMenuStates(app);
   const bool first = !app->reloaded;
   app->reloaded = true;
@@ -260,7 +260,7 @@ void ReloadSel(AppState* app) {
 }
 
 void UpdateMenuStates(AppState* app) {
-  MenuBar* bar = app->menuBar;
+  MenuBar* bar = app->menuBar.get();
   const size_t rows = app->log.rows.size();
   const bool loaded = app->fileLoaded || app->loadResult >= 0;
   MenuBarEnableItem(bar, CmdSaveFile, !app->fileLoaded && loaded && rows > 0);
@@ -295,7 +295,7 @@ bool ViewerKeyInWindow(AppState& app, Window* window, KeyCode key) {
     if (!keys.noteOnTable) StatusLineShow(Str(S::TableKeysHint));
     return true;
   }
-  if (window == app.tableWindow && (key == Key::kCtrlHome || key == Key::kCtrlEnd)) {
+  if (window == app.tableWindow.get() && (key == Key::kCtrlHome || key == Key::kCtrlEnd)) {
     WindowSelectLine(window, key == Key::kCtrlHome ? 0 : UINT32_MAX);
     FollowRow(&app, true);
     return true;
@@ -334,21 +334,21 @@ ErrorCode ShowInfoWindow(AppState* app) {
     ReportError(kErrWindow, app);
     return kErrWindow;
   }
-  WindowLink(app->infoWindow);
+  WindowLink(app->infoWindow.get());
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
-  WindowShow(app->tableWindow);
-  WindowShow(app->infoWindow);
+  WindowShow(app->tableWindow.get());
+  WindowShow(app->infoWindow.get());
   if (!app->log.rows.empty()) {
-    FillInfoWindow(app->infoWindow, app->log, app->log.rows.front());
-    WindowShow(app->infoWindow);
+    FillInfoWindow(app->infoWindow.get(), app->log, app->log.rows.front());
+    WindowShow(app->infoWindow.get());
   }
   return kOk;
 }
 
 ErrorCode HideInfoWindow(AppState* app) {
-  WindowDestroy(app->infoWindow);
+  WindowDestroy(app->infoWindow.get());
   app->infoWindowVisible = 0;
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
-  WindowShow(app->tableWindow);
+  WindowShow(app->tableWindow.get());
   return kOk;
 }

@@ -27,8 +27,8 @@ namespace {
 // Tab or F10 on the menu bar: the table, then the info window, get the keys.
 // Returns a command key they handed back (F1, Alt+X, Ctrl+Q), or none.
 KeyCode MoveFocus(AppState* app) {
-  Window* table = app->tableWindow;
-  Window* info = app->infoWindow;
+  Window* table = app->tableWindow.get();
+  Window* info = app->infoWindow.get();
   ScreenSetMirroring(false);
   StatusLineShow(Str(S::TableKeysHint));
   Screen()->activeWindow = table;
@@ -50,10 +50,10 @@ KeyCode MoveFocus(AppState* app) {
 }
 
 void DestroyWindows(AppState* app) {
-  WindowDestroy(app->tableWindow);
+  WindowDestroy(app->tableWindow.get());
   if (InfoShown(app)) {
     ResetInfoWindow(app);
-    WindowDestroy(app->infoWindow);
+    WindowDestroy(app->infoWindow.get());
   }
 }
 
@@ -86,7 +86,7 @@ LoopEnd Leave() {
 }  // namespace
 
 ErrorCode BuildMenus(AppState* app) {
-  MenuBar* bar = app->menuBar;
+  MenuBar* bar = app->menuBar.get();
   if (bar->itemCount > 0) MenuBarDestroy(bar);
   *bar = MenuBar{};
   const MenuItemSpec barItems[] = {
@@ -149,13 +149,13 @@ ErrorCode BuildMenus(AppState* app) {
 
 ErrorCode CreateMainWindows(AppState* app) {
   if (ErrorCode r = BuildMenus(app)) return r;
-  LinesFree(app->tableWindow);
+  WindowClearLines(app->tableWindow.get());
   if (CreateTableWindow(app, false) != kStatusOk) return kErrWindow;
   if (InfoShown(app)) {
     if (CreateInfoWindow(app) != kStatusOk) return kErrWindow;
-    WindowLink(app->infoWindow);
+    WindowLink(app->infoWindow.get());
   }
-  WindowLink(app->tableWindow);
+  WindowLink(app->tableWindow.get());
   return kOk;
 }
 
@@ -186,8 +186,8 @@ void RepaintMainScreen(AppState* app) {
   const bool mirroring = screen ? screen->mirroring : true;
   ScreenSetMirroring(true);
   ScreenClear(Colors::kWorkArea);
-  DrawTitleBar(app->menuBar, app->tableWindow, app->mainScreen.titleHost);
-  if (InfoShown(app)) WindowShow(app->infoWindow);
+  DrawTitleBar(app->menuBar.get(), app->tableWindow.get(), app->mainScreen.titleHost);
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
   if (screen && screen->activeWindow) WindowDrawFrame(screen->activeWindow, true);
   ScreenSetMirroring(mirroring);
 }
@@ -243,12 +243,12 @@ After Reload(AppState* app, const MenuChoice&) {
     // Drawn blank at once, so that no line of the file stays behind the box
     // that reports the load.
     if (CreateInfoWindow(app) == kStatusOk) {
-      WindowLink(app->infoWindow);
+      WindowLink(app->infoWindow.get());
       ResetInfoWindow(app);
     }
   }
   ReloadSel(app);
-  if (fileShown && InfoShown(app)) WindowShow(app->infoWindow);
+  if (fileShown && InfoShown(app)) WindowShow(app->infoWindow.get());
   FollowRow(app, false);
   return After::Stay;
 }
@@ -267,7 +267,7 @@ After Sort(AppState* app, const MenuChoice& choice) {
   SortCommand(choice.command, app);
   if (InfoShown(app)) {
     FollowRow(app, true);
-    WindowShow(app->infoWindow);
+    WindowShow(app->infoWindow.get());
   }
   return After::Stay;
 }
@@ -357,7 +357,7 @@ void ShowView(AppState* app, bool reload) {
   if (reload && app->fileLoaded) {
     // The file on the screen is read again; its result is not reported (the
     // lines read before stay when it fails).
-    ReadSelFile(app->shownFile.c_str(), ConfiguredLayout(*app->config), &app->log, LoadProgress());
+    ReadSelFile(app->shownFile.c_str(), ConfiguredLayout(app->config), &app->log, LoadProgress());
     if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
     UpdateMenuStates(app);
   } else if (reload) {
@@ -366,7 +366,7 @@ void ShowView(AppState* app, bool reload) {
     if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
     UpdateMenuStates(app);
   }
-  WindowShow(app->tableWindow);
+  WindowShow(app->tableWindow.get());
   FollowRow(app, false);
   UpdateMenuStates(app);
 }
@@ -374,7 +374,7 @@ void ShowView(AppState* app, bool reload) {
 // The menu bar, and the windows when it hands them the keys: what the user
 // chose there.
 MenuChoice ReadChoice(AppState* app) {
-  MenuBar* bar = app->menuBar;
+  MenuBar* bar = app->menuBar.get();
   MenuBarHighlight(bar, true);
   ShowPendingNote(app);
   LiveSelAttach(app);  // the SEL is polled while the bar or the table waits for keys
@@ -393,8 +393,8 @@ MenuChoice ReadChoice(AppState* app) {
 
 LoopEnd RunMainLoop(AppState* app, bool reload) {
   app->mainScreen.repaint = [app] { RepaintMainScreen(app); };
-  DrawTitleBar(app->menuBar, app->tableWindow, app->mainScreen.titleHost);
-  if (InfoShown(app)) WindowShow(app->infoWindow);
+  DrawTitleBar(app->menuBar.get(), app->tableWindow.get(), app->mainScreen.titleHost);
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
   ShowView(app, reload);
   if (Keyboard().InputEnded()) return Leave();
   if (Resized(app)) return LoopEnd::Resize;

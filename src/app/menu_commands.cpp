@@ -86,9 +86,9 @@ bool ChooseFile(AppState* app, uint16_t mode, std::string* path) {
   if (!params.directory.empty()) app->mainScreen.dialogDirectory = params.directory;
   if (chosen != FileDialogResult::Chosen || !NarrowExact(params.fullPath, path) || path->size() >= kFileName8Size)
     return false;
-  path->copy(app->options->fileName8, path->size());
-  app->options->fileName8[path->size()] = 0;
-  WideCopyN(app->options->fileName, kTextUnits, NameForScreen(params.fileName).c_str());
+  path->copy(app->options.fileName8, path->size());
+  app->options.fileName8[path->size()] = 0;
+  WideCopyN(app->options.fileName, kTextUnits, NameForScreen(params.fileName).c_str());
   return true;
 }
 
@@ -99,17 +99,17 @@ void OpenFileCommand(AppState* app) {
   if (!ChooseFile(app, kFileDialogOpen, &path)) return;
   const char16_t* line = Str(S::ReadingSelFile);
   ProgressBox(nullptr, &line, 1, kAlignCentre, kProgressDraw, 0);
-  const ErrorCode r = ReadSelFile(path.c_str(), ConfiguredLayout(*app->config), &app->log, kProgressBar);
+  const ErrorCode r = ReadSelFile(path.c_str(), ConfiguredLayout(app->config), &app->log, kProgressBar);
   if (r == kOk || r == kErrBadSeparators) {
     // The lines read are shown: the table takes the work area; the user's
     // choice of the info window stands for when the SEL comes back.
-    if (InfoShown(app)) WindowDestroy(app->infoWindow);
+    if (InfoShown(app)) WindowDestroy(app->infoWindow.get());
     app->fileLoaded = 1;
     app->shownFile = path;
     if (ErrorCode rebuilt = RebuildTableWindow(app)) ReportError(rebuilt, app);
   }
-  WindowShow(app->tableWindow);
-  if (InfoShown(app)) WindowShow(app->infoWindow);
+  WindowShow(app->tableWindow.get());
+  if (InfoShown(app)) WindowShow(app->infoWindow.get());
   UpdateMenuStates(app);
   if (r != kOk) ReportError(r, app);
 }
@@ -130,7 +130,7 @@ void SaveFileCommand(AppState* app) {
 }
 
 void HelpCommand(AppState* app) {
-  const StatusWord shown = HelpShow(app->config->helpFile, Str(S::HelpTopicsTitle), Str(S::HelpTopicHint));
+  const StatusWord shown = HelpShow(app->config.helpFile, Str(S::HelpTopicsTitle), Str(S::HelpTopicHint));
   if (static_cast<int32_t>(shown) < 0) ReportError(kErrHelpFile, app);
 }
 
@@ -152,7 +152,7 @@ bool ClearSelCommand(AppState* app) {
   }
   app->log.rows.clear();
   if (ErrorCode r = RebuildTableWindow(app)) ReportError(r, app);
-  WindowShow(app->tableWindow);
+  WindowShow(app->tableWindow.get());
   UpdateMenuStates(app);
   NoteOnStatusLine(app, Str(S::ClearedNote));
   return true;
@@ -196,7 +196,7 @@ void SelInfoCommand(AppState* app) {
 bool ToggleTextHex(AppState* app) {
   app->textMode = app->textMode ? 0 : 1;
   const bool text = app->textMode != 0;
-  if (MenuBarSetItemText(app->menuBar, CmdTextHex, Str(text ? S::MenuHexView : S::MenuTextView),
+  if (MenuBarSetItemText(app->menuBar.get(), CmdTextHex, Str(text ? S::MenuHexView : S::MenuTextView),
                          Str(text ? S::MenuHexViewHint : S::MenuTextViewHint)) !=
       kStatusOk) {
     app->textMode = text ? 0 : 1;  // the presentation stays as it is shown
@@ -239,6 +239,6 @@ void SortCommand(uint32_t id, AppState* app) {
     return;
   }
   // The lines are made anew in place: the highlight stays where it was.
-  if (ErrorCode r = ShowInTable(app->log, app->tableWindow)) ReportError(r, app);
-  WindowShow(app->tableWindow);
+  if (ErrorCode r = ShowInTable(app->log, app->tableWindow.get())) ReportError(r, app);
+  WindowShow(app->tableWindow.get());
 }

@@ -59,7 +59,7 @@ std::u16string LanReconnectedText(const std::string& host) {
 }
 
 ErrorCode RemoteBmcSelect(AppState* app, Bmc& bmc) {
-  const CommandLineOptions* options = app->options;
+  const CommandLineOptions* options = &app->options;
   if (!LanAvailable()) return kErrLanNotBuilt;
   LanParams params = RemoteSessionParams(options);
   if (ErrorCode e = RemotePassword(options->passwordFile, &params.password); e != kOk) return e;

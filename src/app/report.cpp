@@ -57,7 +57,7 @@ constexpr size_t kMessageUnits = 256;
 // Why the writer refused the output file, when it refused this one.
 std::u16string RefusalText(const AppState* app, const char16_t* fileName) {
   const ReplaceRefusalInfo& refusal = LastReplaceRefusal();
-  if (refusal.kind == ReplaceRefusal::None || !app || !app->options || refusal.path != app->options->fileName8)
+  if (refusal.kind == ReplaceRefusal::None || !app || refusal.path != app->options.fileName8)
     return {};
   uint32_t string = S::RefusedNotRegular;
   if (refusal.kind == ReplaceRefusal::ForeignLink) string = S::RefusedForeignLink;
@@ -83,11 +83,11 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
   }
   const char16_t* format = Str(row->string);
   // A name from a directory listing may hold anything.
-  const std::u16string cleanName = CleanedControls(app && app->options ? app->options->fileName : u"");
+  const std::u16string cleanName = CleanedControls(app ? app->options.fileName : u"");
   const char16_t* fileName = cleanName.c_str();
-  const std::u16string cleanOption = CleanedControls(app && app->options ? app->options->badOption : u"");
+  const std::u16string cleanOption = CleanedControls(app ? app->options.badOption : u"");
   const char16_t* badOption = cleanOption.c_str();
-  const std::u16string cleanHelp = CleanedControls(app && app->config ? app->config->helpFileW : u"");
+  const std::u16string cleanHelp = CleanedControls(app ? app->config.helpFileW : u"");
   const char16_t* helpFile = cleanHelp.c_str();
   int32_t revCount = app ? app->log.skipped.unknownRevision : 0;
   int32_t typeCount = app ? app->log.skipped.unknownType : 0;
@@ -105,10 +105,10 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
       break;
     case Args::BadOption: WideFormat(text, kMessageUnits, format, badOption); break;
     case Args::OptionValue:
-      WideFormat(text, kMessageUnits, format, badOption, app && app->options ? app->options->badValue : u"");
+      WideFormat(text, kMessageUnits, format, badOption, app ? app->options.badValue : u"");
       break;
     case Args::PasswordFile:
-      WideFormat(text, kMessageUnits, format, app && app->options ? app->options->passwordFile : "");
+      WideFormat(text, kMessageUnits, format, app ? app->options.passwordFile : "");
       break;
   }
   if (code == kErrFileOpen) {
@@ -120,7 +120,7 @@ std::u16string ErrorMessageText(ErrorCode code, const AppState* app) {
 
 void ReportError(ErrorCode code, AppState* app) {
   std::u16string message = ErrorMessageText(code, app);
-  if (!app || !app->options || app->options->batch) {
+  if (!app || app->options.batch) {
     ConsolePrintf(u"%s\n\n", message);
     return;
   }
@@ -131,7 +131,7 @@ void ReportStartupError(ErrorCode code, AppState* app) {
   char16_t message[kMessageUnits];
   if (code == kErrStringFile || code == kErrWrongStringFile) {
     char16_t name[256];
-    WideFromNarrow(name, 256, app && app->config ? CleanedControls(app->config->stringFile).c_str() : "");
+    WideFromNarrow(name, 256, app ? CleanedControls(app->config.stringFile).c_str() : "");
     WideFormat(message, kMessageUnits,
                code == kErrStringFile ? u"*ERROR* String file '%s' was not found."
                                       : u"*ERROR* Incorrect string file '%s' for this program.",

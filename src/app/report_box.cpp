@@ -1,28 +1,50 @@
 // The interactive form of the error report.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "app/report.h"
-#include "base/wide.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "ui/box.h"
 #include "ui/colors.h"
 
-void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState* app) {
-  if (!app->workBuffers) return;
-  char16_t text[kTextUnits];
-  WideCopyN(text, kTextUnits, message.c_str());
-  // At most ten lines, one per work buffer: cut at the tenth line feed.
-  int feeds = 0;
-  for (char16_t* p = text; *p; ++p)
-    if (*p == u'\n' && ++feeds == kWorkBufferCount) {
-      *p = 0;
-      break;
-    }
-  int32_t count = SplitLines(app->workBuffers, text);
-  const char16_t* lines[kWorkBufferCount];
-  for (int32_t i = 0; i < count; ++i) lines[i] = app->workBuffers[i];
+namespace {
+
+// A message as a box shows it: at most ten lines, from at most 255 units of
+// it. Held on the stack: a report of running out of memory must still show.
+struct BoxLines {
+  static constexpr size_t kLines = 10;
+  static constexpr size_t kUnits = 256;  // with the terminator
+  char16_t text[kLines][kUnits];
+  const char16_t* lines[kLines];
+  uint16_t count = 0;
+};
+
+// The message (up to a 0, at most 255 units) cut at its line feeds; what
+// follows the tenth line feed is left out.
+void SplitLines(std::u16string_view message, BoxLines* out) {
+  message = message.substr(0, std::min({message.size(), message.find(u'\0'), BoxLines::kUnits - 1}));
+  out->count = 0;
+  for (;;) {
+    const std::u16string_view line = message.substr(0, message.find(u'\n'));
+    char16_t* text = out->text[out->count];
+    std::copy(line.begin(), line.end(), text);
+    text[line.size()] = 0;
+    out->lines[out->count++] = text;
+    if (line.size() == message.size() || out->count == BoxLines::kLines) return;
+    message.remove_prefix(line.size() + 1);
+  }
+}
+
+}  // namespace
+
+void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState*) {
+  BoxLines box;
+  SplitLines(message, &box);
   if (code < 0)
-    ErrorBox(Str(S::ErrorBoxTitle), lines, static_cast<uint16_t>(count));
+    ErrorBox(Str(S::ErrorBoxTitle), box.lines, box.count);
   else
-    MessageBox(Str(S::MessageBoxTitle), lines, static_cast<uint16_t>(count), kAlignLeft,
-               FrameSingle, Colors::kMessageFrame, Colors::kMessageText, true, kButtonsOk);
+    MessageBox(Str(S::MessageBoxTitle), box.lines, box.count, kAlignLeft, FrameSingle, Colors::kMessageFrame,
+               Colors::kMessageText, true, kButtonsOk);
 }

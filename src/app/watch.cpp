@@ -381,7 +381,7 @@ void Say(const std::u16string& text) {
 }  // namespace
 
 ErrorCode RunWatch(AppState* app) {
-  const CommandLineOptions& o = *app->options;
+  const CommandLineOptions& o = app->options;
   ServiceSignalsInstall();
   const uint64_t second = WatchSecondMs();
   const uint32_t interval = o.intervalSeconds ? o.intervalSeconds : kWatchIntervalDefault;
@@ -430,7 +430,7 @@ ErrorCode RunWatch(AppState* app) {
   settings.all = o.all != 0;
   settings.readSensors = !o.noSdr;
   settings.archiveDir = o.archiveDir;
-  settings.layout = ConfiguredLayout(*app->config);
+  settings.layout = ConfiguredLayout(app->config);
   const std::string stateDir = WatchStateDirectory();
   if (stateDir.empty()) {
     Say(Str(S::WatchNoStateDirectory));

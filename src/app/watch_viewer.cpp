@@ -56,7 +56,7 @@ bool ReadAfter(SelSource& source, const SelRow& last, std::vector<SelRecord>* fr
 // Lays the table's lines out anew, keeping the selection, or moving it to
 // the last line when it was there.
 void ShowGrown(AppState* app, uint32_t added) {
-  Window* table = app->tableWindow;
+  Window* table = app->tableWindow.get();
   const bool hadLines = table->lineCount > 0;
   const uint32_t oldCount = table->lineCount;
   const uint32_t top = table->topLine;
@@ -92,8 +92,8 @@ void LiveSelAttach(AppState* app) {
 uint32_t LivePollIntervalMs() { return static_cast<uint32_t>(10 * WatchSecondMs()); }
 
 void LiveSelPoll(AppState* app) {
-  if (app->fileLoaded || !app->reloaded || !app->bmc || !app->tableWindow || MenuBarPullDownShown(app->menuBar)) return;
-  const bool readSdr = !(app->options && app->options->noSdr);
+  if (app->fileLoaded || !app->reloaded || !app->bmc || !app->tableWindow || MenuBarPullDownShown(app->menuBar.get())) return;
+  const bool readSdr = !app->options.noSdr;
   SdrOptions sdr;
   sdr.read = readSdr;
   BmcSelSource source(app->bmc, sdr);
@@ -111,14 +111,14 @@ void LiveSelPoll(AppState* app) {
                        (last && !ReadAfter(source, *last, &fresh)) || (!last && !app->log.rows.empty());
   if (cleared || !last) {
     // Loaded anew, as a reload does, with a note instead of a box.
-    const TableLayout layout = ConfiguredLayout(*app->config);
+    const TableLayout layout = ConfiguredLayout(app->config);
     Decoder decoder(readSdr);
     const ErrorCode r = app->textMode ? LoadSelText(source, decoder, layout, &app->log, {})
                                       : LoadSelHex(source, layout, &app->log, {});
     if (r < 0) return;
     if (RebuildTableWindow(app) != kOk) return;
-    WindowShow(app->tableWindow);
-    if (Screen()->activeWindow == app->tableWindow) WindowDrawFrame(app->tableWindow, true);
+    WindowShow(app->tableWindow.get());
+    if (Screen()->activeWindow == app->tableWindow.get()) WindowDrawFrame(app->tableWindow.get(), true);
     FollowRow(app, false);
     UpdateMenuStates(app);
     StatusLineShow(cleared ? Str(S::ViewerSelReloaded)

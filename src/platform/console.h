@@ -59,7 +59,18 @@ bool TerminalOpen();
 // True while the full-screen terminal runs.
 bool TerminalActive();
 
-// Text columns and rows of a PC video mode (text cells of 8 x 16 in the
-// graphics modes); false for a mode number not in the table. Mode 3 is given
-// with 25 rows.
+// The PC video modes the program knows: the size a mode is asked for by
+// (text columns and rows, or pixels in the graphics modes) and its text cells
+// (8 x 8 in the 200-line modes, else 8 x 16).
+struct VideoMode {
+  int32_t number;
+  int32_t width, height;  // as asked for
+  int32_t columns, rows;  // text cells; mode 3 with 25 rows
+};
+inline constexpr int32_t kVideoModeText = 3;  // 80 x 25 colour text
+// The mode asked for by its size, or null.
+const VideoMode* VideoModeBySize(int32_t width, int32_t height);
+
+// Text columns and rows of a PC video mode; false for a mode number not in
+// the table.
 bool VideoModeTextSize(int32_t mode, int32_t& columns, int32_t& rows);

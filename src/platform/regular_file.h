@@ -25,9 +25,6 @@ class File {
 
   std::FILE* get() const { return file_; }
   explicit operator bool() const { return file_ != nullptr; }
-  // Gives the file up to code that closes it by hand; only a File about to
-  // go away converts (an owner that stays cannot be drained by accident).
-  operator std::FILE*() && { return Release(); }
   std::FILE* Release() { return std::exchange(file_, nullptr); }
   void Reset() {
     if (file_) std::fclose(file_);
@@ -86,5 +83,3 @@ enum class WholeFile {
 WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::vector<uint8_t>* out);
 WholeFile ReadWholeFile(std::FILE* file, uint64_t maxBytes, std::string* out);
 
-// Kept for the readers that still hold a bare FILE*; a File does the same.
-using FileCloser = File;

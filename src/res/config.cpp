@@ -89,8 +89,8 @@ void LanguageGet(char* language, char* country) {
 // ./sel.ini when it and the current directory pass the rule of what is
 // read, else the user's own; a file that is there but fails the rule is
 // passed over with a line saying why.
-std::string ConfigIniPath() {
-  if (TrustedCandidate(kIniFile, kIniMaxBytes)) return kIniFile;
+std::string ConfigIniPath(File* opened) {
+  if (TrustedCandidate(kIniFile, kIniMaxBytes, nullptr, opened)) return kIniFile;
   std::string base = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
   if (base.empty()) {
     base = AbsoluteFromEnvironment("HOME");
@@ -98,17 +98,18 @@ std::string ConfigIniPath() {
     base += "/.config";
   }
   const std::string path = base + kUserIniFile;
-  if (path.size() >= static_cast<size_t>(kConfigPathSize) || !TrustedCandidate(path, kIniMaxBytes)) return {};
+  if (path.size() >= static_cast<size_t>(kConfigPathSize) || !TrustedCandidate(path, kIniMaxBytes, nullptr, opened)) return {};
   return path;
 }
 
 void ConfigRead(AppConfig* config) {
   SetDefaults(config);
-  const std::string path = ConfigIniPath();
+  File opened;
+  const std::string path = ConfigIniPath(&opened);
   if (path.empty()) return;
   std::memcpy(config->iniFile, path.c_str(), path.size() + 1);
   const char* file = config->iniFile;
-  config->iniReadCleanly = IniLoad(file) == 0 ? 1 : 0;
+  config->iniReadCleanly = IniLoad(file, std::move(opened)) == 0 ? 1 : 0;
 
   char language[256], country[256];
   LanguageGet(language, country);

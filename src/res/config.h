@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/regular_file.h"
+
 // A whole Linux path with its terminator.
 inline constexpr int kConfigPathSize = 4096;
 
@@ -27,7 +29,8 @@ struct AppConfig {
 // Where sel.ini is looked for: ./sel.ini; if there is none,
 // $XDG_CONFIG_HOME/kestrix/sel.ini (XDG_CONFIG_HOME unset, empty or relative:
 // $HOME/.config). The path of the first that exists, or empty. Never created.
-std::string ConfigIniPath();
+// *opened (when given) receives that file, open for reading.
+std::string ConfigIniPath(File* opened = nullptr);
 
 // Fills `config` from the defaults, the sel.ini that ConfigIniPath finds and
 // LANGUAGE. Never fails.

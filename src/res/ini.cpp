@@ -280,11 +280,13 @@ void IniFree() {
   cache.cachedFile.clear();
 }
 
-int IniLoad(const char* fileName) {
+int IniLoad(const char* fileName) { return IniLoad(fileName, File()); }
+
+int IniLoad(const char* fileName, File opened) {
   IniCache& cache = IniCacheInstance();
   if (!cache.cachedFile.empty() && cache.cachedFile == fileName) return 0;
   IniFree();
-  const File f = OpenTrustedFile(fileName, kIniMaxBytes).file;
+  const File f = opened ? std::move(opened) : OpenTrustedFile(fileName, kIniMaxBytes).file;
   if (!f) return kIniCannotOpen;
   int result = ParseInto(f.get(), &cache);
   if (result == 0 && !MemTry([&] { cache.cachedFile = fileName; })) result = kIniMalformed;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 struct IniEntry {
   std::string name;   // never empty; may begin with blanks
   std::string value;  // empty when the line has no value
@@ -53,6 +55,9 @@ void IniFree();
 // Parses fileName into the cache unless it already holds it: 0, kIniCannotOpen
 // or kIniMalformed.
 int IniLoad(const char* fileName);
+// The same from `opened`, the trusted file of that name already open (the
+// finder's), so that the name is not opened twice.
+int IniLoad(const char* fileName, File opened);
 // First match in file order, names compared case-insensitively (ASCII):
 // 0 with the value in *out, or kIniNotFound.
 int IniLookup(const char* section, const char* key, std::string* out);

@@ -62,9 +62,8 @@ std::string TrustRefusalLine(const std::string& path, TrustProblem problem, uint
   return line + "\n";
 }
 
-bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused) {
+bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused, File* opened) {
   TrustedFile found = OpenTrustedFile(path.c_str(), maxBytes);
-  found.file.Reset();
   if (found.problem == TrustProblem::Missing) return false;
   std::string line;
   if (found.problem != TrustProblem::None) {
@@ -80,16 +79,20 @@ bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused)
              (problem == TrustProblem::ForeignOwner ? " (uid " + std::to_string(owner) + ")" : std::string()) +
              "; Kestrix reads only files of directories nobody else may change; run it from another directory\n";
   }
-  if (line.empty()) return true;
+  if (line.empty()) {
+    if (opened) *opened = std::move(found.file);
+    return true;
+  }
   WriteDiagnostic(line);
   if (refused) *refused = true;
   return false;
 }
 
-std::string ResolveResourcePath(const std::string& name) {
+std::string ResolveResourcePath(const std::string& name, File* opened) {
   if (name.empty()) return name;
   bool refused = false;
-  if (name[0] == '/') return TrustedCandidate(name, kResourceMaxBytes, &refused) || !refused ? name : std::string();
+  if (name[0] == '/')
+    return TrustedCandidate(name, kResourceMaxBytes, &refused, opened) || !refused ? name : std::string();
   std::vector<std::string> places;
   const std::string bin = DirectoryOf(ExecutablePath());
   if (!bin.empty()) {
@@ -110,7 +113,7 @@ std::string ResolveResourcePath(const std::string& name) {
   for (size_t i = 0; i < places.size(); ++i) {
     bool seen = false;
     for (size_t j = 0; j < i; ++j) seen = seen || places[j] == places[i];
-    if (!seen && TrustedCandidate(places[i], kResourceMaxBytes, &refused)) return places[i];
+    if (!seen && TrustedCandidate(places[i], kResourceMaxBytes, &refused, opened)) return places[i];
   }
   return refused ? std::string() : name;
 }

@@ -18,7 +18,9 @@ std::string TrustRefusalLine(const std::string& path, TrustProblem problem, uint
 // the current directory (any relative name) counts only when its directory
 // passes the rule too.
 // *refused (when given) is set when the file is there but was passed over.
-bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused = nullptr);
+// *opened (when given) receives the file, open for reading, when it passes:
+// the caller reads what was judged without opening the name again.
+bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused = nullptr, File* opened = nullptr);
 
 // For a relative name, the places in order, the first trusted file wins:
 // - root: the directory of the executable, share/kestrix under its prefix
@@ -29,4 +31,5 @@ bool TrustedCandidate(const std::string& path, uint64_t maxBytes, bool* refused 
 // Absolute names are only checked. A name found nowhere comes back unchanged
 // (so the caller's open fails and reports the name as given); where only
 // refused files were found, the result is empty (nothing may be opened).
-std::string ResolveResourcePath(const std::string& name);
+// *opened (when given) receives the trusted file found, open for reading.
+std::string ResolveResourcePath(const std::string& name, File* opened = nullptr);

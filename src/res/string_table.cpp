@@ -73,13 +73,13 @@ int ShortTableResult(ImageReader& reader, uint32_t count) {
 
 // Reads the whole open file into the table's image, in one piece.
 int ReadImage(StringTable* table) {
-  const uint64_t size = OpenFileSize(table->file);
+  const uint64_t size = OpenFileSize(table->file.get());
   if (size > kResourceMaxBytes) return kStrRead;
   table->image = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size) + 1));
   if (!table->image) return kStrNoMemory;
-  if (!SeekOpenFile(table->file, 0)) return kStrRead;
-  table->imageSize = std::fread(table->image, 1, static_cast<size_t>(size), table->file);
-  if (table->imageSize != size || std::ferror(table->file)) return kStrRead;
+  if (!SeekOpenFile(table->file.get(), 0)) return kStrRead;
+  table->imageSize = std::fread(table->image, 1, static_cast<size_t>(size), table->file.get());
+  if (table->imageSize != size || std::ferror(table->file.get())) return kStrRead;
   return kStrOk;
 }
 
@@ -98,6 +98,10 @@ void StringTableInit(StringTable* table) {
 }
 
 int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount) {
+  return StringTableLoad(table, path, expectedCount, File());
+}
+
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount, File opened) {
   if (!table) return kStrNoPath;
   StringTableFree(table);
   if (!path || !path[0]) return kStrNoPath;
@@ -110,7 +114,7 @@ int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedC
   std::string narrow;
   if (!NarrowExact(std::u16string_view(path, length), &narrow)) return LoadFailed(table, kStrPathCopy);
 
-  table->file = OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  table->file = opened ? std::move(opened) : OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
   if (!table->file) return LoadFailed(table, kStrOpen);
 
   if (const int read = ReadImage(table); read != kStrOk) return LoadFailed(table, read);
@@ -241,20 +245,22 @@ void StringTableFree(StringTable* table) {
   MemFree(table->lengths);
   MemFree(table->path);
   MemFree(table->image);
-  if (table->file) std::fclose(table->file);
+  table->file.Reset();
   *table = StringTable{};
 }
 
 ErrorCode StringFileOpen(const AppConfig& config) {
   const char* name = config.stringFile;
   std::string configured(name, strnlen(name, sizeof config.stringFile));
-  std::u16string path = WideFromNarrow(ResolveResourcePath(configured));
+  File opened;
+  std::u16string path = WideFromNarrow(ResolveResourcePath(configured, &opened));
 
   std::unique_ptr<StringTable> table = MemNew<StringTable>();
   if (!table) return kErrStringFile;
   StringTableInit(table.get());
   // Read once; each text is decoded the first time it is asked for.
-  if (StringTableLoad(table.get(), path.c_str(), 0) != kStrOk || !StringTableComplete(table.get())) {
+  if (StringTableLoad(table.get(), path.c_str(), 0, std::move(opened)) != kStrOk ||
+      !StringTableComplete(table.get())) {
     StringTableFree(table.get());
     return kErrStringFile;
   }

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "base/error_codes.h"
+#include "platform/regular_file.h"
 
 struct AppConfig;
 
 struct StringTable {
   char16_t* path = nullptr;
-  std::FILE* file = nullptr;
+  File file;
   uint32_t count = 0;
   uint32_t* offsets = nullptr;
   uint32_t* lengths = nullptr;
@@ -45,6 +46,9 @@ enum : int {
 
 void StringTableInit(StringTable* table);
 int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount);
+// The same from `opened`, the trusted file of that path already open (the
+// resource finder's), so that the path is not opened twice.
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount, File opened);
 int StringTablePreload(StringTable* table);
 // Whether every string lies inside the file (what a preload needs).
 bool StringTableComplete(const StringTable* table);

@@ -402,10 +402,9 @@ ErrorCode ReadRows(LineReader& reader, int64_t n, const LoadProgress& progress, 
 
 ErrorCode ReadSelFile(const char* path, const TableLayout& configured, SelLog* log,
                       const LoadProgress& progress) {
-  std::FILE* file = OpenRegularFile(path);
+  const File file = OpenRegularFile(path);
   if (!file) return kErrFileOpen;
-  FileCloser closer(file);
-  LineReader reader(file);
+  LineReader reader(file.get());
   int64_t n = 0;
   if (ErrorCode r = ReadHeader(reader, &n)) return r;
 

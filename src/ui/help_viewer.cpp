@@ -151,8 +151,8 @@ StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* text
     repaint();
     return status;
   }
-  pane.titleAttr = Colors::kHelp;
-  pane.activeTitleAttr = Colors::kHelpPaneActive;
+  pane.style.title = Colors::kHelp;
+  pane.style.activeTitle = Colors::kHelpPaneActive;
 
   ListBoxDraw(&list);
   const uint32_t width = static_cast<uint32_t>(box.right - box.left - 3);
@@ -165,12 +165,10 @@ StatusWord TopicViewer(const char16_t* const* names, const char16_t* const* text
       status = kStatusOutOfMemory;
       break;
     }
-    pane.lines = wrapped.lines();
-    pane.lineCount = wrapped.count();
+    WindowSetLines(&pane, wrapped.lines(), wrapped.count());
     WindowShow(&pane);
     const HelpListResult next = ListBoxSelect(&list, &pane);
-    pane.lines = nullptr;
-    pane.lineCount = 0;
+    WindowClearLines(&pane);
     wrapped.Release();
     if (next == HelpListResult::Close) break;
     topic = CurrentId(&list);

@@ -12,20 +12,22 @@ constexpr size_t kMaxText = 255;
 constexpr uint16_t kCursorUnderline = 0x0607;
 constexpr uint16_t kCursorHidden = 0x2000;
 
-ScreenBuffer* g_screen = nullptr;
-ScreenRepaintHandler g_repaint = nullptr;
-
-// Teletype state while no buffer exists: the whole screen, nothing mirrored.
-ScreenBuffer g_teletype;
-
-struct VideoModeBySize {
-  int32_t width;
-  int32_t height;
-  int32_t mode;
+// The layer's state: the buffer while one exists (what Screen() gives), the
+// toolkit's repaint handler, and the teletype state while no buffer exists
+// (the whole screen, nothing mirrored).
+struct ScreenLayer {
+  std::unique_ptr<ScreenBuffer> buffer;
+  ScreenRepaintHandler repaint = nullptr;
+  ScreenBuffer teletype;
+  ~ScreenLayer() {
+    if (buffer) MemFree(buffer->cells);  // a buffer left at exit
+  }
 };
-constexpr VideoModeBySize kVideoModes[] = {
-    {40, 25, 1}, {80, 25, 3}, {320, 200, 0x0D}, {640, 200, 0x0E}, {640, 480, 0x12}, {800, 600, 0x102},
-};
+
+ScreenLayer& Layer() {
+  static ScreenLayer layer;
+  return layer;
+}
 
 // A text staged for output: at most 255 units.
 struct StagedText {
@@ -70,14 +72,15 @@ bool CellIndex(const ScreenBuffer& b, int64_t x, int64_t y, size_t& index) {
 }
 
 ScreenBuffer& Teletype() {
-  if (g_screen) return *g_screen;
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  g_teletype.columns = size[0];
-  g_teletype.rows = size[1];
-  g_teletype.regionRight = size[0] - 1;
-  g_teletype.regionBottom = size[1] - 1;
-  return g_teletype;
+  ScreenLayer& layer = Layer();
+  if (layer.buffer) return *layer.buffer;
+  const TextSize size = ScreenTextSize();
+  ScreenBuffer& t = layer.teletype;
+  t.columns = size.columns;
+  t.rows = size.rows;
+  t.regionRight = size.columns - 1;
+  t.regionBottom = size.rows - 1;
+  return t;
 }
 
 // Moves the rows of the scroll region up by one inside the shadow copy and
@@ -99,26 +102,26 @@ void ScrollRegionUp(ScreenBuffer& b) {
 
 }  // namespace
 
-ScreenBuffer* Screen() { return g_screen; }
+ScreenBuffer* Screen() { return Layer().buffer.get(); }
 
-void ScreenSetRepaintHandler(ScreenRepaintHandler handler) { g_repaint = handler; }
+void ScreenSetRepaintHandler(ScreenRepaintHandler handler) { Layer().repaint = handler; }
 
 bool ScreenRepaintFromWindows(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!g_screen || !g_screen->firstWindow || !g_repaint) return false;
-  g_repaint(left, top, right, bottom);
+  const ScreenLayer& layer = Layer();
+  if (!layer.buffer || !layer.buffer->firstWindow || !layer.repaint) return false;
+  layer.repaint(left, top, right, bottom);
   return true;
 }
 
 StatusWord ScreenBufferCreate() {
   ScreenBufferDestroy();
-  std::unique_ptr<ScreenBuffer> record = MemNew<ScreenBuffer>();
-  if (!record) return kStatusOutOfMemory;
-  g_screen = record.release();
-  int32_t size[2];
-  ScreenGetTextSize(size);
-  ScreenBuffer& b = *g_screen;
-  b.columns = size[0];
-  b.rows = size[1];
+  ScreenLayer& layer = Layer();
+  layer.buffer = MemNew<ScreenBuffer>();
+  if (!layer.buffer) return kStatusOutOfMemory;
+  const TextSize size = ScreenTextSize();
+  ScreenBuffer& b = *layer.buffer;
+  b.columns = size.columns;
+  b.rows = size.rows;
   b.regionLeft = 0;
   b.regionTop = 0;
   b.regionRight = b.columns - 1;
@@ -135,14 +138,14 @@ StatusWord ScreenBufferCreate() {
 }
 
 void ScreenBufferDestroy() {
-  if (!g_screen) return;
-  MemFree(g_screen->cells);
-  delete g_screen;
-  g_screen = nullptr;
+  std::unique_ptr<ScreenBuffer>& buffer = Layer().buffer;
+  if (!buffer) return;
+  MemFree(buffer->cells);
+  buffer.reset();
 }
 
 void ScreenSetMirroring(bool on) {
-  if (g_screen) g_screen->mirroring = on;
+  if (ScreenBuffer* b = Screen()) b->mirroring = on;
 }
 
 int32_t ScreenGetTextSize(int32_t out[2]) {
@@ -157,19 +160,16 @@ TextSize ScreenTextSize() {
 }
 
 StatusWord ScreenSetVideoMode(int32_t width, int32_t height) {
-  for (const VideoModeBySize& m : kVideoModes) {
-    if (m.width == width && m.height == height) {
-      TextConsole().SetVideoMode(m.mode);
-      return kStatusOk;
-    }
-  }
-  return kStatusUnsupportedMode;
+  const VideoMode* mode = VideoModeBySize(width, height);
+  if (!mode) return kStatusUnsupportedMode;
+  TextConsole().SetVideoMode(mode->number);
+  return kStatusOk;
 }
 
 int32_t ScreenSetResolution(bool high) {
   Console& console = TextConsole();
   console.SetTextRows(high);
-  console.SetVideoMode(3);
+  console.SetVideoMode(kVideoModeText);
   return 0;
 }
 
@@ -195,8 +195,9 @@ void ScreenGotoXY(int32_t x, int32_t y) { TextConsole().MoveTo(x, y); }
 void ScreenClear(uint8_t attr) {
   ScreenSetColor(attr);
   TextConsole().Clear();
-  if (!g_screen || !g_screen->mirroring) return;
-  ScreenBuffer& b = *g_screen;
+  ScreenBuffer* screen = Screen();
+  if (!screen || !screen->mirroring) return;
+  ScreenBuffer& b = *screen;
   if (b.cells) std::fill(b.cells, b.cells + b.cellCount, u' ');
   b.colour = attr;
   b.cursorX = b.regionLeft;
@@ -210,8 +211,9 @@ void ScreenPutText(int32_t x, int32_t y, const char16_t* text, uint32_t width, u
   Console& console = TextConsole();
   console.MoveTo(x, y);
   OutputUnits(staged.units, staged.length);
-  if (!g_screen || !g_screen->mirroring || g_screen->suspended || !g_screen->cells) return;
-  ScreenBuffer& b = *g_screen;
+  ScreenBuffer* screen = Screen();
+  if (!screen || !screen->mirroring || screen->suspended || !screen->cells) return;
+  ScreenBuffer& b = *screen;
   for (size_t i = 0; i < staged.length; ++i) {
     size_t index = 0;
     const int64_t at = static_cast<int64_t>(y) * b.columns + x + static_cast<int64_t>(i);
@@ -242,10 +244,8 @@ void ScreenFillChar(int32_t x, int32_t y, uint8_t ch, uint32_t count, uint8_t at
 void ScreenFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t attr) {
   const int64_t width = static_cast<int64_t>(right) - left + 1;
   if (width < 1 || width > static_cast<int64_t>(kMaxText)) return;
-  int32_t rowsOnScreen[2];
-  ScreenGetTextSize(rowsOnScreen);
   // Rows below the screen show nothing; bound the loop by them.
-  const int32_t last = std::min(bottom, std::max(top, rowsOnScreen[1]));
+  const int32_t last = std::min(bottom, std::max(top, ScreenTextSize().rows));
   int32_t y = top;
   do {
     ScreenPutText(left, y, u"", static_cast<uint32_t>(width), attr);
@@ -253,9 +253,10 @@ void ScreenFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, ui
 }
 
 void ScreenRestoreRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!g_screen) return;
+  ScreenBuffer* screen = Screen();
+  if (!screen) return;
   if (ScreenRepaintFromWindows(left, top, right, bottom)) return;
-  ScreenBuffer& b = *g_screen;
+  ScreenBuffer& b = *screen;
   b.mirroring = false;
   const int64_t width = static_cast<int64_t>(right) - left + 1;
   if (width >= 1 && b.cells) {
@@ -277,7 +278,7 @@ void ScreenRestoreRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 int32_t ScreenWrite(uint8_t attr, const char16_t* text, int32_t max) {
   ScreenBuffer& b = Teletype();
-  const bool advances = g_screen == nullptr;  // the buffer's cursor moves by mirroring
+  const bool advances = Screen() == nullptr;  // the buffer's cursor moves by mirroring
   char16_t pending[kMaxText + 1];
   size_t count = 0;
   auto writePending = [&] {
@@ -300,7 +301,7 @@ int32_t ScreenWrite(uint8_t attr, const char16_t* text, int32_t max) {
       TextConsole().MoveTo(b.cursorX, b.cursorY);
       if (b.cursorY > b.regionBottom) {
         ScrollRegionUp(b);
-        if (g_screen) ScreenRestoreRect(b.regionLeft, b.regionTop, b.regionRight, b.regionBottom);
+        if (Screen()) ScreenRestoreRect(b.regionLeft, b.regionTop, b.regionRight, b.regionBottom);
         b.cursorY = b.regionBottom;
       }
     } else {

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/screen.h"
 
 namespace {
 
-constexpr uint8_t kTrackChar = 0xB0;  // ░
-constexpr uint8_t kThumbChar = 0xDB;  // █
+constexpr uint8_t kTrackChar = Glyph::kShadeLight;
+constexpr uint8_t kThumbChar = Glyph::kBlock;
 
 void Init(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t total, ScrollBar* bar,
           uint8_t attr, bool vertical) {

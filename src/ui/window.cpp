@@ -10,20 +10,16 @@
 #include "base/wide.h"
 #include "ui/box.h"
 #include "ui/colors.h"
+#include "ui/glyph.h"
 #include "ui/screen.h"
 
 namespace {
 
 constexpr char16_t kBlank = u' ';
-constexpr char16_t kRuleChar = 196;       // ─
-constexpr char16_t kRuleCross = 197;      // ┼
-constexpr char16_t kColumnBar = 179;      // │
-constexpr char16_t kRuleLeftEnd = 195;    // ├
-constexpr char16_t kRuleRightEnd = 180;   // ┤
-constexpr char16_t kTopJunction = 194;    // ┬
-constexpr char16_t kBottomJunction = 193; // ┴
-constexpr uint8_t kTrackChar = 0xB0;
-constexpr uint8_t kThumbChar = 0xDB;
+// The header's rule and the column separators, as text units.
+constexpr char16_t kRuleChar = Glyph::kHorizontal;
+constexpr char16_t kRuleCross = Glyph::kCross;
+constexpr char16_t kColumnBar = Glyph::kVertical;
 constexpr uint32_t kPutTextMax = 255;
 
 // One screen cell as a window draws it. Text cells go out with ScreenPutText
@@ -39,17 +35,18 @@ bool LooksActive(const Window* w) {
   return w->drawnActive || (screen && screen->activeWindow == w);
 }
 
-uint32_t InteriorWidth(const Window* w) { return w->right - w->left - 1; }
+uint32_t InteriorWidth(const Window* w) { return static_cast<uint32_t>(w->frame.Width() - 2); }
 
-// Length of a line as drawn: up to its end, a carriage return or a line feed.
-uint32_t DrawnLength(const char16_t* text) {
+// Length of a line as drawn: up to its end, a 0, a carriage return or a line
+// feed.
+uint32_t DrawnLength(std::u16string_view text) {
   uint32_t n = 0;
-  while (text[n] && text[n] != u'\r' && text[n] != u'\n') ++n;
+  while (n < text.size() && text[n] && text[n] != u'\r' && text[n] != u'\n') ++n;
   return n;
 }
 
 // The text of interior row r (0 = first interior row).
-const char16_t* RowText(const Window* w, uint32_t r) {
+std::u16string_view RowText(const Window* w, uint32_t r) {
   uint32_t visible = std::min(w->lineCount, w->rows);
   if (w->header && w->lineCount < w->rows) visible = w->lineCount + 2;
   uint32_t first = 0;
@@ -60,8 +57,8 @@ const char16_t* RowText(const Window* w, uint32_t r) {
   }
   if (r < first || r >= visible) return w->blankLine;
   const uint64_t index = static_cast<uint64_t>(w->topLine) + (r - first);
-  if (!w->lines || index >= w->lineCount || !w->lines[index]) return w->blankLine;
-  return w->lines[index];
+  if (!w->lines || index >= w->lineCount) return w->blankLine;
+  return w->lines->Line(static_cast<uint32_t>(index));
 }
 
 bool RowHighlighted(const Window* w, uint32_t r) {
@@ -83,7 +80,7 @@ bool ScrollCell(const ScrollBar& bar, bool vertical, int32_t x, int32_t y, Cell*
   const int32_t last = vertical ? bar.y1 : bar.x1;
   if (across != (vertical ? bar.x0 : bar.y0) || along < first || along > last) return false;
   const bool thumb = along == first + ThumbOffset(bar);
-  cell->ch = thumb ? kThumbChar : kTrackChar;
+  cell->ch = thumb ? Glyph::kBlock : Glyph::kShadeLight;
   cell->attr = thumb ? Colors::kScrollThumb : bar.attr;
   cell->text = false;
   return true;
@@ -92,31 +89,31 @@ bool ScrollCell(const ScrollBar& bar, bool vertical, int32_t x, int32_t y, Cell*
 bool JunctionCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell) {
   const ColumnHeader* h = w->header.get();
   if (!h) return false;
-  const int32_t left = w->left, right = w->right, top = w->top, bottom = w->bottom;
-  cell->attr = active ? Colors::kWindowActiveJunction : w->frameAttr;
+  const int32_t left = w->frame.left, right = w->frame.right, top = w->frame.top, bottom = w->frame.bottom;
+  cell->attr = active ? Colors::kWindowActiveJunction : w->style.frame;
   cell->text = false;
   if (y == top + 2 && (x == left || x == right)) {
-    cell->ch = x == left ? kRuleLeftEnd : kRuleRightEnd;
+    cell->ch = x == left ? Glyph::kTeeRight : Glyph::kTeeLeft;
     return true;
   }
   if (y != top && y != bottom) return false;
   if (y == bottom && active && w->hasHScroll) return false;
-  for (size_t i = 1; i < h->junctions.size(); ++i) {
-    const int64_t sx = static_cast<int64_t>(h->junctions[i].x1) - w->hOffset;
+  for (const int32_t separator : h->separators) {
+    const int64_t sx = static_cast<int64_t>(separator) - w->hOffset;
     if (sx <= left || sx >= right || sx != x) continue;
-    cell->ch = y == top ? kTopJunction : kBottomJunction;
+    cell->ch = y == top ? Glyph::kTeeDown : Glyph::kTeeUp;
     return true;
   }
   return false;
 }
 
 bool TitleCell(const Window* w, bool active, int32_t x, int32_t y, Cell* cell) {
-  if (y != static_cast<int32_t>(w->titleY) || x < static_cast<int32_t>(w->titleX)) return false;
-  if (x <= static_cast<int32_t>(w->left) || x >= static_cast<int32_t>(w->right)) return false;
-  const uint32_t index = x - w->titleX;
+  if (y != w->titleAt.y || x < w->titleAt.x) return false;
+  if (x <= w->frame.left || x >= w->frame.right) return false;
+  const auto index = static_cast<uint32_t>(x - w->titleAt.x);
   if (index >= WideLength(w->title)) return false;
   cell->ch = w->title[index];
-  cell->attr = active ? w->activeTitleAttr : w->titleAttr;
+  cell->attr = active ? w->style.activeTitle : w->style.title;
   cell->text = true;
   return true;
 }
@@ -126,8 +123,8 @@ Cell FrameCell(const Window* w, bool active, int32_t x, int32_t y) {
   if (TitleCell(w, active, x, y, &cell) || JunctionCell(w, active, x, y, &cell)) return cell;
   if (active && w->hasVScroll && ScrollCell(*w->vScroll, true, x, y, &cell)) return cell;
   if (active && w->hasHScroll && ScrollCell(*w->hScroll, false, x, y, &cell)) return cell;
-  const int32_t left = w->left, right = w->right, top = w->top, bottom = w->bottom;
-  cell.attr = active ? w->activeAttr : w->frameAttr;
+  const int32_t left = w->frame.left, right = w->frame.right, top = w->frame.top, bottom = w->frame.bottom;
+  cell.attr = active ? w->style.active : w->style.frame;
   if (y == top) cell.ch = x == left ? FrameSingle[0] : x == right ? FrameSingle[1] : FrameSingle[4];
   else if (y == bottom) cell.ch = x == left ? FrameSingle[2] : x == right ? FrameSingle[3] : FrameSingle[4];
   else cell.ch = FrameSingle[5];
@@ -171,45 +168,45 @@ class RowWriter {
 
 // Draws the cells of the window inside the rectangle, in the given look.
 void PaintCells(const Window* w, int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool active) {
-  x0 = std::max<int64_t>(x0, w->left);
-  y0 = std::max<int64_t>(y0, w->top);
-  x1 = std::min<int64_t>(x1, w->right);
-  y1 = std::min<int64_t>(y1, w->bottom);
+  x0 = std::max<int64_t>(x0, w->frame.left);
+  y0 = std::max<int64_t>(y0, w->frame.top);
+  x1 = std::min<int64_t>(x1, w->frame.right);
+  y1 = std::min<int64_t>(y1, w->frame.bottom);
   for (int64_t y = y0; y <= y1; ++y) {
     RowWriter row(static_cast<int32_t>(y));
-    const bool interiorRow = y > w->top && y < w->bottom;
-    const char16_t* text = nullptr;
+    const bool interiorRow = y > w->frame.top && y < w->frame.bottom;
+    std::u16string_view text;
     uint32_t length = 0;
     Cell body;
     body.text = true;
     if (interiorRow) {
-      const uint32_t r = static_cast<uint32_t>(y - w->top - 1);
+      const uint32_t r = static_cast<uint32_t>(y - w->frame.top - 1);
       text = RowText(w, r);
       length = DrawnLength(text);
-      body.attr = RowHighlighted(w, r) ? Colors::kWindowHighlight : w->frameAttr;
+      body.attr = RowHighlighted(w, r) ? Colors::kWindowHighlight : w->style.frame;
     }
     for (int64_t x = x0; x <= x1; ++x) {
       const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
-      if (!interiorRow || x == w->left || x == w->right) {
+      if (!interiorRow || x == w->frame.left || x == w->frame.right) {
         row.Put(cx, FrameCell(w, active, cx, cy));
         continue;
       }
-      const uint64_t column = static_cast<uint64_t>(w->hOffset) + (x - w->left - 1);
+      const uint64_t column = static_cast<uint64_t>(w->hOffset) + (x - w->frame.left - 1);
       body.ch = column < length ? text[column] : kBlank;
       row.Put(cx, body);
     }
   }
 }
 
-void PaintFrameRow(const Window* w, uint32_t y) {
-  PaintCells(w, w->left, y, w->right, y, LooksActive(w));
+void PaintFrameRow(const Window* w, int32_t y) {
+  PaintCells(w, w->frame.left, y, w->frame.right, y, LooksActive(w));
 }
 
 void PaintFrame(const Window* w, bool active) {
-  PaintCells(w, w->left, w->top, w->right, w->top, active);
-  PaintCells(w, w->left, w->bottom, w->right, w->bottom, active);
-  PaintCells(w, w->left, w->top + 1, w->left, w->bottom - 1, active);
-  PaintCells(w, w->right, w->top + 1, w->right, w->bottom - 1, active);
+  PaintCells(w, w->frame.left, w->frame.top, w->frame.right, w->frame.top, active);
+  PaintCells(w, w->frame.left, w->frame.bottom, w->frame.right, w->frame.bottom, active);
+  PaintCells(w, w->frame.left, w->frame.top + 1, w->frame.left, w->frame.bottom - 1, active);
+  PaintCells(w, w->frame.right, w->frame.top + 1, w->frame.right, w->frame.bottom - 1, active);
 }
 
 // Thumb cells as the model draws them, so a later ScrollBarMove starts from
@@ -290,20 +287,20 @@ void SetOffset(Window* w, uint32_t offset) {
   if (offset == w->hOffset) return;
   w->hOffset = offset;
   if (w->header) {  // the junctions move with the columns
-    PaintFrameRow(w, w->top);
-    PaintFrameRow(w, w->bottom);
+    PaintFrameRow(w, w->frame.top);
+    PaintFrameRow(w, w->frame.bottom);
   }
   WindowDrawLines(w);
   if (w->hasHScroll) MoveThumb(w, false, offset, w->maxLineLength);
 }
 
-// Text column of separator i (1..columnCount-1): the column after it.
+// Text column of separator i: the column after it.
 uint32_t SeparatorColumn(const Window* w, size_t i) {
-  return static_cast<uint32_t>(w->header->junctions[i].x1) - w->left;
+  return static_cast<uint32_t>(w->header->separators[i] - w->frame.left);
 }
 
 void ColumnJump(Window* w, uint16_t scan) {
-  const size_t separators = w->header->junctions.size();
+  const size_t separators = w->header->separators.size();
   const uint32_t offset = w->hOffset;
   uint32_t target = offset;
   switch (scan) {
@@ -311,11 +308,11 @@ void ColumnJump(Window* w, uint16_t scan) {
       target = 0;
       break;
     case kScanEnd:
-      if (separators <= 1) target = MaxOffset(w);
+      if (separators == 0) target = MaxOffset(w);
       else if (SeparatorColumn(w, separators - 1) > offset) target = SeparatorColumn(w, separators - 1);
       break;
     case kScanF5:
-      for (size_t i = 1; i < separators; ++i)
+      for (size_t i = 0; i < separators; ++i)
         if (SeparatorColumn(w, i) > offset) {
           target = SeparatorColumn(w, i);
           break;
@@ -323,7 +320,7 @@ void ColumnJump(Window* w, uint16_t scan) {
       break;
     case kScanF6:
       target = 0;
-      for (size_t i = 1; i < separators; ++i)
+      for (size_t i = 0; i < separators; ++i)
         if (SeparatorColumn(w, i) < offset) target = std::max(target, SeparatorColumn(w, i));
       break;
     default:
@@ -334,29 +331,26 @@ void ColumnJump(Window* w, uint16_t scan) {
 
 void SetUpScrollBars(Window* w) {
   const uint32_t listRows = w->header ? (w->rows >= 2 ? w->rows - 2 : 0) : w->rows;
-  const int32_t vTop = w->top + (w->header ? 3 : 1);
-  const int32_t vBottom = w->bottom - 1;
+  const int32_t vTop = w->frame.top + (w->header ? 3 : 1);
+  const int32_t vBottom = w->frame.bottom - 1;
   w->hasVScroll = w->lineCount > listRows && vBottom >= vTop;
-  ScrollBarInitV(w->right, vTop, w->right, vBottom, static_cast<int32_t>(w->lineCount),
-                 w->vScroll.get(), w->scrollAttr);
-  uint32_t maxLen = 0;
-  for (uint32_t i = 0; w->lines && i < w->lineCount; ++i)
-    if (w->lines[i]) maxLen = std::max<uint32_t>(maxLen, static_cast<uint32_t>(WideLength(w->lines[i])));
+  ScrollBarInitV(w->frame.right, vTop, w->frame.right, vBottom, static_cast<int32_t>(w->lineCount),
+                 w->vScroll.get(), w->style.scroll);
+  const uint32_t maxLen = w->lines ? w->lines->LongestLine() : 0;
   w->hasHScroll = maxLen > InteriorWidth(w);
   if (w->hasHScroll) {
     w->maxLineLength = maxLen;
-    ScrollBarInitH(w->left + 1, w->bottom, w->right - 1, w->bottom, static_cast<int32_t>(maxLen),
-                   w->hScroll.get(), w->scrollAttr);
+    ScrollBarInitH(w->frame.left + 1, w->frame.bottom, w->frame.right - 1, w->frame.bottom, static_cast<int32_t>(maxLen),
+                   w->hScroll.get(), w->style.scroll);
   }
 }
 
 // Title position; a title wider than the interior starts after the corner.
 void PlaceTitle(Window* w) {
-  const uint32_t length = static_cast<uint32_t>(WideLength(w->title));
-  const uint32_t span = w->right - w->left;
-  w->titleX = length < span ? w->left + (span - length) / 2 : w->left + 1;
-  w->titleX = std::max(w->titleX, w->left + 1);
-  w->titleY = w->top;
+  const int64_t length = WideLength(w->title);
+  const int64_t span = static_cast<int64_t>(w->frame.right) - w->frame.left;
+  const int64_t x = length < span ? w->frame.left + (span - length) / 2 : w->frame.left + 1;
+  w->titleAt = {static_cast<int32_t>(std::max<int64_t>(x, w->frame.left + 1)), w->frame.top};
 }
 
 }  // namespace
@@ -368,25 +362,17 @@ void ScrollThumbTo(ScrollBar* bar, uint32_t index, uint32_t total) {
                                 : static_cast<float>(static_cast<double>(index) * bar->span / last);
 }
 
-StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t right,
-                        uint32_t bottom, bool selectable, const char16_t* headerText,
-                        uint8_t frameAttr, uint8_t activeAttr, uint8_t scrollAttr,
-                        WindowKeyHandler keyHandler) {
-  if (!(left < right && top < bottom && right - left >= 7 && bottom - top >= 3))
+StatusWord WindowCreate(Window* window, const Rect& frame, const BoxStyle& style, bool selectable,
+                        const char16_t* headerText, WindowKeyHandler keyHandler) {
+  if (frame.left < 0 || frame.top < 0 || static_cast<int64_t>(frame.right) - frame.left < 7 ||
+      static_cast<int64_t>(frame.bottom) - frame.top < 3)
     return kStatusBadGeometry;
   window->vScroll.reset();
   window->hScroll.reset();
   window->header.reset();
-  window->left = left;
-  window->top = top;
-  window->right = right;
-  window->bottom = bottom;
-  window->rows = bottom - top - 1;
-  window->frameAttr = frameAttr;
-  window->activeAttr = activeAttr;
-  window->scrollAttr = scrollAttr;
-  window->titleAttr = Colors::kWindowTitle;
-  window->activeTitleAttr = Colors::kWindowActiveTitle;
+  window->frame = frame;
+  window->rows = static_cast<uint32_t>(frame.Height() - 2);
+  window->style = style;
   window->keyHandler = keyHandler;
   window->hasVScroll = window->hasHScroll = 0;
   window->hOffset = window->topLine = 0;
@@ -412,36 +398,35 @@ StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t ri
   }
   window->selectedRow = selectable ? 0 : kWindowNoHighlight;
   window->title[0] = 0;
-  window->titleX = left + 1;
-  window->titleY = top;
+  window->titleAt = {frame.left + 1, frame.top};
   return kStatusOk;
+}
+
+StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t right,
+                        uint32_t bottom, bool selectable, const char16_t* headerText,
+                        uint8_t frameAttr, uint8_t activeAttr, uint8_t scrollAttr,
+                        WindowKeyHandler keyHandler) {
+  if (std::max({left, top, right, bottom}) > static_cast<uint32_t>(INT32_MAX)) return kStatusBadGeometry;
+  BoxStyle style;
+  style.frame = frameAttr;
+  style.active = activeAttr;
+  style.scroll = scrollAttr;
+  const Rect frame{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                   static_cast<int32_t>(bottom)};
+  return WindowCreate(window, frame, style, selectable, headerText, keyHandler);
 }
 
 StatusWord WindowSetColumns(Window* window, uint32_t count, const uint32_t* widths) {
   ColumnHeader* h = window->header.get();
   if (!h || count == 0) return kStatusOk;
-  if (MemInjectedFailure()) return kStatusOutOfMemory;
-  try {
-    h->junctions.assign(count, HeaderJunction{});
-    h->junctionChars.assign(2 * static_cast<size_t>(count), 0);
-  } catch (const std::bad_alloc&) {
-    return kStatusOutOfMemory;
-  }
-  h->columnCount = count;
-  h->junctionCount = static_cast<int32_t>(2 * count);
+  if (!MemTry([&] { h->separators.assign(count - 1, 0); })) return kStatusOutOfMemory;
   std::fill(h->ruleLine, h->ruleLine + kWindowTextUnits - 1, kRuleChar);
   std::fill(window->blankLine, window->blankLine + kWindowTextUnits, kBlank);
-  const int32_t left = window->left, top = window->top, right = window->right;
-  h->junctions[0] = {left, top + 2, right, top + 2};
-  h->junctionChars[0] = kRuleLeftEnd;
-  h->junctionChars[1] = kRuleRightEnd;
+  const int32_t left = window->frame.left;
   int64_t x = left;
   for (uint32_t i = 0; i + 1 < count; ++i) {
     x += static_cast<int64_t>(widths[i]) + 1;
-    const int32_t sx = static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));
-    h->junctions[i + 1] = {sx, top, sx, static_cast<int32_t>(window->bottom)};
-    h->junctionChars[2 * (i + 1)] = kTopJunction;
-    h->junctionChars[2 * (i + 1) + 1] = kBottomJunction;
+    h->separators[i] = static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));
     const int64_t column = x - left - 1;
     if (column >= 0 && column < kWindowTextUnits - 1) {
       h->ruleLine[column] = kRuleCross;
@@ -460,6 +445,22 @@ void WindowDestroy(Window* window) {
   window->drawnActive = false;
 }
 
+void WindowSetLines(Window* window, std::unique_ptr<LineSource> source) {
+  window->ownedLines = std::move(source);
+  window->arrayLines = PointerLines();
+  window->lines = window->ownedLines.get();
+  window->lineCount = window->lines ? window->lines->LineCount() : 0;
+}
+
+void WindowClearLines(Window* window) { WindowSetLines(window, std::unique_ptr<LineSource>()); }
+
+void WindowSetLines(Window* window, const char16_t* const* lines, uint32_t count) {
+  window->ownedLines.reset();
+  window->arrayLines = PointerLines(lines, count);
+  window->lines = &window->arrayLines;
+  window->lineCount = window->arrayLines.LineCount();
+}
+
 void WindowShow(Window* window) {
   if (!window->vScroll || !window->hScroll) return;
   window->hOffset = 0;
@@ -469,11 +470,11 @@ void WindowShow(Window* window) {
   const bool active = LooksActive(window);
   if (window->hasVScroll) SyncThumb(window->vScroll.get(), true);
   if (window->hasHScroll) SyncThumb(window->hScroll.get(), false);
-  PaintCells(window, window->left, window->top, window->right, window->bottom, active);
+  PaintCells(window, window->frame.left, window->frame.top, window->frame.right, window->frame.bottom, active);
 }
 
 void WindowDrawLines(Window* window) {
-  PaintCells(window, window->left + 1, window->top + 1, window->right - 1, window->bottom - 1,
+  PaintCells(window, window->frame.left + 1, window->frame.top + 1, window->frame.right - 1, window->frame.bottom - 1,
              LooksActive(window));
 }
 
@@ -578,8 +579,8 @@ void WindowRepaintRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
   if (!screen) return;
   for (const Window* w = screen->firstWindow; w; w = w->next) {
     if (!w->vScroll || !w->hScroll) continue;
-    if (right < static_cast<int64_t>(w->left) || left > static_cast<int64_t>(w->right) ||
-        bottom < static_cast<int64_t>(w->top) || top > static_cast<int64_t>(w->bottom))
+    if (right < static_cast<int64_t>(w->frame.left) || left > static_cast<int64_t>(w->frame.right) ||
+        bottom < static_cast<int64_t>(w->frame.top) || top > static_cast<int64_t>(w->frame.bottom))
       continue;
     PaintCells(w, left, top, right, bottom, LooksActive(w));
   }

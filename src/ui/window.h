@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "base/error_codes.h"
+#include "ui/colors.h"
+#include "ui/geometry.h"
 #include "ui/keyboard.h"
+#include "ui/line_source.h"
 #include "ui/scroll_bar.h"
 
 struct Window;
@@ -30,59 +33,72 @@ inline constexpr uint32_t kWindowTextUnits = 256;  // blankLine, ruleLine, title
 inline constexpr uint32_t kHeaderTitleUnits = 258;
 inline constexpr int32_t kWindowNoHighlight = -4;
 
-struct HeaderJunction {
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
 // The header row and rule of a window with columns.
 struct ColumnHeader {
   char16_t titles[kHeaderTitleUnits + 1] = {};
-  uint32_t columnCount = 0;
-  int32_t junctionCount = 0;  // 2 x columnCount
-  // Entry 0: the ends of the rule row; entry i (1..columnCount-1): separator
-  // i on the top and on the bottom edge.
-  std::vector<HeaderJunction> junctions;
-  std::vector<char16_t> junctionChars;  // 195/180, then 194/193 per separator
-  char16_t ruleLine[kWindowTextUnits] = {};  // 255 x 196, 197 at separators
+  // Screen column of each column separator with the text unscrolled.
+  std::vector<int32_t> separators;
+  char16_t ruleLine[kWindowTextUnits] = {};  // 255 rule units, a cross at each separator
+};
+
+// The colours of a list window.
+struct BoxStyle {
+  uint8_t frame = Colors::kWindowFrame;         // frame and text
+  uint8_t active = Colors::kWindowActiveFrame;  // the frame while the window has the keys
+  uint8_t scroll = Colors::kWindowScrollBar;    // scroll bar tracks
+  uint8_t title = Colors::kWindowTitle;
+  uint8_t activeTitle = Colors::kWindowActiveTitle;
 };
 
 struct Window {
-  uint32_t left = 0, top = 0, right = 0, bottom = 0;  // frame cells, inclusive
-  uint32_t rows = 0;                                   // bottom - top - 1
-  uint8_t frameAttr = 0;
-  uint8_t activeAttr = 0;
-  uint8_t scrollAttr = 0;
-  uint8_t titleAttr = 0;
-  uint8_t activeTitleAttr = 0;
+  Rect frame;         // the frame's cells
+  uint32_t rows = 0;  // interior rows: frame height - 2
+  BoxStyle style;
   uint8_t hasVScroll = 0;
   uint8_t hasHScroll = 0;
   std::unique_ptr<ScrollBar> vScroll;
   std::unique_ptr<ScrollBar> hScroll;
-  // The list; owned by the view that fills it, never by the window.
-  char16_t** lines = nullptr;
+  // The list, asked for every line drawn (WindowSetLines): `lines` points at
+  // ownedLines or arrayLines, or is null for none.
+  const LineSource* lines = nullptr;
+  std::unique_ptr<LineSource> ownedLines;
+  PointerLines arrayLines;
   uint32_t hOffset = 0;   // first text column shown
   uint32_t topLine = 0;   // first list line shown
   int32_t selectedRow = kWindowNoHighlight;  // list row of the highlight
-  uint32_t lineCount = 0;
-  uint32_t maxLineLength = 0;
+  uint32_t lineCount = 0;      // lines->LineCount() when set
+  uint32_t maxLineLength = 0;  // the longest line when the last show scrolls sideways
   std::unique_ptr<ColumnHeader> header;
   // A row without a line: blanks, 179 at every column separator.
   char16_t blankLine[kWindowTextUnits + 1] = {};
   Window* next = nullptr;  // window list
   char16_t title[kWindowTextUnits] = {};
-  uint32_t titleX = 0, titleY = 0;
+  Point titleAt;  // the title's first cell
   WindowKeyHandler keyHandler = nullptr;
   // Last look drawn by WindowDrawFrame: a window drawn active keeps its
   // active look (scroll bars included) until it is drawn inactive.
   bool drawnActive = false;
 };
 
+// A frame of at least 8 x 4 cells at non-negative coordinates, else
+// kStatusBadGeometry. The list (WindowSetLines) is kept.
+StatusWord WindowCreate(Window* window, const Rect& frame, const BoxStyle& style, bool selectable,
+                        const char16_t* headerText, WindowKeyHandler keyHandler);
+// The same with the corners and the frame, active and scroll bar colours
+// one by one (the titles in the default colours).
 StatusWord WindowCreate(Window* window, uint32_t left, uint32_t top, uint32_t right,
                         uint32_t bottom, bool selectable, const char16_t* headerText,
                         uint8_t frameAttr, uint8_t activeAttr, uint8_t scrollAttr,
                         WindowKeyHandler keyHandler);
 StatusWord WindowSetColumns(Window* window, uint32_t count, const uint32_t* widths);
 void WindowDestroy(Window* window);
+
+// What the window lists from now on (the previous list is let go). Drawn at
+// the next show.
+void WindowSetLines(Window* window, std::unique_ptr<LineSource> source);
+void WindowClearLines(Window* window);
+// The caller's array of `count` lines, shown as they are, never copied.
+void WindowSetLines(Window* window, const char16_t* const* lines, uint32_t count);
 
 void WindowShow(Window* window);
 void WindowDrawLines(Window* window);

@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "help_demo: cannot build the screen\n");
     return 1;
   }
-  d.window.lines = d.lines.data();
-  d.window.lineCount = static_cast<uint32_t>(d.lines.size());
+  WindowSetLines(&d.window, d.lines.data(), static_cast<uint32_t>(d.lines.size()));
   WideCopy(d.window.title, u" System Event Log ");
   WindowLink(&d.window);
 

@@ -27,7 +27,7 @@ namespace {
 
 void PrintLines(const Window& window) {
   for (uint32_t i = 0; i < window.lineCount; ++i) {
-    std::u16string line(window.lines[i]);
+    std::u16string line(window.lines->Line(i));
     while (!line.empty() && line.back() == u' ') line.pop_back();
     for (char16_t& u : line)
       if (u == kColumnSeparator) u = u'|';
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   ShowInTable(log, &window);
   std::printf("rc=%d lines=%zu\n", rc, log.rows.size());
   PrintLines(window);
-  LinesFree(&window);
+  WindowClearLines(&window);
   ProgramStringsFree();
   return 0;
 }

@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
   }
   const uint32_t widths[] = {6, 21, 18, 200};
   WindowSetColumns(&d.window, 4, widths);
-  d.window.lines = d.lines.data();
-  d.window.lineCount = kLineCount;
+  WindowSetLines(&d.window, d.lines.data(), kLineCount);
   WideCopy(d.window.title, u" System Event Log ");
   WindowLink(&d.window);
 

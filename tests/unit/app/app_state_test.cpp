@@ -21,47 +21,4 @@ TEST(ExitCodeFromError, Table) {
   for (const auto& c : cases) EXPECT_EQ(ToInt(ExitCodeFromError(c.code)), c.exit) << c.code;
 }
 
-TEST(WindowLines, AllocateFillsWithBlanks) {
-  Window w;
-  ASSERT_EQ(LinesAllocate(&w, 3, 4), 0);
-  ASSERT_EQ(w.lineCount, 3u);
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(std::u16string(w.lines[i]), u"         ");
-  // Reallocating releases the old lines first.
-  ASSERT_EQ(LinesAllocate(&w, 1, 0), 0);
-  EXPECT_EQ(std::u16string(w.lines[0]), u"     ");
-  LinesFree(&w);
-  EXPECT_EQ(w.lines, nullptr);
-  EXPECT_EQ(w.lineCount, 0u);
-}
-
-TEST(WindowLines, FailuresLeaveNoLines) {
-  Window w;
-  ASSERT_EQ(LinesAllocate(&w, 2, 4), 0);
-  EXPECT_EQ(LinesAllocate(&w, 0, 4), -5);
-  EXPECT_EQ(w.lines, nullptr);
-  EXPECT_EQ(w.lineCount, 0u);
-  for (long failAt : {0L, 1L, 3L}) {  // the array, the first line, a later line
-    MemFailAfter(failAt);
-    EXPECT_EQ(LinesAllocate(&w, 5, 10), -5) << failAt;
-    EXPECT_EQ(w.lines, nullptr);
-    EXPECT_EQ(w.lineCount, 0u);
-  }
-  MemFailAfter(-1);
-}
-
-TEST(WindowLines, Truncate) {
-  Window w;
-  ASSERT_EQ(LinesAllocate(&w, 4, 2), 0);
-  char16_t** array = w.lines;
-  LinesTruncate(&w, 4);
-  LinesTruncate(&w, 9);
-  EXPECT_EQ(w.lineCount, 4u);
-  LinesTruncate(&w, 2);
-  EXPECT_EQ(w.lineCount, 2u);
-  EXPECT_EQ(w.lines, array);  // the array itself is kept
-  LinesTruncate(&w, 0);
-  EXPECT_EQ(w.lines, nullptr);
-  EXPECT_EQ(w.lineCount, 0u);
-}
-
 }  // namespace

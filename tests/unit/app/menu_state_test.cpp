@@ -25,7 +25,6 @@ class MenuStateTest : public ToolkitTest {
   void SetUp() override {
     ToolkitTest::SetUp();
     sel_test::InstallStrings(sel_test::FixtureSource());
-    app_.menuBar = &bar_;
     ASSERT_EQ(BuildMenus(&app_), kOk);
   }
   void TearDown() override {
@@ -45,8 +44,8 @@ class MenuStateTest : public ToolkitTest {
     const MenuItem* item = Find(bar_.items, id);
     return item && item->text ? Narrow(*item->text) : "";
   }
-  MenuBar bar_;
   AppState app_;
+  MenuBar& bar_ = *(app_.menuBar = std::make_unique<MenuBar>());
 };
 
 TEST_F(MenuStateTest, FollowsTheTableAndWhereItCameFrom) {

@@ -22,8 +22,6 @@ class ReportTest : public ::testing::Test {
         {148, "%d skipped, last type %02Xh."},
         {149, "%d rev %02Xh, %d type %02Xh."},
     }));
-    app.options = &options;
-    app.config = &config;
     options.batch = 1;
     SetStdOut(&out);
   }
@@ -39,8 +37,8 @@ class ReportTest : public ::testing::Test {
 
   CapturedOutput out;
   AppState app;
-  CommandLineOptions options{};
-  AppConfig config{};
+  CommandLineOptions& options = app.options;
+  AppConfig& config = app.config;
 };
 
 TEST_F(ReportTest, MessagesAndTheirArguments) {

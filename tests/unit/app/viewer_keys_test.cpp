@@ -19,9 +19,6 @@ class ViewerKeysTest : public ToolkitTest {
   void SetUp() override {
     ToolkitTest::SetUp();
     sel_test::InstallStrings(sel_test::FixtureSource({{1257, "[1257:%s]"}}));
-    app_.menuBar = &bar_;
-    app_.tableWindow = &table_;
-    app_.infoWindow = &info_;
     app_.infoWindowVisible = 1;
     app_.textMode = 1;
     app_.log.layout.widths = {4, 19, 20, 30, 10};
@@ -29,8 +26,8 @@ class ViewerKeysTest : public ToolkitTest {
   void TearDown() override {
     WindowDestroy(&table_);
     WindowDestroy(&info_);
-    LinesFree(&table_);
-    LinesFree(&info_);
+    WindowClearLines(&table_);
+    WindowClearLines(&info_);
     MenuBarDestroy(&bar_);
     ProgramStringsFree();
     ToolkitTest::TearDown();
@@ -50,8 +47,8 @@ class ViewerKeysTest : public ToolkitTest {
   }
   size_t Selected() const { return table_.topLine + static_cast<uint32_t>(std::max(table_.selectedRow, 0)); }
   std::string InfoNumber() const {
-    if (info_.lineCount == 0 || !info_.lines[0]) return "";
-    return Narrow(std::u16string(info_.lines[0]));
+    if (info_.lineCount == 0) return "";
+    return Narrow(std::u16string(info_.lines->Line(0)));
   }
   // Runs the table's key loop over the keys (F9 ends it).
   FocusExit Run(const std::vector<KeyCode>& pressed) {
@@ -69,9 +66,10 @@ class ViewerKeysTest : public ToolkitTest {
     return text;
   }
 
-  MenuBar bar_;
-  Window table_, info_;
   AppState app_;
+  MenuBar& bar_ = *(app_.menuBar = std::make_unique<MenuBar>());
+  Window& table_ = *(app_.tableWindow = std::make_unique<Window>());
+  Window& info_ = *(app_.infoWindow = std::make_unique<Window>());
 };
 
 TEST_F(ViewerKeysTest, CtrlHomeAndCtrlEndGoToTheFirstAndLastEntryHomeAndEndDoNot) {

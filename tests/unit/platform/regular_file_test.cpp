@@ -35,7 +35,7 @@ TEST(File, ClosesOnceWhateverWayItLeaves) {
   EXPECT_FALSE(DescriptorOpen(fd)) << "closed when its last owner went";
 
   // Handed to code that closes by hand: the owner lets go.
-  std::FILE* raw = OpenRegularFile(dir.File("f").c_str());
+  std::FILE* raw = OpenRegularFile(dir.File("f").c_str()).Release();
   ASSERT_NE(raw, nullptr);
   fd = ::fileno(raw);
   EXPECT_TRUE(DescriptorOpen(fd));

@@ -92,7 +92,7 @@ class StringTableTest : public ::testing::Test {
   }
   void ExpectEmpty() {
     EXPECT_EQ(table_.count, 0u);
-    EXPECT_EQ(table_.file, nullptr);
+    EXPECT_EQ(table_.file.get(), nullptr);
     EXPECT_EQ(table_.offsets, nullptr);
     EXPECT_EQ(table_.lengths, nullptr);
     EXPECT_EQ(table_.strings, nullptr);
@@ -110,7 +110,7 @@ const std::vector<std::u16string> kTexts = {u"Kestrix Ver 1.1.1", u"", u"second"
 TEST_F(StringTableTest, LoadsAndReadsLazilyThenPreloaded) {
   ASSERT_EQ(Load(Image(kTexts)), kStrOk);
   EXPECT_EQ(table_.count, 4u);
-  EXPECT_NE(table_.file, nullptr);
+  EXPECT_NE(table_.file.get(), nullptr);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table_.strings[i], nullptr);
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 2)), u"second");
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 1)), u"");  // length 1: empty
@@ -341,7 +341,7 @@ TEST_F(StringTableTest, ReleaseOneAndAll) {
   EXPECT_EQ(StringTableReleaseAll(&table_), kStrOk);
   EXPECT_EQ(table_.block, nullptr);
   for (uint32_t i = 0; i < table_.count; ++i) EXPECT_EQ(table_.strings[i], nullptr);
-  EXPECT_NE(table_.file, nullptr);  // tables and file stay
+  EXPECT_NE(table_.file.get(), nullptr);  // tables and file stay
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 0)), kTexts[0]);
 }
 

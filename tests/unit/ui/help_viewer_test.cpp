@@ -59,8 +59,7 @@ class HelpViewerTest : public ToolkitTest {
     for (auto& t : text) pointers.push_back(t.data());
     ASSERT_EQ(WindowCreate(&background, 0, 1, 79, 23, true, nullptr, 0x17, 0x15, 0x1F, WindowDefaultHandler),
               kStatusOk);
-    background.lines = pointers.data();
-    background.lineCount = static_cast<uint32_t>(pointers.size());
+    WindowSetLines(&background, pointers.data(), static_cast<uint32_t>(pointers.size()));
     WindowLink(&background);
     WindowShow(&background);
     before = Snapshot();

@@ -78,8 +78,7 @@ class MenuTest : public ToolkitTest {
       text.push_back(t);
     }
     for (auto& t : text) lines.push_back(t.data());
-    window.lines = lines.data();
-    window.lineCount = static_cast<uint32_t>(lines.size());
+    WindowSetLines(&window, lines.data(), static_cast<uint32_t>(lines.size()));
     WindowLink(&window);
     ScreenClear(0x07);
     MenuBarDraw(&bar);

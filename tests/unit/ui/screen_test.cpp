@@ -330,7 +330,7 @@ namespace {
 // terminal alone.
 TEST(TerminalBackendTest, SizeAndColourQueriesDoNotStartTheTerminal) {
   SetTextConsole(nullptr);
-  ScreenSetColor(7);
+  ScreenSetColor(Colors::kScreen);
   EXPECT_EQ(ScreenGetColor(), 7);
   ScreenSetColor(0x8C);
   EXPECT_EQ(ScreenGetColor(), 0x0C);
@@ -342,7 +342,7 @@ TEST(TerminalBackendTest, SizeAndColourQueriesDoNotStartTheTerminal) {
   ScreenShowCursor(false);
   ScreenShowCursor(true);
   EXPECT_FALSE(TerminalActive());
-  ScreenSetColor(7);
+  ScreenSetColor(Colors::kScreen);
 }
 
 }  // namespace

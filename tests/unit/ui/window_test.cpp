@@ -21,8 +21,7 @@ struct Lines {
   void Give(Window* w) {
     pointers.clear();
     for (auto& t : text) pointers.push_back(t.data());
-    w->lines = pointers.data();
-    w->lineCount = static_cast<uint32_t>(pointers.size());
+    WindowSetLines(w, pointers.data(), static_cast<uint32_t>(pointers.size()));
   }
 };
 
@@ -78,6 +77,28 @@ TEST_F(WindowTest, CreateChecksTheGeometry) {
         << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     WindowDestroy(&w);
   }
+  // The corners as a rectangle: none may lie left of or above the screen;
+  // corners past the rectangle's range are refused before they are one.
+  const struct {
+    Rect frame;
+    StatusWord expected;
+  } rects[] = {
+      {{0, 2, 7, 5}, kStatusOk},           {{-1, 2, 7, 5}, kStatusBadGeometry},
+      {{0, -3, 7, 5}, kStatusBadGeometry}, {{INT32_MAX - 7, 0, INT32_MAX, 3}, kStatusOk},
+      {{0, 0, 6, 3}, kStatusBadGeometry},  {{0, 0, 7, 2}, kStatusBadGeometry},
+  };
+  for (const auto& c : rects) {
+    Window w;
+    EXPECT_EQ(WindowCreate(&w, c.frame, BoxStyle{}, true, nullptr, nullptr), c.expected)
+        << c.frame.left << "," << c.frame.top << "," << c.frame.right << "," << c.frame.bottom;
+    if (c.expected == kStatusOk) {
+      EXPECT_EQ(w.rows, static_cast<uint32_t>(c.frame.Height() - 2));
+    }
+    WindowDestroy(&w);
+  }
+  Window w;
+  EXPECT_EQ(WindowCreate(&w, 0, 0, 0x80000000u, 5, true, nullptr, kFrame, kActive, kScroll, nullptr),
+            kStatusBadGeometry);
 }
 
 TEST_F(WindowTest, CreateKeepsTheListAndReportsOutOfMemory) {
@@ -96,7 +117,8 @@ TEST_F(WindowTest, CreateKeepsTheListAndReportsOutOfMemory) {
   const uint32_t widths[] = {3, 4};
   EXPECT_EQ(WindowSetColumns(&table, 2, widths), kStatusOutOfMemory);
   EXPECT_EQ(table.lineCount, 5u);
-  EXPECT_EQ(table.lines, lines.pointers.data());
+  ASSERT_EQ(table.lines, &table.arrayLines);
+  EXPECT_EQ(table.lines->Line(4), lines.text[4]);
 }
 
 TEST_F(WindowTest, VerticalScrollBarFromOneLineBeyondTheListRows) {
@@ -250,7 +272,7 @@ TEST_F(WindowTest, ColumnJumpsGoToTheSeparators) {
     for (int32_t x = 1; x < 79; ++x) {
       const bool junction = x + c.offset == 11 || x + c.offset == 32 || x + c.offset == 63 ||
                             x + c.offset == 104;
-      const bool titled = x >= static_cast<int32_t>(w.titleX) && w.title[0];
+      const bool titled = x >= w.titleAt.x && w.title[0];
       if (titled) continue;
       EXPECT_EQ(console.CharAt(x, 2), junction ? 194 : 196) << "top " << x << " at " << c.offset;
       EXPECT_EQ(console.CharAt(x, 12), junction ? 193 : 196) << "bottom " << x << " at " << c.offset;
