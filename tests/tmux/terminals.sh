@@ -45,7 +45,16 @@ for TERM_NAME in xterm-256color linux screen vt220 vt100; do
   differ "a disabled and an enabled item" "$save_item" "$exit_item"
   differ "the current and an enabled item" "$open_item" "$exit_item"
   case $TERM_NAME in
-    vt220 | vt100) ;;
+    vt220 | vt100)
+      # Without colours the shadow (right of and below the pull-down) is
+      # blank, as it is unseen in colour: no text left in it.
+      for r in 3 4 5 6 7 8; do
+        [ "$(cell $r 16 | cut -c1)" = " " ] || fail "$TERM_NAME: text in the shadow at row $r: $(cell $r 16)"
+      done
+      for c in $(seq 1 16); do
+        [ "$(cell 8 $c | cut -c1)" = " " ] || fail "$TERM_NAME: text in the shadow at column $c: $(cell 8 $c)"
+      done
+      ;;
     *) cell 4 16 | grep -q "/40" || fail "$TERM_NAME: the shadow is not black: $(cell 4 16)" ;;
   esac
   keys Escape

@@ -283,6 +283,9 @@ void Terminal::Cell(cchar_t& cell, uint8_t ch, uint8_t foreground, uint8_t backg
       break;
     case Palette::Mono:
       attrs = MonoAttrs(foreground, background);
+      // A text in its own background colour (the shadow beside a box) is
+      // unseen in colour; without colours it would show: a blank instead.
+      if (foreground == background) text[0] = L' ';
       break;
   }
   setcchar(&cell, text, attrs, pair, nullptr);
