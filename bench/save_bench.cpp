@@ -37,18 +37,22 @@ std::string ScratchFile(const char* name) {
   return dir.path + "/" + name;
 }
 
-void Save(benchmark::State& state, bool hex) {
+// The full server's SEL in the text or hex form; false (the benchmark
+// skipped) when it cannot be read.
+bool LoadFull(benchmark::State& state, bool hex, SelLog* log) {
   bench::Server& s = FullServer();
-  if (!s.Ready(state)) return;
+  if (!s.Ready(state)) return false;
   BmcSelSource source(s.bmc());
-  SelLog log;
   Decoder decoder;
-  const ErrorCode loaded = hex ? LoadSelHex(source, s.layout(), &log, LoadProgress())
-                               : LoadSelText(source, decoder, s.layout(), &log, LoadProgress());
-  if (loaded < 0) {
-    state.SkipWithError("the SEL could not be read");
-    return;
-  }
+  const ErrorCode loaded = hex ? LoadSelHex(source, s.layout(), log, LoadProgress())
+                               : LoadSelText(source, decoder, s.layout(), log, LoadProgress());
+  if (loaded < 0) state.SkipWithError("the SEL could not be read");
+  return loaded >= 0;
+}
+
+void Save(benchmark::State& state, bool hex) {
+  SelLog log;
+  if (!LoadFull(state, hex, &log)) return;
   const std::string path = ScratchFile(hex ? "sel.hex" : "sel.txt");
   for (auto _ : state) {
     if (SaveSelFile(log, path.c_str(), LoadProgress()) != kOk) {
@@ -65,17 +69,8 @@ void Save(benchmark::State& state, bool hex) {
 // The same lines laid out and handed to an output that keeps nothing: the
 // save without the file system (its writes, the sync and the rename).
 void Lay(benchmark::State& state, bool hex) {
-  bench::Server& s = FullServer();
-  if (!s.Ready(state)) return;
-  BmcSelSource source(s.bmc());
   SelLog log;
-  Decoder decoder;
-  const ErrorCode loaded = hex ? LoadSelHex(source, s.layout(), &log, LoadProgress())
-                               : LoadSelText(source, decoder, s.layout(), &log, LoadProgress());
-  if (loaded < 0) {
-    state.SkipWithError("the SEL could not be read");
-    return;
-  }
+  if (!LoadFull(state, hex, &log)) return;
   size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
