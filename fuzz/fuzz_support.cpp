@@ -111,7 +111,7 @@ const std::vector<std::u16string>& FuzzBuiltTexts() {
     StringTable* table = LoadTable(KESTRIX_FUZZ_BUILD_DIR "/zavavad.str");
     if (!table) FuzzFail("the build's zavavad.str does not load");
     std::vector<std::u16string> out;
-    for (uint32_t i = 0; i < table->count; ++i) out.emplace_back(StringTableGet(table, i));
+    for (uint32_t i = 0; i < table->Count(); ++i) out.emplace_back(StringTableGet(table, i));
     StringTableFree(table);
     delete table;
     return out;

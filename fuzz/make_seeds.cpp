@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   Seed("watch_state", "empty-sel", "kestrix-watch-state 1\nbmc 000157-0001-20\ninfo 0 0 0\nend\n");
 
   n = 0;
-  for (uint32_t i = 0; i < ProgramStrings()->count && n < 24; ++i) {
+  for (uint32_t i = 0; i < ProgramStrings()->Count() && n < 24; ++i) {
     const std::u16string format = Str(i);
     if (format.find(u'%') == std::u16string::npos) continue;
     std::string seed{static_cast<char>(2 | (31 << 3))};

@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringTable table;
   StringTableInit(&table);
   if (StringTableLoad(&table, wide.c_str(), (data[0] & 2) ? 700 : 0) == kStrOk) {
-    const uint32_t n = std::min<uint32_t>(table.count, 4096);
+    const uint32_t n = std::min<uint32_t>(table.Count(), 4096);
     // One by one as they are asked for, then all at once.
     for (uint32_t i = 0; i < n; i += 1 + i / 64) Touch(StringTableGet(&table, i));
     StringTableReleaseOne(&table, 0);
     Touch(StringTableGet(&table, 0));
     if (StringTablePreload(&table) == kStrOk)
       for (uint32_t i = 0; i < n; ++i) Touch(StringTableGet(&table, i));
-    FUZZ_CHECK(StringTableGet(&table, table.count) == nullptr);
+    FUZZ_CHECK(StringTableGet(&table, table.Count()) == nullptr);
     StringTableReleaseAll(&table);
   }
   StringTableFree(&table);

@@ -43,15 +43,6 @@ class ImageReader {
   uint64_t at_ = 0;
 };
 
-// Decodes `units` UTF-16LE units at byte `at` of the image into dst; false
-// when they reach past its end.
-bool DecodeUnits(const StringTable* table, uint64_t at, char16_t* dst, uint64_t units) {
-  if (at + 2 * units > table->imageSize) return false;
-  const uint8_t* p = table->image + at;
-  for (uint64_t i = 0; i < units; ++i, p += 2) dst[i] = static_cast<char16_t>(Le16(p));
-  return true;
-}
-
 // Sum of the complete 16-bit words of the image.
 uint16_t WordSum(const uint8_t* bytes, uint64_t size) {
   uint16_t s = 0;
@@ -71,134 +62,123 @@ int ShortTableResult(ImageReader& reader, uint32_t count) {
   return kStrRead;
 }
 
-// Reads the whole open file into the table's image, in one piece.
-int ReadImage(StringTable* table) {
-  const uint64_t size = OpenFileSize(table->file.get());
-  if (size > kResourceMaxBytes) return kStrRead;
-  table->image = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size) + 1));
-  if (!table->image) return kStrNoMemory;
-  if (!SeekOpenFile(table->file.get(), 0)) return kStrRead;
-  table->imageSize = std::fread(table->image, 1, static_cast<size_t>(size), table->file.get());
-  if (table->imageSize != size || std::ferror(table->file.get())) return kStrRead;
-  return kStrOk;
-}
-
-int LoadFailed(StringTable* table, int code) {
-  StringTableFree(table);
-  return code;
-}
-
 // Keeps every string terminated inside its own length, whatever the file holds.
 void Terminate(char16_t* text, uint32_t length) { text[length - 1] = 0; }
 
 }  // namespace
 
-void StringTableInit(StringTable* table) {
-  if (table) *table = StringTable{};
+// Decodes `units` UTF-16LE units at byte `at` of the image into dst; false
+// when they reach past its end.
+bool StringTable::DecodeUnits(uint64_t at, char16_t* dst, uint64_t units) const {
+  if (at + 2 * units > image_.size()) return false;
+  const uint8_t* p = image_.data() + at;
+  for (uint64_t i = 0; i < units; ++i, p += 2) dst[i] = static_cast<char16_t>(Le16(p));
+  return true;
 }
 
-int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount) {
-  return StringTableLoad(table, path, expectedCount, File());
+// Reads the whole open file into the image, in one piece.
+int StringTable::ReadImage() {
+  const uint64_t size = OpenFileSize(file_.get());
+  if (size > kResourceMaxBytes) return kStrRead;
+  if (!MemTry([&] { image_.resize(static_cast<size_t>(size)); })) return kStrNoMemory;
+  if (!SeekOpenFile(file_.get(), 0)) return kStrRead;
+  const size_t read = std::fread(image_.data(), 1, image_.size(), file_.get());
+  if (read != size || std::ferror(file_.get())) return kStrRead;
+  return kStrOk;
 }
 
-int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount, File opened) {
-  if (!table) return kStrNoPath;
-  StringTableFree(table);
-  if (!path || !path[0]) return kStrNoPath;
+int StringTable::Failed(int code) {
+  Free();
+  return code;
+}
 
-  size_t length = WideLength(path);
-  table->path = static_cast<char16_t*>(MemAlloc((length + 1) * sizeof(char16_t)));
-  if (!table->path) return LoadFailed(table, kStrNoMemory);
-  WideCopy(table->path, path);
+int StringTable::Load(std::u16string_view path, uint32_t expectedCount, File opened) {
+  Free();
+  if (path.empty()) return kStrNoPath;
+  if (!MemTry([&] { path_ = path; })) return Failed(kStrNoMemory);
   // The file is opened by the 8-bit form, unit by unit; a unit above 0xFF has none.
   std::string narrow;
-  if (!NarrowExact(std::u16string_view(path, length), &narrow)) return LoadFailed(table, kStrPathCopy);
+  if (!NarrowExact(path, &narrow)) return Failed(kStrPathCopy);
 
-  table->file = opened ? std::move(opened) : OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
-  if (!table->file) return LoadFailed(table, kStrOpen);
+  file_ = opened ? std::move(opened) : OpenTrustedFile(narrow.c_str(), kResourceMaxBytes).file;
+  if (!file_) return Failed(kStrOpen);
 
-  if (const int read = ReadImage(table); read != kStrOk) return LoadFailed(table, read);
-  if (WordSum(table->image, table->imageSize) != 0) return LoadFailed(table, kStrWordSum);
+  if (const int read = ReadImage(); read != kStrOk) return Failed(read);
+  if (WordSum(image_.data(), image_.size()) != 0) return Failed(kStrWordSum);
 
-  ImageReader reader(table->image, table->imageSize);
+  ImageReader reader(image_.data(), image_.size());
   uint32_t count = 0;
-  if (!reader.ReadU32(&count)) return LoadFailed(table, kStrRead);
-  if (expectedCount != 0 && count != expectedCount) return LoadFailed(table, kStrCountMismatch);
-  if (count == 0) return LoadFailed(table, kStrCountZero);
+  if (!reader.ReadU32(&count)) return Failed(kStrRead);
+  if (expectedCount != 0 && count != expectedCount) return Failed(kStrCountMismatch);
+  if (count == 0) return Failed(kStrCountZero);
 
   // A count the file cannot hold tables for is not allocated for.
-  uint64_t tableEnd = 4 + 8 * static_cast<uint64_t>(count);
-  if (tableEnd > table->imageSize) return LoadFailed(table, ShortTableResult(reader, count));
+  const uint64_t tableEnd = 4 + 8 * static_cast<uint64_t>(count);
+  if (tableEnd > image_.size()) return Failed(ShortTableResult(reader, count));
 
-  table->offsets = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
-  table->lengths = static_cast<uint32_t*>(MemAllocZeroed(count * sizeof(uint32_t)));
-  table->strings = static_cast<char16_t**>(MemAllocZeroed(count * sizeof(char16_t*)));
-  if (!table->offsets || !table->lengths || !table->strings) return LoadFailed(table, kStrNoMemory);
-  table->count = count;
+  if (!MemTry([&] { offsets_.assign(count, 0); }) || !MemTry([&] { lengths_.assign(count, 0); }) ||
+      !MemTry([&] { strings_.assign(count, nullptr); }))
+    return Failed(kStrNoMemory);
+  count_ = count;
 
   for (uint32_t i = 0; i < count; ++i) {
-    if (!reader.ReadU32(&table->offsets[i])) return LoadFailed(table, kStrRead);
-    if (table->offsets[i] & 1) return LoadFailed(table, kStrBadTable);
+    if (!reader.ReadU32(&offsets_[i])) return Failed(kStrRead);
+    if (offsets_[i] & 1) return Failed(kStrBadTable);
   }
   for (uint32_t i = 0; i < count; ++i) {
-    if (!reader.ReadU32(&table->lengths[i])) return LoadFailed(table, kStrRead);
+    if (!reader.ReadU32(&lengths_[i])) return Failed(kStrRead);
   }
 
-  if (table->offsets[0] != tableEnd) return LoadFailed(table, kStrBadTable);
+  if (offsets_[0] != tableEnd) return Failed(kStrBadTable);
   for (uint32_t i = 0; i < count; ++i) {
     // Every string holds at least its terminator.
-    if (table->lengths[i] == 0) return LoadFailed(table, kStrBadTable);
+    if (lengths_[i] == 0) return Failed(kStrBadTable);
     if (i + 1 < count &&
-        static_cast<uint64_t>(table->offsets[i]) + 2 * static_cast<uint64_t>(table->lengths[i]) !=
-            table->offsets[i + 1])
-      return LoadFailed(table, kStrBadTable);
+        static_cast<uint64_t>(offsets_[i]) + 2 * static_cast<uint64_t>(lengths_[i]) != offsets_[i + 1])
+      return Failed(kStrBadTable);
   }
   return kStrOk;
 }
 
-int StringTablePreload(StringTable* table) {
-  if (!table) return kStrNotLoaded;
-  if (table->block) return kStrOk;
-  if (!table->strings) return kStrNotLoaded;
-  StringTableReleaseAll(table);
+int StringTable::Preload() {
+  if (!block_.empty()) return kStrOk;
+  if (strings_.empty()) return kStrNotLoaded;
+  ReleaseAll();
 
   uint64_t total = 0;
-  for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
+  for (uint32_t i = 0; i < count_; ++i) total += lengths_[i];
   // Strings that reach past the end of the file cannot be read.
-  if (!StringTableComplete(table)) return kStrRead;
-  table->block = static_cast<char16_t*>(MemAllocZeroed(static_cast<size_t>(total) * sizeof(char16_t)));
-  if (!table->block) return kStrNoMemory;
-  if (!DecodeUnits(table, table->offsets[0], table->block, total)) {
-    MemFree(table->block);
-    table->block = nullptr;
+  if (!Complete()) return kStrRead;
+  if (!MemTry([&] { block_.assign(static_cast<size_t>(total), 0); })) return kStrNoMemory;
+  if (!DecodeUnits(offsets_[0], block_.data(), total)) {
+    block_.clear();
     return kStrRead;
   }
-  for (uint32_t i = 0; i < table->count; ++i) {
-    table->strings[i] = table->block + (table->offsets[i] - table->offsets[0]) / 2;
-    Terminate(table->strings[i], table->lengths[i]);
+  for (uint32_t i = 0; i < count_; ++i) {
+    strings_[i] = block_.data() + (offsets_[i] - offsets_[0]) / 2;
+    Terminate(strings_[i], lengths_[i]);
   }
   return kStrOk;
 }
 
-bool StringTableComplete(const StringTable* table) {
-  if (!table || !table->strings) return false;
+bool StringTable::Complete() const {
+  if (strings_.empty()) return false;
   uint64_t total = 0;
-  for (uint32_t i = 0; i < table->count; ++i) total += table->lengths[i];
-  return table->offsets[0] + 2 * total <= table->imageSize;
+  for (uint32_t i = 0; i < count_; ++i) total += lengths_[i];
+  return offsets_[0] + 2 * total <= image_.size();
 }
 
-const char16_t* StringTableGet(StringTable* table, uint32_t n) {
-  if (!table || !table->strings || n >= table->count) return nullptr;
+const char16_t* StringTable::Get(uint32_t n) {
+  if (strings_.empty() || n >= count_) return nullptr;
   // Threads (the fleet's workers) may ask for the same text at once: the
   // first decoded copy is published, any other is dropped.
-  std::atomic_ref<char16_t*> slot(table->strings[n]);
+  std::atomic_ref<char16_t*> slot(strings_[n]);
   if (char16_t* decoded = slot.load(std::memory_order_acquire)) return decoded;
-  uint32_t length = table->lengths[n];
-  if (static_cast<uint64_t>(table->offsets[n]) + 2 * static_cast<uint64_t>(length) > table->imageSize)
-    return nullptr;
+  const uint32_t length = lengths_[n];
+  if (static_cast<uint64_t>(offsets_[n]) + 2 * static_cast<uint64_t>(length) > image_.size()) return nullptr;
   auto* text = static_cast<char16_t*>(MemAlloc(static_cast<size_t>(length) * sizeof(char16_t)));
   if (!text) return nullptr;
-  if (!DecodeUnits(table, table->offsets[n], text, length)) {
+  if (!DecodeUnits(offsets_[n], text, length)) {
     MemFree(text);
     return nullptr;
   }
@@ -211,42 +191,72 @@ const char16_t* StringTableGet(StringTable* table, uint32_t n) {
   return text;
 }
 
-int StringTableReleaseAll(StringTable* table) {
-  if (!table) return kStrNotLoaded;
-  if (table->block) {
-    MemFree(table->block);
-    table->block = nullptr;
-    for (uint32_t i = 0; i < table->count; ++i) table->strings[i] = nullptr;
+int StringTable::ReleaseAll() {
+  if (!block_.empty()) {
+    block_.clear();
+    block_.shrink_to_fit();
+    for (char16_t*& text : strings_) text = nullptr;
     return kStrOk;
   }
-  if (!table->strings) return kStrNotLoaded;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    MemFree(table->strings[i]);
-    table->strings[i] = nullptr;
+  if (strings_.empty()) return kStrNotLoaded;
+  for (char16_t*& text : strings_) {
+    MemFree(text);
+    text = nullptr;
   }
   return kStrOk;
 }
 
-int StringTableReleaseOne(StringTable* table, uint32_t n) {
-  if (!table || !table->strings) return kStrNotLoaded;
-  if (n >= table->count) return kStrOutOfRange;
-  if (table->block) return kStrOk;
-  MemFree(table->strings[n]);
-  table->strings[n] = nullptr;
+int StringTable::ReleaseOne(uint32_t n) {
+  if (strings_.empty()) return kStrNotLoaded;
+  if (n >= count_) return kStrOutOfRange;
+  if (!block_.empty()) return kStrOk;
+  MemFree(strings_[n]);
+  strings_[n] = nullptr;
   return kStrOk;
 }
 
+void StringTable::Free() {
+  if (!strings_.empty()) ReleaseAll();
+  path_.clear();
+  path_.shrink_to_fit();
+  file_.Reset();
+  count_ = 0;
+  for (auto* v : {&offsets_, &lengths_}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
+  strings_.clear();
+  strings_.shrink_to_fit();
+  block_.clear();
+  block_.shrink_to_fit();
+  image_.clear();
+  image_.shrink_to_fit();
+}
+
+void StringTableInit(StringTable* table) {
+  if (table) table->Free();
+}
+
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount) {
+  return StringTableLoad(table, path, expectedCount, File());
+}
+
+int StringTableLoad(StringTable* table, const char16_t* path, uint32_t expectedCount, File opened) {
+  if (!table) return kStrNoPath;
+  if (!path) {
+    table->Free();
+    return kStrNoPath;
+  }
+  return table->Load(std::u16string_view(path, WideLength(path)), expectedCount, std::move(opened));
+}
+
+int StringTablePreload(StringTable* table) { return table ? table->Preload() : kStrNotLoaded; }
+bool StringTableComplete(const StringTable* table) { return table && table->Complete(); }
+const char16_t* StringTableGet(StringTable* table, uint32_t n) { return table ? table->Get(n) : nullptr; }
+int StringTableReleaseAll(StringTable* table) { return table ? table->ReleaseAll() : kStrNotLoaded; }
+int StringTableReleaseOne(StringTable* table, uint32_t n) { return table ? table->ReleaseOne(n) : kStrNotLoaded; }
 void StringTableFree(StringTable* table) {
-  if (!table) return;
-  if (table->strings) StringTableReleaseAll(table);
-  MemFree(table->block);
-  MemFree(table->strings);
-  MemFree(table->offsets);
-  MemFree(table->lengths);
-  MemFree(table->path);
-  MemFree(table->image);
-  table->file.Reset();
-  *table = StringTable{};
+  if (table) table->Free();
 }
 
 ErrorCode StringFileOpen(const AppConfig& config) {

@@ -16,16 +16,54 @@
 
 struct AppConfig;
 
-struct StringTable {
-  char16_t* path = nullptr;
-  File file;
-  uint32_t count = 0;
-  uint32_t* offsets = nullptr;
-  uint32_t* lengths = nullptr;
-  char16_t** strings = nullptr;
-  char16_t* block = nullptr;
-  uint8_t* image = nullptr;  // the whole file, read once by the load
-  uint64_t imageSize = 0;
+// A string file in memory: the image read once by Load, its tables, and the
+// texts decoded from it (all at once by Preload, else each at its first Get).
+// The free functions below are the same operations on a table pointer.
+class StringTable {
+ public:
+  StringTable() = default;
+  StringTable(const StringTable&) = delete;
+  StringTable& operator=(const StringTable&) = delete;
+  ~StringTable() { Free(); }
+
+  // kStrOk or the failure; a failed load leaves the table empty. `opened`,
+  // when open, is the trusted file of that path (not opened again).
+  int Load(std::u16string_view path, uint32_t expectedCount, File opened = File());
+  int Preload();
+  // Whether every string lies inside the file (what a preload needs).
+  bool Complete() const;
+  // String n, decoded at its first use; null when missing or unreadable.
+  // Safe from several threads at once (the first decoded copy is kept).
+  const char16_t* Get(uint32_t n);
+  int ReleaseAll();
+  int ReleaseOne(uint32_t n);
+  void Free();
+
+  uint32_t Count() const { return count_; }
+  bool Loaded() const { return !strings_.empty(); }
+  bool FileOpen() const { return static_cast<bool>(file_); }
+  const std::u16string& Path() const { return path_; }
+  // What Get would give without decoding: null while string n is not decoded.
+  const char16_t* Decoded(uint32_t n) const { return n < count_ ? strings_[n] : nullptr; }
+  // The preload's block of every text (null without a preload) and string
+  // n's place in the file.
+  const char16_t* Block() const { return block_.empty() ? nullptr : block_.data(); }
+  uint32_t Offset(uint32_t n) const { return n < count_ ? offsets_[n] : 0; }
+
+ private:
+  int Failed(int code);
+  int ReadImage();
+  bool DecodeUnits(uint64_t at, char16_t* dst, uint64_t units) const;
+
+  std::u16string path_;
+  File file_;
+  uint32_t count_ = 0;
+  std::vector<uint32_t> offsets_;
+  std::vector<uint32_t> lengths_;
+  // Decoded texts: into block_ after a preload, else each its own allocation.
+  std::vector<char16_t*> strings_;
+  std::vector<char16_t> block_;
+  std::vector<uint8_t> image_;  // the whole file, read once by the load
 };
 
 // Result codes of the table operations.

@@ -128,7 +128,7 @@ int EnglishStrings::preloadResult_ = -1;
 
 TEST_F(EnglishStrings, IdentifiesTheProgramAndHoldsEveryUsedNumber) {
   EXPECT_EQ(S(0), u"Kestrix Ver 1.1.1");
-  ASSERT_GE(table_.count, kHighestUsed + 1);
+  ASSERT_GE(table_.Count(), kHighestUsed + 1);
   for (uint32_t n = 0; n <= kHighestUsed; ++n) {
     if (IsUsed(n)) {
       EXPECT_FALSE(S(n).empty()) << "string " << n << " is empty";
@@ -137,7 +137,7 @@ TEST_F(EnglishStrings, IdentifiesTheProgramAndHoldsEveryUsedNumber) {
 }
 
 TEST_F(EnglishStrings, FormatsTakeExactlyTheArgumentsTheirCallersPass) {
-  for (uint32_t n = 0; n < table_.count; ++n) {
+  for (uint32_t n = 0; n < table_.Count(); ++n) {
     if (!IsUsed(n)) continue;
     EXPECT_EQ(Conversions(StringTableGet(&table_, n)), ExpectedKinds(n))
         << "string " << n << ": \"" << Narrow(StringTableGet(&table_, n)) << "\"";
@@ -146,7 +146,7 @@ TEST_F(EnglishStrings, FormatsTakeExactlyTheArgumentsTheirCallersPass) {
 }
 
 TEST_F(EnglishStrings, TextsFitTheScreenAndTheSavedFile) {
-  for (uint32_t n = 0; n < table_.count; ++n) {
+  for (uint32_t n = 0; n < table_.Count(); ++n) {
     if (!IsUsed(n)) continue;
     SCOPED_TRACE("string " + std::to_string(n));
     std::u16string s = S(n);

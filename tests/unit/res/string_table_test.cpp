@@ -91,12 +91,10 @@ class StringTableTest : public ::testing::Test {
     return StringTableLoad(&table_, path.c_str(), expected);
   }
   void ExpectEmpty() {
-    EXPECT_EQ(table_.count, 0u);
-    EXPECT_EQ(table_.file.get(), nullptr);
-    EXPECT_EQ(table_.offsets, nullptr);
-    EXPECT_EQ(table_.lengths, nullptr);
-    EXPECT_EQ(table_.strings, nullptr);
-    EXPECT_EQ(table_.path, nullptr);
+    EXPECT_EQ(table_.Count(), 0u);
+    EXPECT_FALSE(table_.FileOpen());
+    EXPECT_FALSE(table_.Loaded());
+    EXPECT_TRUE(table_.Path().empty());
     EXPECT_EQ(StringTableGet(&table_, 0), nullptr);
   }
 
@@ -109,17 +107,17 @@ const std::vector<std::u16string> kTexts = {u"Kestrix Ver 1.1.1", u"", u"second"
 
 TEST_F(StringTableTest, LoadsAndReadsLazilyThenPreloaded) {
   ASSERT_EQ(Load(Image(kTexts)), kStrOk);
-  EXPECT_EQ(table_.count, 4u);
-  EXPECT_NE(table_.file.get(), nullptr);
-  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table_.strings[i], nullptr);
+  EXPECT_EQ(table_.Count(), 4u);
+  EXPECT_TRUE(table_.FileOpen());
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table_.Decoded(i), nullptr);
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 2)), u"second");
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 1)), u"");  // length 1: empty
   EXPECT_EQ(StringTableGet(&table_, 4), nullptr);                // n = count
   ASSERT_EQ(StringTablePreload(&table_), kStrOk);
-  ASSERT_NE(table_.block, nullptr);
+  ASSERT_NE(table_.Block(), nullptr);
   for (uint32_t i = 0; i < 4; ++i) {
     EXPECT_EQ(std::u16string(StringTableGet(&table_, i)), kTexts[i]);
-    EXPECT_EQ(table_.strings[i], table_.block + (table_.offsets[i] - table_.offsets[0]) / 2);
+    EXPECT_EQ(table_.Decoded(i), table_.Block() + (table_.Offset(i) - table_.Offset(0)) / 2);
   }
   EXPECT_EQ(StringTablePreload(&table_), kStrOk);  // already preloaded
 }
@@ -272,11 +270,11 @@ TEST_F(StringTableTest, OutOfMemoryGivesCode2) {
   ASSERT_EQ(StringTableLoad(&table_, path.c_str(), 0), kStrOk);
   MemFailAfter(0);
   EXPECT_EQ(StringTablePreload(&table_), kStrNoMemory);
-  EXPECT_EQ(table_.block, nullptr);
+  EXPECT_EQ(table_.Block(), nullptr);
   // A lazy read that fails for lack of memory is retried on the next call.
   MemFailAfter(0);
   EXPECT_EQ(StringTableGet(&table_, 2), nullptr);
-  EXPECT_EQ(table_.strings[2], nullptr);
+  EXPECT_EQ(table_.Decoded(2), nullptr);
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 2)), u"second");
 }
 
@@ -291,7 +289,7 @@ TEST_F(StringTableTest, TruncatedInsideTheStrings) {
   EXPECT_EQ(StringTableGet(&table_, 1), nullptr);
   EXPECT_EQ(StringTableGet(&table_, 2), nullptr);
   EXPECT_EQ(StringTablePreload(&table_), kStrRead);
-  EXPECT_EQ(table_.block, nullptr);
+  EXPECT_EQ(table_.Block(), nullptr);
   // The table stays loaded and reads the complete strings lazily.
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 0)), u"abc");
 }
@@ -330,7 +328,7 @@ TEST_F(StringTableTest, ReleaseOneAndAll) {
   EXPECT_EQ(StringTableReleaseOne(&table_, 4), kStrOutOfRange);
   ASSERT_NE(StringTableGet(&table_, 2), nullptr);
   EXPECT_EQ(StringTableReleaseOne(&table_, 2), kStrOk);
-  EXPECT_EQ(table_.strings[2], nullptr);
+  EXPECT_EQ(table_.Decoded(2), nullptr);
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 2)), u"second");  // read again
 
   ASSERT_EQ(StringTablePreload(&table_), kStrOk);
@@ -339,9 +337,9 @@ TEST_F(StringTableTest, ReleaseOneAndAll) {
   EXPECT_EQ(StringTableGet(&table_, 2), inBlock);
 
   EXPECT_EQ(StringTableReleaseAll(&table_), kStrOk);
-  EXPECT_EQ(table_.block, nullptr);
-  for (uint32_t i = 0; i < table_.count; ++i) EXPECT_EQ(table_.strings[i], nullptr);
-  EXPECT_NE(table_.file.get(), nullptr);  // tables and file stay
+  EXPECT_EQ(table_.Block(), nullptr);
+  for (uint32_t i = 0; i < table_.Count(); ++i) EXPECT_EQ(table_.Decoded(i), nullptr);
+  EXPECT_TRUE(table_.FileOpen());  // tables and file stay
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 0)), kTexts[0]);
 }
 
@@ -350,10 +348,10 @@ TEST_F(StringTableTest, ReloadReleasesThePreviousContents) {
   ASSERT_EQ(StringTablePreload(&table_), kStrOk);
   std::u16string second = Write(Image({u"other"}), "b.str");
   ASSERT_EQ(StringTableLoad(&table_, second.c_str(), 0), kStrOk);
-  EXPECT_EQ(table_.count, 1u);
-  EXPECT_EQ(table_.block, nullptr);
+  EXPECT_EQ(table_.Count(), 1u);
+  EXPECT_EQ(table_.Block(), nullptr);
   EXPECT_EQ(std::u16string(StringTableGet(&table_, 0)), u"other");
-  EXPECT_EQ(std::u16string(table_.path), second);
+  EXPECT_EQ(table_.Path(), second);
 
   Bytes bad = Image(kTexts);
   bad[5] ^= 0x10;
@@ -388,11 +386,11 @@ TEST_F(StringFileOpenTest, OpensLazilyAndKeepsThePreviousTableOnFailure) {
   ASSERT_EQ(StringFileOpen(config_), kOk);
   ASSERT_NE(ProgramStrings(), nullptr);
   // Read once; a text is decoded at its first use, none before.
-  EXPECT_EQ(ProgramStrings()->block, nullptr);
-  EXPECT_EQ(ProgramStrings()->strings[1], nullptr);
+  EXPECT_EQ(ProgramStrings()->Block(), nullptr);
+  EXPECT_EQ(ProgramStrings()->Decoded(1), nullptr);
   EXPECT_EQ(std::u16string(Str(1)), u"one");
-  EXPECT_NE(ProgramStrings()->strings[1], nullptr);
-  EXPECT_EQ(ProgramStrings()->strings[0], nullptr);
+  EXPECT_NE(ProgramStrings()->Decoded(1), nullptr);
+  EXPECT_EQ(ProgramStrings()->Decoded(0), nullptr);
   EXPECT_EQ(std::u16string(Str(2)), u"");  // missing number
 
   StringTable* previous = ProgramStrings();
