@@ -21,27 +21,27 @@ struct BoxLines {
   uint16_t count = 0;
 };
 
-// The message (up to a 0, at most 255 units) cut at its line feeds; what
-// follows the tenth line feed is left out.
-void SplitLines(std::u16string_view message, BoxLines* out) {
-  message = message.substr(0, std::min({message.size(), message.find(u'\0'), BoxLines::kUnits - 1}));
-  out->count = 0;
-  for (;;) {
-    const std::u16string_view line = message.substr(0, message.find(u'\n'));
-    char16_t* text = out->text[out->count];
-    std::copy(line.begin(), line.end(), text);
-    text[line.size()] = 0;
-    out->lines[out->count++] = text;
-    if (line.size() == message.size() || out->count == BoxLines::kLines) return;
-    message.remove_prefix(line.size() + 1);
+// The message (up to a 0, at most 255 units) cut at its line feeds by the
+// toolkit's SplitLines; what follows the tenth line feed is left out.
+void CutForBox(std::u16string_view message, BoxLines* out) {
+  char16_t text[BoxLines::kUnits];
+  size_t n = 0;
+  for (size_t feeds = 0; n < message.size() && n < BoxLines::kUnits - 1 && message[n] != 0; ++n) {
+    if (message[n] == u'\n' && ++feeds == BoxLines::kLines) break;
+    text[n] = message[n];
   }
+  text[n] = 0;
+  char16_t* buffers[BoxLines::kLines];
+  for (size_t i = 0; i < BoxLines::kLines; ++i) buffers[i] = out->text[i];
+  out->count = static_cast<uint16_t>(SplitLines(buffers, text));
+  for (uint16_t i = 0; i < out->count; ++i) out->lines[i] = out->text[i];
 }
 
 }  // namespace
 
 void ReportErrorInBox(ErrorCode code, const std::u16string& message, AppState*) {
   BoxLines box;
-  SplitLines(message, &box);
+  CutForBox(message, &box);
   if (code < 0)
     ErrorBox(Str(S::ErrorBoxTitle), box.lines, box.count);
   else
