@@ -212,7 +212,7 @@ EditEnd EditField(EditFieldState& state, Point at, char16_t* text, uint32_t widt
   EditEnd result = EditEnd::Escape;
   for (;;) {
     const KeyCode key = KeyRead();
-    if (key == 0 || key == kKeyResize) continue;  // not a key: the selection stays
+    if (key == 0) continue;  // not a key: the selection stays
     if (const std::optional<EditEnd> end = EndingKey(key)) {
       result = *end;
       break;

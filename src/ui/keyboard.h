@@ -5,11 +5,6 @@
 
 #include "platform/key_source.h"
 
-// What KeyRead gave once for a change of the terminal's size. It reads as
-// Escape now (see KeyRead); the name stays for loops that still skip it.
-inline constexpr uint16_t kScanResize = 0x7F00;
-inline constexpr KeyCode kKeyResize = KeyFromScan(kScanResize);
-
 // True for an ordinary character key (Tab, Enter and Space included), false
 // for the keys of the scan-code side (arrows, F keys, Escape, ...).
 constexpr bool IsCharacterKey(KeyCode key) { return KeyChar(key) != 0; }
