@@ -1,6 +1,7 @@
 // Peak heap of a full SEL (65 533 entries) in the text form: the load alone,
-// the viewer's reload (the load while the previous table's lines are still
-// there, then the window's lines made anew), and /save (the load, then the
+// the viewer's reload (the load while the previous log is still there, then
+// the table shown from the new one: the window asks the log for its lines and
+// keeps no copy of them), and /save (the load, then the
 // file written). Every allocation of the process goes through the counting
 // malloc below; the figures are the highest number of bytes of
 // the process's heap in use at once (before_MB: the simulated server, the
