@@ -126,10 +126,7 @@ TEST(SdrCache, StoredFileReadsBackAndForeignFilesAreRefused) {
 class SdrCacheLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream in(KESTRIX_SOURCE_DIR "/resources/en_US", std::ios::binary);
-    std::stringstream source;
-    source << in.rdbuf();
-    sel_test::InstallStrings(source.str());
+    sel_test::InstallShippedStrings();
     layout_.widths = {4, 19, 50, 146, 27};
     options_.cacheDirectory = scratch_.File("kestrix");
   }

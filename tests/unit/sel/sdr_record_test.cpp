@@ -18,10 +18,7 @@ using Bytes = std::vector<uint8_t>;
 class SdrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream in(KESTRIX_SOURCE_DIR "/resources/en_US", std::ios::binary);
-    std::stringstream source;
-    source << in.rdbuf();
-    sel_test::InstallStrings(source.str());
+    sel_test::InstallShippedStrings();
   }
   void TearDown() override { ProgramStringsFree(); }
 };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -107,6 +109,15 @@ inline void InstallStrings(const std::string& source) {
   ASSERT_EQ(StringTablePreload(table), kStrOk);
   SetProgramStrings(table);
   unlink(path);
+}
+
+// Installs the program's own English strings, as shipped (unit names and
+// formats as a user sees them).
+inline void InstallShippedStrings() {
+  std::ifstream in(KESTRIX_SOURCE_DIR "/resources/en_US", std::ios::binary);
+  std::stringstream source;
+  source << in.rdbuf();
+  InstallStrings(source.str());
 }
 
 inline std::string Narrow(const char16_t* text) { return NarrowFromWide(text); }
