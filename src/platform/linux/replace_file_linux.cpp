@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/linux/write_all.h"
+
 namespace {
 
 ReplaceStep g_failAt = ReplaceStep::None;
@@ -247,16 +249,6 @@ namespace {
 // buffer (emptied first, so the bytes stay in order).
 constexpr size_t kDirectWriteBytes = 16 * 1024;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool FileReplacement::Write(std::string_view bytes) {
@@ -264,7 +256,7 @@ bool FileReplacement::Write(std::string_view bytes) {
   if (Injected(ReplaceStep::Write)) {
     failed_ = true;
   } else if (bytes.size() >= kDirectWriteBytes) {
-    failed_ = std::fflush(file_) != 0 || !WriteAll(::fileno(file_), bytes);
+    failed_ = std::fflush(file_) != 0 || !WriteAll(::fileno(file_), bytes.data(), bytes.size());
   } else if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     failed_ = true;
   }

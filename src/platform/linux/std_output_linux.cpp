@@ -8,21 +8,9 @@
 #include <new>
 
 #include "platform/std_output.h"
+#include "platform/linux/write_all.h"
 
 namespace {
-
-bool WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t n = ::write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Output held while the full screen is up, in the order written: a list of
 // fixed chunks, each of one descriptor. The fatal-signal path writes it with
